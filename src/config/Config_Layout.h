@@ -1,0 +1,66 @@
+#pragma once
+#include <QString>
+
+#include <vector>
+
+// The layout of the controller's configuration: 191 words in holding registers 4096 to 4286.
+// This table is the one place that knows which word holds what; everything else asks it.
+namespace config {
+
+constexpr int Word_Count = 191;
+constexpr int First_Register = 4096;
+
+enum class Word_Kind {
+    Value,          // a number in the unit of the row
+    List_Code,      // 1-based position in an option list
+    Bit_Mask,       // the crank-disconnect sources
+    Address,        // the module address
+    Module_Type,    // 1 auto-start, 2 AMF
+    Reserved,       // never shown, never written, 0 in files
+    Curve_Signal,   // sender signal x 10
+    Curve_Reading,  // measured quantity
+};
+
+enum class Model_Use { Both, Amf_Only, None };
+
+struct Word_Layout {
+    int word = 0;
+    QString meaning;  // the editor's label
+    QString control;  // objectName of the editor control that shows it
+    QString unit;
+    int min = 0;
+    int max = 65535;
+    Word_Kind kind = Word_Kind::Value;
+    Model_Use model = Model_Use::Both;
+    int Register() const { return First_Register + word; }
+};
+
+const std::vector<Word_Layout>& Layout();
+const Word_Layout& Layout_Of(int word);
+
+// Named words used by the code beyond the generic table walk.
+namespace Word {
+constexpr int Crank_Disconnect_Mask = 30;
+constexpr int Digital_Input_Function_1 = 48;
+constexpr int Relay_Output_Function_1 = 60;
+constexpr int Module_Address = 64;
+constexpr int TemIn_Sender = 65;
+constexpr int OilIn_Sender = 66;
+constexpr int BA1In_Sender = 67;
+constexpr int BA2In_Sender = 68;
+constexpr int BA3In_Sender = 69;
+constexpr int AC_System = 73;
+constexpr int Module_Type = 87;
+constexpr int First_Curve = 111;
+}  // namespace Word
+
+// Byte offsets examined on their own (low bytes of their words).
+namespace Byte {
+constexpr int Module_Type = 175;
+constexpr int BA1_Type = 135;
+constexpr int BA2_Type = 137;
+constexpr int BA3_Type = 139;
+constexpr int AC_System = 147;
+}  // namespace Byte
+
+}  // namespace config

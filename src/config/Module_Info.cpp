@@ -1,0 +1,63 @@
+#include "config/Module_Info.h"
+
+#include "i18n/Language.h"
+
+namespace config {
+
+namespace {
+// A byte's hexadecimal digits; packed decimal reads as its two decimal digits.
+QString Hex_Digits(QByteArrayView reply, int index, int width)
+{
+    const int value = index < reply.size() ? static_cast<uint8_t>(reply[index]) : 0;
+    return QStringLiteral("%1").arg(value, width, 16, QLatin1Char('0')).toUpper();
+}
+}  // namespace
+
+QString Auto_Start_Module_Name() { return QStringLiteral("Auto Start Module"); }
+QString Amf_Module_Name() { return QStringLiteral("AMF Module"); }
+
+QString Module_Type_Text(bool auto_start, const QString& Language)
+{
+    static const i18n::Bilingual asm_text{"Auto Start Module", "自起动模块"};
+    static const i18n::Bilingual amf_text{"AMF Module", "市电检测自起动模块"};
+    return (auto_start ? asm_text : amf_text).Pick(Language);
+}
+
+QString Version_Text(QByteArrayView reply)
+{
+    const QString digits = Hex_Digits(reply, 5, 0) + Hex_Digits(reply, 6, 0);
+    bool ok = false;
+    const qlonglong number = digits.toLongLong(&ok, 10);
+    // Packed bytes with hexadecimal digits A-F do not read as a number: show the raw digits.
+    if (!ok) return QStringLiteral("V") + digits;
+    return QStringLiteral("V%1.%2").arg(number / 100).arg(number % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString Date_Text(QByteArrayView reply)
+{
+    return Hex_Digits(reply, 11, 0) + Hex_Digits(reply, 12, 2) + QLatin1Char('-') + Hex_Digits(reply, 13, 0) +
+           QLatin1Char('-') + Hex_Digits(reply, 14, 0);
+}
+
+}  // namespace config
+
+#include "config/ConfigImage.h"
+#include "link/Link.h"
+
+namespace config {
+
+Identify_Step Identify_Module(comlink::Link& link, int Ats_Addr, Module_Identity& identity, ConfigImage* image)
+{
+    if (!link.Read(Ats_Addr, 3, First_Register, comlink::Config_Block_Length, comlink::Config_Block_ComCount))
+        return Identify_Step::Configuration_Block;
+    const std::optional<ConfigImage> block = ConfigImage::From_Block(link.ReplyBuffer());
+    if (!block) return Identify_Step::Configuration_Block;
+    identity.auto_start = block->Is_Auto_Start();
+    if (image) *image = *block;
+    if (!link.Read(Ats_Addr, 17, 0, 1, 21)) return Identify_Step::Module_Information;
+    identity.version = Version_Text(link.ReplyBuffer());
+    identity.date = Date_Text(link.ReplyBuffer());
+    return Identify_Step::Ok;
+}
+
+}  // namespace config

@@ -1,0 +1,44 @@
+#pragma once
+#include <QByteArrayView>
+#include <QString>
+
+// The texts of "Module information", built from the identification and the function-17 reply.
+namespace config {
+
+QString Auto_Start_Module_Name();  // "Auto Start Module", the value of ModuleTypeName
+QString Amf_Module_Name();         // "AMF Module"
+
+// The model as "Module information" names it, in the chosen language.
+QString Module_Type_Text(bool auto_start, const QString& Language);
+
+// "V" and the version number with two decimals: the hexadecimal digits of byte 5 and of byte 6,
+// each without a leading zero, read together as a decimal number over 100 (01 35 -> V1.35).
+QString Version_Text(QByteArrayView reply);
+
+// Year digits of bytes 11 and 12 (the latter two-digit), "-", month, "-", day (20 08 12 25 -> 2008-12-25).
+QString Date_Text(QByteArrayView reply);
+
+}  // namespace config
+
+namespace comlink {
+class Link;
+}
+
+namespace config {
+
+class ConfigImage;
+
+// What identification learns of a module: its configuration (whose byte 175 names the model)
+// and the function-17 texts.
+struct Module_Identity {
+    bool auto_start = false;
+    QString version;
+    QString date;
+};
+
+enum class Identify_Step { Ok, Configuration_Block, Module_Information };
+
+// The identification block read, then the function-17 request, on an open port.
+Identify_Step Identify_Module(comlink::Link& link, int Ats_Addr, Module_Identity& identity, ConfigImage* image = nullptr);
+
+}  // namespace config

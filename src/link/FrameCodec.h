@@ -1,0 +1,54 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <cstdint>
+#include <optional>
+
+// Request frames, the Modbus CRC-16 and the additive block checksum, worked through the
+// two-byte register VH:VL the way the controller's firmware documents them.
+namespace comlink {
+
+struct Checksum_Register {
+    uint8_t VH = 255;
+    uint8_t VL = 255;
+    void Reset() { VH = VL = 255; }
+};
+
+// Shifts the 16-bit value VH:VL right by one bit.
+void ShiftR(uint8_t& VH, uint8_t& VL);
+
+// Folds one byte into the CRC register (VH high half, VL low half).
+void Calc_CRC(Checksum_Register& reg, uint8_t byte);
+
+// Folds one byte into the additive sum (VH collects the low half, VL the high half).
+void Calc_Add(Checksum_Register& reg, uint8_t byte);
+
+// CRC-16 over the bytes, as the register leaves it: low byte VL, high byte VH.
+Checksum_Register Crc_Of(QByteArrayView bytes);
+
+// The two checksum bytes (high, low) that close a configuration block of 382 data bytes.
+QByteArray Block_Checksum_Bytes(QByteArrayView data);
+
+constexpr int Config_Block_ComCount = 255;
+constexpr int Config_Block_Length = 384;
+constexpr int Config_Data_Length = 382;
+constexpr int Request_Length = 8;
+constexpr int Write_Echo_Length = 8;
+
+// The 8-byte request; empty when a field does not fit its bytes (address and function 0-255,
+// start and count or value 0-65535), so the frame is never sent.
+std::optional<QByteArray> Encode_Request(int address, int function, qint64 start, qint64 count_or_value);
+
+// Expected reply length for a read: 384 for the configuration block (ComCount 255), else ComCount.
+int Expected_Length(int ComCount);
+
+// Acceptance of a read reply: exact length, then the CRC or for the block the additive checksum.
+bool Accept_Read_Reply(QByteArrayView reply, int ComCount);
+
+// A write is answered by an 8-byte echo whose content is not compared.
+bool Accept_Write_Reply(QByteArrayView reply);
+
+// Appends the CRC (low byte first) to a frame or reply.
+QByteArray With_Crc(QByteArray frame);
+
+}  // namespace comlink

@@ -1,0 +1,100 @@
+#include "link/Port_Catalog.h"
+
+#include "i18n/Language.h"
+#include "link/Qt_Serial_Port.h"
+
+#include <QSerialPortInfo>
+
+namespace comlink {
+
+void Port_Catalog::Scan_Ports()
+{
+    entries_.clear();
+    for (const QString& device : candidates_) {
+        if (port_.Is_Open()) port_.Close();
+        if (Probe_Port(device)) Add_Entry(device);
+    }
+}
+
+bool Port_Catalog::Probe_Port(const QString& device)
+{
+    const Serial_Port::Open_Result result = port_.Open(device);
+    if (result == Serial_Port::Open_Result::Opened) {
+        port_.Close();
+        return true;
+    }
+    return result == Serial_Port::Open_Result::Already_Open;
+}
+
+void Port_Catalog::Add_Entry(const QString& device)
+{
+    if (!entries_.contains(device)) entries_.append(device);
+}
+
+QString Port_Catalog::Entry_Name(int number) const
+{
+    return number >= 1 && number <= entries_.size() ? entries_.at(number - 1) : QString();
+}
+
+int Port_Catalog::Port_Number_Of(int number) const
+{
+#ifdef Q_OS_WIN
+    // "COM12" is port 12: the whole number that follows the first three characters.
+    return Entry_Name(number).mid(3).toInt();
+#else
+    return number;
+#endif
+}
+
+Serial_Port::Open_Result Port_Catalog::Open_Number(int number)
+{
+    ComPortNumber_ = number;
+    const QString device = Entry_Name(number);
+    if (device.isEmpty()) return Serial_Port::Open_Result::Not_Found;
+    return port_.Open(device);
+}
+
+bool Port_Catalog::Open_Port(int number)
+{
+    if (port_.Is_Open() && port_.Device() == Entry_Name(number)) {
+        ComPortNumber_ = number;
+        return true;
+    }
+    return Open_Number(number) == Serial_Port::Open_Result::Opened;
+}
+
+Port_Catalog::Selection Port_Catalog::Select(int number, const QString& Language)
+{
+    if (port_.Is_Open()) port_.Close();
+    const Serial_Port::Open_Result result = Open_Number(number);
+    Selection selection;
+    selection.opened = result == Serial_Port::Open_Result::Opened;
+    if (selection.opened) return selection;
+    const QString n = QString::number(Port_Number_Of(number));
+    if (i18n::Is_Chinese(Language)) {
+        selection.title = QString::fromUtf8("通讯口设置错误");
+        selection.message = QStringLiteral("Com") + n + QString::fromUtf8("口打开错误！请重新设置！");
+    } else {
+        selection.title = QStringLiteral("Warning");
+        selection.message = QStringLiteral("The Com") + n + QStringLiteral(" can't open! Please select other one!");
+    }
+#ifndef Q_OS_WIN
+    // Device paths carry no COM number: say which device it was and why.
+    selection.message += QLatin1Char('\n') + Describe_Open_Failure(result, Entry_Name(number), port_.Error_Text());
+#endif
+    return selection;
+}
+
+QStringList System_Serial_Devices()
+{
+    QStringList devices;
+#ifdef Q_OS_WIN
+    for (int n = 1; n <= 16; ++n) devices << QStringLiteral("COM%1").arg(n);
+#else
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) devices << info.systemLocation();
+    devices.sort();
+#endif
+    return devices;
+}
+
+}  // namespace comlink

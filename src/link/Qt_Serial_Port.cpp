@@ -1,0 +1,124 @@
+#include "link/Qt_Serial_Port.h"
+
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace comlink {
+
+Qt_Serial_Port::Qt_Serial_Port(QObject* parent) : Serial_Port(parent)
+{
+    connect(&port_, &QSerialPort::readyRead, this, &Serial_Port::Ready_Read);
+    connect(&port_, &QSerialPort::errorOccurred, this, &Qt_Serial_Port::On_Error);
+}
+
+namespace {
+
+Serial_Port::Open_Result Classify_Open_Error(const QSerialPort& port, const QString& device)
+{
+    using R = Serial_Port::Open_Result;
+    switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        return R::Not_Found;
+    case QSerialPort::PermissionError: {
+        // QSerialPort says "permission error" both for a device held by someone else (its lock file
+        // or an exclusive open) and for a device we may not touch: tell the two apart.
+        if (port.errorString().contains(QLatin1String("locking"), Qt::CaseInsensitive)) return R::Already_Open;
+#ifdef Q_OS_UNIX
+        const QByteArray path = QFile::encodeName(device);
+        if (::access(path.constData(), R_OK | W_OK) != 0) return R::Permission_Denied;
+#endif
+        return R::Already_Open;
+    }
+    case QSerialPort::OpenError:
+        return R::Already_Open;
+    default:
+        return R::Failed;
+    }
+}
+
+}  // namespace
+
+Serial_Port::Open_Result Qt_Serial_Port::Open(const QString& device)
+{
+    if (port_.isOpen()) port_.close();
+    error_text_.clear();
+    port_.setPortName(device);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        error_text_ = port_.errorString();
+        return Classify_Open_Error(port_, device);
+    }
+    const bool configured = port_.setBaudRate(QSerialPort::Baud9600) && port_.setParity(QSerialPort::NoParity) &&
+                            port_.setDataBits(QSerialPort::Data8) && port_.setStopBits(QSerialPort::TwoStop) &&
+                            port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!configured) {
+        error_text_ = port_.errorString();
+        port_.close();
+        return Open_Result::Failed;
+    }
+    port_.clear();
+    return Open_Result::Opened;
+}
+
+void Qt_Serial_Port::Close()
+{
+    if (port_.isOpen()) port_.close();
+}
+
+bool Qt_Serial_Port::Is_Open() const { return port_.isOpen(); }
+
+QString Qt_Serial_Port::Device() const { return port_.portName(); }
+
+bool Qt_Serial_Port::Write(const QByteArray& bytes)
+{
+    if (!port_.isOpen()) return false;
+    return port_.write(bytes) == bytes.size();
+}
+
+qint64 Qt_Serial_Port::Bytes_Waiting() const { return port_.isOpen() ? port_.bytesAvailable() : 0; }
+
+QByteArray Qt_Serial_Port::Take_All() { return port_.isOpen() ? port_.readAll() : QByteArray(); }
+
+void Qt_Serial_Port::Clear()
+{
+    if (!port_.isOpen()) return;
+    port_.clear(QSerialPort::Input);
+    port_.readAll();
+}
+
+QString Qt_Serial_Port::Error_Text() const { return error_text_; }
+
+void Qt_Serial_Port::On_Error(QSerialPort::SerialPortError error)
+{
+    // A vanished device makes QSerialPort repeat these errors endlessly while the port stays
+    // "open": close at the first one so the next transaction fails cleanly.
+    if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && port_.isOpen()) {
+        error_text_ = port_.errorString();
+        port_.close();
+        emit Lost();
+    }
+}
+
+QString Describe_Open_Failure(Serial_Port::Open_Result result, const QString& device, const QString& detail)
+{
+    using R = Serial_Port::Open_Result;
+    switch (result) {
+    case R::Opened:
+        return {};
+    case R::Already_Open:
+        return QStringLiteral("%1 is in use by another program.").arg(device);
+    case R::Not_Found:
+        return QStringLiteral("%1 does not exist.").arg(device);
+    case R::Permission_Denied:
+        return QStringLiteral("No permission to open %1. On Linux, add your user to the serial-port group "
+                              "(sudo usermod -aG dialout $USER), then log out and in again.")
+            .arg(device);
+    case R::Failed:
+        break;
+    }
+    return QStringLiteral("%1 could not be opened: %2").arg(device, detail);
+}
+
+}  // namespace comlink

@@ -1,0 +1,40 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+namespace comlink {
+
+// The one serial port the tool talks through. The line settings are fixed (9600 baud, no parity,
+// 8 data bits, 2 stop bits) and applied by every successful Open.
+class Serial_Port : public QObject {
+    Q_OBJECT
+public:
+    enum class Open_Result {
+        Opened,
+        Already_Open,       // the device exists but is held, by this program or another one
+        Permission_Denied,  // the user may not open the device
+        Not_Found,
+        Failed,
+    };
+
+    using QObject::QObject;
+    ~Serial_Port() override = default;
+
+    virtual Open_Result Open(const QString& device) = 0;
+    virtual void Close() = 0;
+    virtual bool Is_Open() const = 0;
+    virtual QString Device() const = 0;
+    virtual bool Write(const QByteArray& bytes) = 0;
+    virtual qint64 Bytes_Waiting() const = 0;
+    virtual QByteArray Take_All() = 0;
+    virtual void Clear() = 0;
+    virtual QString Error_Text() const = 0;
+
+signals:
+    void Ready_Read();
+    // The device went away under us (adapter pulled, far end closed); the port is closed already.
+    void Lost();
+};
+
+}  // namespace comlink

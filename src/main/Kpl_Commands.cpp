@@ -1,0 +1,162 @@
+#include "main/Kpl_Commands.h"
+
+#include "app/Console_Prompter.h"
+#include "config/Module_Info.h"
+#include "link/Link.h"
+#include "link/Port_Catalog.h"
+#include "link/Qt_Serial_Port.h"
+#include "sim/Controller_Model.h"
+#include "sim/Pty_Transport.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace kpl {
+
+namespace {
+
+QTextStream& Out()
+{
+    static QTextStream out(stdout);
+    return out;
+}
+
+int Fail(const QString& what)
+{
+    QTextStream(stderr) << "kpl: " << what << Qt::endl;
+    return Exit_Failure;
+}
+
+int Usage_Error(const QString& what)
+{
+    QTextStream(stderr) << "kpl: " << what << Qt::endl;
+    return Exit_Usage;
+}
+
+int Run_Ports(const Options& options, const QStringList& args)
+{
+    if (!args.isEmpty()) return Usage_Error(QStringLiteral("ports takes no arguments"));
+    comlink::Qt_Serial_Port port;
+    comlink::Port_Catalog catalog(port);
+    catalog.Set_Candidates(comlink::System_Serial_Devices() + options.ports);
+    catalog.Scan_Ports();
+    for (int n = 1; n <= catalog.Entries().size(); ++n) Out() << n << '\t' << catalog.Entry_Name(n) << Qt::endl;
+    return Exit_Ok;
+}
+
+// An open port and a link on it, for the commands that talk to a controller.
+struct Session {
+    comlink::Qt_Serial_Port port;
+    app::Console_Prompter prompter;
+    comlink::Link link{port, prompter};
+};
+
+int Open_Session(const Options& options, Session& session)
+{
+    if (options.ports.isEmpty()) return Usage_Error(QStringLiteral("this command needs --port PATH"));
+    const QString device = options.ports.first();
+    const auto result = session.port.Open(device);
+    if (result != comlink::Serial_Port::Open_Result::Opened)
+        return Fail(comlink::Describe_Open_Failure(result, device, session.port.Error_Text()));
+    session.link.Set_Language(options.Language);
+    return Exit_Ok;
+}
+
+int Run_Identify(const Options& options, const QStringList& args)
+{
+    if (!args.isEmpty()) return Usage_Error(QStringLiteral("identify takes no arguments"));
+    Session session;
+    if (const int status = Open_Session(options, session)) return status;
+    config::Module_Identity identity;
+    const QString where = QStringLiteral("address %1 on %2").arg(options.address).arg(options.ports.first());
+    switch (config::Identify_Module(session.link, options.address, identity)) {
+    case config::Identify_Step::Configuration_Block:
+        return Fail(QStringLiteral("no valid configuration block from the controller at %1").arg(where));
+    case config::Identify_Step::Module_Information:
+        return Fail(QStringLiteral("no valid module information from the controller at %1").arg(where));
+    case config::Identify_Step::Ok:
+        break;
+    }
+    Out() << "model\t" << config::Module_Type_Text(identity.auto_start, options.Language) << Qt::endl;
+    Out() << "version\t" << identity.version << Qt::endl;
+    Out() << "date\t" << identity.date << Qt::endl;
+    return Exit_Ok;
+}
+
+// Ends the event loop on SIGINT or SIGTERM (through a socket pair, the one safe way out of a
+// signal handler).
+int signal_fds[2] = {-1, -1};
+void On_Signal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signal_fds[0], &c, 1);
+}
+
+int Run_Sim(const Options&, const QStringList& args)
+{
+    QString model_name = QStringLiteral("amf");
+    QString link_path;
+    int address = 1;
+    bool line_timing = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const auto value = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
+        if (a == QLatin1String("--model")) {
+            model_name = value();
+        } else if (a == QLatin1String("--link")) {
+            link_path = value();
+        } else if (a == QLatin1String("--address")) {
+            bool ok = false;
+            address = value().toInt(&ok);
+            if (!ok || address < 1 || address > 254) return Usage_Error(QStringLiteral("--address takes 1 to 254"));
+        } else if (a == QLatin1String("--line-timing")) {
+            line_timing = true;
+        } else {
+            return Usage_Error(QStringLiteral("sim: unknown option %1").arg(a));
+        }
+    }
+    if (model_name != QLatin1String("amf") && model_name != QLatin1String("asm"))
+        return Usage_Error(QStringLiteral("--model takes amf or asm"));
+    if (link_path.isEmpty()) return Usage_Error(QStringLiteral("sim needs --link PATH"));
+
+    sim::Controller_Model model(model_name == QLatin1String("asm") ? sim::Model::Auto_Start : sim::Model::Amf, address);
+    sim::Pty_Transport transport(model);
+    transport.Set_Line_Timing(line_timing);
+    QString error;
+    if (!transport.Start(link_path, &error)) return Fail(error);
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signal_fds) == 0) {
+        std::signal(SIGINT, On_Signal);
+        std::signal(SIGTERM, On_Signal);
+    }
+    QSocketNotifier on_signal(signal_fds[1], QSocketNotifier::Read);
+    QObject::connect(&on_signal, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
+
+    Out() << "simulated " << (model_name == QLatin1String("asm") ? "Auto Start Module" : "AMF Module")
+          << " at address " << address << " on " << transport.Port_Path() << " (" << transport.Slave_Device() << ")"
+          << Qt::endl;
+    return QCoreApplication::exec() == 0 ? Exit_Ok : Exit_Failure;
+}
+
+}  // namespace
+
+const std::vector<Command>& Commands()
+{
+    static const std::vector<Command> commands = {
+        {QStringLiteral("ports"), QStringLiteral("ports                       list the serial ports"), Run_Ports},
+        {QStringLiteral("identify"),
+         QStringLiteral("identify                    print the module's model, version and date"), Run_Identify},
+        {QStringLiteral("sim"),
+         QStringLiteral("sim --model amf|asm --link PATH [--address N] [--line-timing]\n"
+                        "                            run a simulated controller on a pseudo-terminal"),
+         Run_Sim},
+    };
+    return commands;
+}
+
+}  // namespace kpl

@@ -1,0 +1,68 @@
+// kpl: the command line over the controller link, the configuration and the simulator.
+#include "main/Kpl_Commands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+void Print_Usage(QTextStream& out)
+{
+    out << "usage: kpl [--port PATH]... [--address N] [--lang en|zh] COMMAND [ARGS]\n\ncommands:\n";
+    for (const kpl::Command& c : kpl::Commands()) out << "  " << c.usage << '\n';
+    out.flush();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    kpl::Options options;
+    QTextStream err(stderr);
+
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--help")) {
+            QTextStream out(stdout);
+            Print_Usage(out);
+            return kpl::Exit_Ok;
+        }
+        if (args.isEmpty()) {
+            err << "kpl: " << option << " needs a value\n";
+            return kpl::Exit_Usage;
+        }
+        const QString value = args.takeFirst();
+        if (option == QLatin1String("--port")) {
+            options.ports << value;
+        } else if (option == QLatin1String("--address")) {
+            bool ok = false;
+            options.address = value.toInt(&ok);
+            if (!ok || options.address < 1 || options.address > 254) {
+                err << "kpl: --address takes 1 to 254\n";
+                return kpl::Exit_Usage;
+            }
+        } else if (option == QLatin1String("--lang")) {
+            if (value != QLatin1String("en") && value != QLatin1String("zh")) {
+                err << "kpl: --lang takes en or zh\n";
+                return kpl::Exit_Usage;
+            }
+            options.Language = value == QLatin1String("zh") ? QStringLiteral("Chinese") : QStringLiteral("Engliah");
+        } else {
+            err << "kpl: unknown option " << option << '\n';
+            Print_Usage(err);
+            return kpl::Exit_Usage;
+        }
+    }
+    if (args.isEmpty()) {
+        Print_Usage(err);
+        return kpl::Exit_Usage;
+    }
+    const QString name = args.takeFirst();
+    for (const kpl::Command& c : kpl::Commands())
+        if (c.name == name) return c.run(options, args);
+    err << "kpl: unknown command " << name << '\n';
+    Print_Usage(err);
+    return kpl::Exit_Usage;
+}

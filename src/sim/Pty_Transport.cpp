@@ -1,0 +1,144 @@
+#include "sim/Pty_Transport.h"
+
+#include "link/FrameCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+constexpr int Clock_Tick_Ms = 100;
+constexpr int Pacing_Tick_Ms = 10;
+constexpr double Byte_Time_Ms = 11.0 * 1000.0 / 9600.0;  // start, 8 data, 2 stop bits
+// A pause this long between bytes starts a new frame (well above 3.5 character times).
+constexpr int Frame_Gap_Ms = 20;
+
+void Make_Raw(int fd)
+{
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) return;
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+}
+}  // namespace
+
+Pty_Transport::Pty_Transport(Controller_Model& model, QObject* parent) : QObject(parent), model_(model)
+{
+    connect(&clock_timer_, &QTimer::timeout, this, [this] {
+        model_.Advance(static_cast<int>(clock_elapsed_.restart()));
+    });
+    pacing_timer_.setInterval(Pacing_Tick_Ms);
+    connect(&pacing_timer_, &QTimer::timeout, this, &Pty_Transport::Drain_Pending);
+}
+
+Pty_Transport::~Pty_Transport() { Stop(); }
+
+bool Pty_Transport::Start(const QString& link_path, QString* error)
+{
+    const auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        Stop();
+        return false;
+    };
+    master_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master_fd_ < 0 || grantpt(master_fd_) != 0 || unlockpt(master_fd_) != 0)
+        return fail(QStringLiteral("cannot create a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    slave_name_ = QString::fromLocal8Bit(ptsname(master_fd_));
+    slave_fd_ = ::open(ptsname(master_fd_), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (slave_fd_ < 0) return fail(QStringLiteral("cannot open %1").arg(slave_name_));
+    Make_Raw(slave_fd_);
+    Make_Raw(master_fd_);
+
+    if (!link_path.isEmpty()) {
+        const QFileInfo existing(link_path);
+        if (existing.isSymLink()) {
+            QFile::remove(link_path);
+        } else if (existing.exists()) {
+            return fail(QStringLiteral("%1 exists and is not a symlink; not replacing it").arg(link_path));
+        }
+        if (!QFile::link(slave_name_, link_path))
+            return fail(QStringLiteral("cannot create the symlink %1").arg(link_path));
+        link_path_ = link_path;
+    }
+
+    notifier_ = std::make_unique<QSocketNotifier>(master_fd_, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &Pty_Transport::On_Readable);
+    clock_elapsed_.start();
+    clock_timer_.start(Clock_Tick_Ms);
+    since_last_byte_.start();
+    return true;
+}
+
+void Pty_Transport::Stop()
+{
+    clock_timer_.stop();
+    pacing_timer_.stop();
+    notifier_.reset();
+    if (!link_path_.isEmpty() && QFileInfo(link_path_).isSymLink()) QFile::remove(link_path_);
+    link_path_.clear();
+    if (slave_fd_ >= 0) ::close(slave_fd_);
+    if (master_fd_ >= 0) ::close(master_fd_);
+    slave_fd_ = master_fd_ = -1;
+}
+
+void Pty_Transport::On_Readable()
+{
+    char chunk[512];
+    for (;;) {
+        const ssize_t n = ::read(master_fd_, chunk, sizeof chunk);
+        if (n <= 0) break;
+        if (since_last_byte_.restart() > Frame_Gap_Ms) request_buffer_.clear();
+        request_buffer_.append(chunk, static_cast<int>(n));
+    }
+    // Requests are always 8 bytes. A frame that fails its CRC is dropped a byte at a time so a
+    // stray byte on the line cannot keep us out of step.
+    while (request_buffer_.size() >= comlink::Request_Length) {
+        const QByteArray frame = request_buffer_.first(comlink::Request_Length);
+        const comlink::Checksum_Register crc = comlink::Crc_Of(QByteArrayView(frame).first(6));
+        if (static_cast<uint8_t>(frame[6]) != crc.VL || static_cast<uint8_t>(frame[7]) != crc.VH) {
+            request_buffer_.remove(0, 1);
+            continue;
+        }
+        request_buffer_.remove(0, comlink::Request_Length);
+        model_.Advance(static_cast<int>(clock_elapsed_.restart()));
+        const std::optional<QByteArray> reply = model_.Handle(frame);
+        if (!reply) continue;
+        ++answered_;
+        emit Request_Handled(frame, *reply);
+        Send(*reply);
+    }
+}
+
+void Pty_Transport::Send(const QByteArray& reply)
+{
+    pending_ += reply;
+    if (!line_timing_) {
+        Drain_Pending();
+        return;
+    }
+    if (!pacing_timer_.isActive()) pacing_timer_.start();
+}
+
+void Pty_Transport::Drain_Pending()
+{
+    const int budget = line_timing_ ? std::max(1, static_cast<int>(Pacing_Tick_Ms / Byte_Time_Ms)) : pending_.size();
+    const int count = std::min<int>(budget, static_cast<int>(pending_.size()));
+    if (count > 0) {
+        const ssize_t written = ::write(master_fd_, pending_.constData(), count);
+        if (written > 0) pending_.remove(0, static_cast<int>(written));
+    }
+    if (pending_.isEmpty())
+        pacing_timer_.stop();
+    else if (!pacing_timer_.isActive())
+        pacing_timer_.start();  // the terminal's buffer was full: try again shortly
+}
+
+}  // namespace sim

@@ -1,0 +1,61 @@
+#pragma once
+#include "sim/Controller_Model.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+namespace sim {
+
+// Puts a controller on a pseudo-terminal: the tool opens the slave side (through a symlink the
+// user names), the simulator answers on the master side.
+class Pty_Transport : public QObject {
+    Q_OBJECT
+public:
+    Pty_Transport(Controller_Model& model, QObject* parent = nullptr);
+    ~Pty_Transport() override;
+
+    // Opens the pseudo-terminal and links `link_path` to it; an existing symlink there is
+    // replaced, any other file is left alone and the start fails. Empty path: no link.
+    bool Start(const QString& link_path, QString* error = nullptr);
+    // The slave device (/dev/pts/N) and the path the tool should open.
+    QString Slave_Device() const { return slave_name_; }
+    QString Port_Path() const { return link_path_.isEmpty() ? slave_name_ : link_path_; }
+
+    // Pace replies at the 9600-baud 8N2 line time (about 1.15 ms a byte).
+    void Set_Line_Timing(bool on) { line_timing_ = on; }
+
+    // How many requests were answered; for tests and the status line.
+    int Answered() const { return answered_; }
+
+signals:
+    void Request_Handled(const QByteArray& request, const QByteArray& reply);
+
+private:
+    void On_Readable();
+    void Send(const QByteArray& reply);
+    void Drain_Pending();
+    void Stop();
+
+    Controller_Model& model_;
+    int master_fd_ = -1;
+    int slave_fd_ = -1;  // kept open so the master never sees a hang-up between the tool's sessions
+    QString slave_name_;
+    QString link_path_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    QTimer clock_timer_;
+    QElapsedTimer clock_elapsed_;
+    QElapsedTimer since_last_byte_;
+    QTimer pacing_timer_;
+    QByteArray request_buffer_;
+    QByteArray pending_;
+    bool line_timing_ = false;
+    int answered_ = 0;
+};
+
+}  // namespace sim
