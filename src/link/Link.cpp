@@ -26,6 +26,7 @@ Link::Link(Serial_Port& port, Prompter& prompter, int reply_window_ms, QObject* 
     : QObject(parent), port_(port), prompter_(prompter), reply_window_ms_(reply_window_ms)
 {
     Rxd_Timer.setSingleShot(true);
+    Rxd_Timer.setTimerType(Qt::PreciseTimer);
     connect(&Rxd_Timer, &QTimer::timeout, this, [this] { RxTimedOut_ = true; });
 }
 
@@ -40,7 +41,9 @@ void Link::Wait_For_Reply(Wait_End end, int expected)
 {
     Rxd_Timer.start(reply_window_ms_);
     RxTimedOut_ = false;
-    const auto complete = [&] { return end == Wait_End::On_Count && port_.Bytes_Waiting() >= expected; };
+    // Like the controller's own tools, the wait ends only on exactly the expected count: a reply
+    // that overshoots it waits out the window and then fails.
+    const auto complete = [&] { return end == Wait_End::On_Count && port_.Bytes_Waiting() == expected; };
     if (complete()) return;
     QEventLoop loop;
     connect(&Rxd_Timer, &QTimer::timeout, &loop, &QEventLoop::quit);

@@ -1,0 +1,137 @@
+// The tool's transactions and the kpl command against the simulator on a pseudo-terminal.
+#include "app/Console_Prompter.h"
+#include "common/Scripted_Prompter.h"
+#include "config/ConfigImage.h"
+#include "config/Factory_Config.h"
+#include "link/Link.h"
+#include "link/Qt_Serial_Port.h"
+#include "sim/Controller_Model.h"
+#include "sim/Pty_Transport.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QString Kpl() { return qEnvironmentVariable("KPL_BIN_DIR") + QStringLiteral("/kpl"); }
+
+struct Kpl_Result {
+    int status = -1;
+    QString out, err;
+};
+
+// Runs kpl while our own event loop keeps the simulator answering.
+Kpl_Result Run_Kpl(const QStringList& args)
+{
+    QProcess process;
+    QSignalSpy finished(&process, &QProcess::finished);
+    process.start(Kpl(), args);
+    Kpl_Result result;
+    if (!finished.wait(20000)) return result;
+    result.status = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+}  // namespace
+
+class Tst_Link_E2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private slots:
+    void read_and_write_against_the_simulator()
+    {
+        sim::Controller_Model model(sim::Model::Amf, 1);
+        sim::Pty_Transport transport(model);
+        transport.Set_Line_Timing(true);
+        QVERIFY(transport.Start(dir.filePath("amf")));
+
+        comlink::Qt_Serial_Port port;
+        Scripted_Prompter prompter;
+        comlink::Link link(port, prompter);
+        QCOMPARE(port.Open(dir.filePath("amf")), comlink::Serial_Port::Open_Result::Opened);
+
+        QVERIFY(link.Read(1, 3, 4096, 384, 255));
+        const auto image = config::ConfigImage::From_Block(link.ReplyBuffer());
+        QVERIFY(image);
+        QCOMPARE(*image, model.Image());
+
+        QVERIFY(link.Read(1, 3, 0, 28, 61));
+        QVERIFY(link.Read(1, 1, 0, 68, 14));
+
+        // A register write goes to address 0 and waits out its window.
+        QVERIFY(link.WriteConfig_Value(0, 6, 4096 + 7, 42));
+        QCOMPARE(model.Image().Word(7), 42);
+        QVERIFY(prompter.asked.isEmpty());
+
+        // A second open of the held device is "already open", as another program would see it.
+        comlink::Qt_Serial_Port second;
+        QCOMPARE(second.Open(dir.filePath("amf")), comlink::Serial_Port::Open_Result::Already_Open);
+    }
+
+    void vanished_controller_closes_the_port()
+    {
+        auto model = std::make_unique<sim::Controller_Model>(sim::Model::Auto_Start, 1);
+        auto transport = std::make_unique<sim::Pty_Transport>(*model);
+        QVERIFY(transport->Start(dir.filePath("gone")));
+        comlink::Qt_Serial_Port port;
+        Scripted_Prompter prompter;
+        comlink::Link link(port, prompter, 300);
+        QCOMPARE(port.Open(dir.filePath("gone")), comlink::Serial_Port::Open_Result::Opened);
+        QSignalSpy lost(&port, &comlink::Serial_Port::Lost);
+        transport.reset();  // the far end closes
+        QVERIFY(lost.wait(2000) || !port.Is_Open());
+        QVERIFY(!port.Is_Open());
+        QVERIFY(!link.Read(1, 3, 0, 24, 53));
+    }
+
+    void kpl_identify_prints_both_models_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("asm") << int(sim::Model::Auto_Start) << "en"
+                             << "model\tAuto Start Module\nversion\tV1.35\ndate\t2008-12-25\n";
+        QTest::newRow("amf") << int(sim::Model::Amf) << "en" << "model\tAMF Module\nversion\tV1.05\ndate\t2008-5-25\n";
+        QTest::newRow("amf zh") << int(sim::Model::Amf) << "zh"
+                                << QString::fromUtf8("model\t市电检测自起动模块\nversion\tV1.05\ndate\t2008-5-25\n");
+    }
+    void kpl_identify_prints_both_models()
+    {
+        QFETCH(int, model);
+        QFETCH(QString, lang);
+        QFETCH(QString, expected);
+        sim::Controller_Model controller(static_cast<sim::Model>(model), 9);
+        sim::Pty_Transport transport(controller);
+        const QString path = dir.filePath(QStringLiteral("id-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QVERIFY(transport.Start(path));
+        const Kpl_Result r = Run_Kpl({"--port", path, "--address", "9", "--lang", lang, "identify"});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, expected);
+    }
+
+    void kpl_identify_fails_clearly()
+    {
+        sim::Controller_Model controller(sim::Model::Amf, 1);
+        sim::Pty_Transport transport(controller);
+        QVERIFY(transport.Start(dir.filePath("silent")));
+        const Kpl_Result silent = Run_Kpl({"--port", dir.filePath("silent"), "--address", "2", "identify"});
+        QCOMPARE(silent.status, 1);
+        QVERIFY2(silent.err.contains(QStringLiteral("no valid configuration block")), qPrintable(silent.err));
+        QCOMPARE(silent.err.count('\n'), 1);
+
+        const Kpl_Result missing = Run_Kpl({"--port", dir.filePath("nothing-here"), "identify"});
+        QCOMPARE(missing.status, 1);
+        QVERIFY(missing.err.contains(QStringLiteral("does not exist")));
+
+        QCOMPARE(Run_Kpl({"identify"}).status, 2);
+        QCOMPARE(Run_Kpl({"--address", "300", "identify"}).status, 2);
+        QCOMPARE(Run_Kpl({"frobnicate"}).status, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(Tst_Link_E2e)
+#include "tst_link_e2e.moc"

@@ -1,0 +1,188 @@
+#include "common/Fake_Serial_Port.h"
+#include "common/Scripted_Prompter.h"
+#include "link/Link.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace comlink;
+
+namespace {
+constexpr int Window = 300;  // a shortened reply window keeps the suite quick
+
+QByteArray Register_Reply(int registers)
+{
+    QByteArray body;
+    body.append(char(1));
+    body.append(char(3));
+    body.append(static_cast<char>(2 * registers));
+    for (int i = 0; i < 2 * registers; ++i) body.append(static_cast<char>(i));
+    return With_Crc(body);
+}
+
+QByteArray Config_Block()
+{
+    QByteArray data(Config_Data_Length, '\0');
+    for (int i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
+    return data + Block_Checksum_Bytes(data);
+}
+}  // namespace
+
+class Tst_Link : public QObject {
+    Q_OBJECT
+
+    Fake_Serial_Port* port = nullptr;
+    Scripted_Prompter* prompter = nullptr;
+    Link* link = nullptr;
+
+private slots:
+    void init()
+    {
+        port = new Fake_Serial_Port;
+        prompter = new Scripted_Prompter;
+        link = new Link(*port, *prompter, Window);
+        port->Open(QStringLiteral("fake"));
+    }
+    void cleanup()
+    {
+        delete link;
+        delete prompter;
+        delete port;
+    }
+
+    void read_ends_as_soon_as_the_reply_is_complete()
+    {
+        const QByteArray reply = Register_Reply(24);
+        port->respond = [&](const QByteArray&) {
+            port->Deliver_Later(reply.first(20), 10);
+            port->Deliver_Later(reply.mid(20), 30);
+        };
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(link->Read(1, 3, 0, 24, 53));
+        QVERIFY(t.elapsed() < Window / 2);
+        QCOMPARE(link->ReplyBuffer(), reply);
+        QCOMPARE(port->written.first(), QByteArray::fromHex("01030000001845C0"));
+    }
+
+    void configuration_block_is_checked_by_its_sum()
+    {
+        const QByteArray block = Config_Block();
+        port->respond = [&](const QByteArray&) {
+            for (int i = 0; i < 384; i += 64) port->Deliver_Later(block.mid(i, 64), 5 + i / 64);
+        };
+        QVERIFY(link->Read(1, 3, 4096, 384, 255));
+        QCOMPARE(link->ReplyBuffer(), block);
+    }
+
+    void read_failures_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<bool>("buffer_emptied");
+        const QByteArray good = Register_Reply(24);
+        QByteArray bad_crc = good;
+        bad_crc[52] = static_cast<char>(bad_crc[52] ^ 1);
+        QTest::newRow("short") << good.first(52) << 10 << false;
+        QTest::newRow("long") << good + 'x' << 10 << false;
+        QTest::newRow("late") << good << Window + 200 << true;
+        QTest::newRow("bad crc") << bad_crc << 10 << true;
+    }
+    void read_failures()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, delay);
+        QFETCH(bool, buffer_emptied);
+        const QByteArray before = link->ReplyBuffer();
+        port->respond = [&](const QByteArray&) { port->Deliver_Later(reply, delay); };
+        QVERIFY(!link->Read(1, 3, 0, 24, 53));
+        QVERIFY(link->RxTimedOut() || reply.size() == 53);
+        if (buffer_emptied) QCOMPARE(port->Bytes_Waiting(), 0);
+        if (reply.size() != 53) QCOMPARE(link->ReplyBuffer(), before);
+        QTest::qWait(delay);  // let a late reply land before the next row
+    }
+
+    void read_on_a_closed_port_fails_at_once()
+    {
+        port->Close();
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!link->Read(1, 3, 0, 24, 53));
+        QVERIFY(t.elapsed() < Window / 2);
+        QVERIFY(!link->Read(1, 3, 0, 70000, 53));  // a count that does not fit is never sent
+        QVERIFY(port->written.isEmpty());
+    }
+
+    void write_waits_the_full_window()
+    {
+        port->respond = [&](const QByteArray& frame) { port->Deliver_Later(frame, 5); };
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(link->WriteConfig_Value(0, 6, 4100, 550));
+        QVERIFY(t.elapsed() >= Window - 5);
+        QVERIFY(prompter->asked.isEmpty());
+        QCOMPARE(port->Bytes_Waiting(), 0);
+    }
+
+    void write_retry_then_success()
+    {
+        int attempts = 0;
+        port->respond = [&](const QByteArray& frame) {
+            if (++attempts == 2) port->Deliver_Later(frame, 5);
+            else port->Deliver_Later(frame + 'x', 5);  // nine bytes: a failure
+        };
+        prompter->answers = {true};
+        QVERIFY(link->WriteConfig_Value(1, 5, 0, 0xFF00));
+        QCOMPARE(attempts, 2);
+        QCOMPARE(prompter->asked, QStringList{QStringLiteral("Write error|Communication failure!")});
+    }
+
+    void write_cancel_and_closed_port()
+    {
+        port->Close();
+        link->Set_Language(QStringLiteral("Chinese"));
+        prompter->answers = {true, false};
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!link->WriteConfig_Value(0, 6, 5, 0x12));
+        QVERIFY(t.elapsed() < Window / 2);  // a closed port asks at once
+        QCOMPARE(prompter->asked.size(), 2);
+        QCOMPARE(prompter->asked.first(), QStringLiteral("写入错误|通讯失败！"));
+        // A value that does not fit is a failed attempt as well.
+        port->Open(QStringLiteral("fake"));
+        prompter->answers = {false};
+        QVERIFY(!link->WriteConfig_Value(0, 6, 5, 65536));
+        QVERIFY(port->written.isEmpty());
+    }
+
+    void transactions_never_overlap()
+    {
+        const QByteArray reply = Register_Reply(24);
+        port->respond = [&](const QByteArray&) { port->Deliver_Later(reply, 100); };
+        bool inner_result = true;
+        int busy_signals = 0;
+        connect(link, &Link::Busy_Changed, this, [&] { ++busy_signals; });
+        QTimer::singleShot(20, this, [&] {
+            QVERIFY(link->Busy());
+            inner_result = link->Read(1, 3, 0, 24, 53);
+        });
+        QVERIFY(link->Read(1, 3, 0, 24, 53));
+        QVERIFY(!inner_result);
+        QCOMPARE(port->written.size(), 1);
+        QCOMPARE(busy_signals, 2);
+        QVERIFY(!link->Busy());
+    }
+
+    void a_vanished_port_ends_the_wait()
+    {
+        port->respond = [&](const QByteArray&) { QTimer::singleShot(10, port, [&] { port->Vanish(); }); };
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!link->Read(1, 3, 0, 24, 53));
+        QVERIFY(t.elapsed() < Window / 2);
+        QVERIFY(!port->Is_Open());
+    }
+};
+
+QTEST_GUILESS_MAIN(Tst_Link)
+#include "tst_link.moc"
