@@ -1,0 +1,23 @@
+#include "access/Login.h"
+
+namespace security {
+
+namespace {
+bool Line_Matches(const QString& line, const QString& typed)
+{
+    if (line.isEmpty()) return typed.isEmpty();
+    return Verify_Password(line, typed);
+}
+}  // namespace
+
+int Login_Level(const Store_Lines& lines, const Builtin_Passwords& builtin, const QString& typed)
+{
+    if (Line_Matches(lines.line[2], typed)) return 3;
+    if (Line_Matches(lines.line[1], typed)) return 2;
+    if (Line_Matches(lines.line[0], typed)) return 1;
+    if (!typed.isEmpty() && Verify_Password(builtin.superuser_hash, typed)) return 4;
+    if (!typed.isEmpty() && Verify_Password(builtin.special_hash, typed)) return 5;
+    return 0;
+}
+
+}  // namespace security

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+#include <span>
+
+namespace i18n {
+
+enum class Caption_Kind { Caption, Tab, Tool_Tip };
+
+// One assignment of the main window's Chinese captions, applied by the control's objectName.
+struct Caption_Row {
+    const char* control;
+    Caption_Kind kind;
+    int tab;         // tab index for Caption_Kind::Tab, else -1
+    const char* en;  // the caption the control is created with (empty for tool tips)
+    const char* zh;
+};
+
+std::span<const Caption_Row> Main_Window_Captions();
+
+// The English caption a control of the main window is created with; empty when it has none here.
+QString English_Caption(const QString& control, int tab = -1);
+
+}  // namespace i18n

@@ -1,0 +1,110 @@
+#include "ui/Application.h"
+
+#include "access/Builtin_Passwords.h"
+#include "access/Password_Store.h"
+#include "app/App_State.h"
+#include "link/Port_Catalog.h"
+#include "link/Qt_Serial_Port.h"
+#include "sim/Controller_Model.h"
+#include "sim/Pty_Transport.h"
+#include "ui/FrmAccess.h"
+#include "ui/FrmMain.h"
+#include "ui/FrmPassword.h"
+#include "ui/Qt_Prompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace ui {
+
+bool Parse_Start_Options(const QStringList& arguments, Start_Options& options, QString* error)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        const auto value = [&]() -> QString { return i + 1 < arguments.size() ? arguments[++i] : QString(); };
+        if (a == QLatin1String("--demo")) {
+            options.demo = true;
+        } else if (a == QLatin1String("--model")) {
+            const QString model = value();
+            if (model != QLatin1String("amf") && model != QLatin1String("asm")) {
+                *error = QStringLiteral("--model takes amf or asm");
+                return false;
+            }
+            options.demo_auto_start = model == QLatin1String("asm");
+        } else if (a == QLatin1String("--port")) {
+            const QString port = value();
+            if (port.isEmpty()) {
+                *error = QStringLiteral("--port needs a device path");
+                return false;
+            }
+            options.ports << port;
+        } else if (a == QLatin1String("--data-dir")) {
+            options.data_dir = value();
+            if (options.data_dir.isEmpty()) {
+                *error = QStringLiteral("--data-dir needs a folder");
+                return false;
+            }
+        } else {
+            *error = QStringLiteral("unknown option %1").arg(a);
+            return false;
+        }
+    }
+    return true;
+}
+
+int Run_Application(const Start_Options& options)
+{
+    app::Global_State global;
+    global.ComPortNumber = 1;
+    Qt_Prompter prompter;
+
+    // Demo mode: a simulated controller on a pseudo-terminal, listed first.
+    QTemporaryDir demo_dir;
+    std::unique_ptr<sim::Controller_Model> demo_model;
+    std::unique_ptr<sim::Pty_Transport> demo_transport;
+    QStringList candidates;
+    if (options.demo) {
+        demo_model = std::make_unique<sim::Controller_Model>(
+            options.demo_auto_start ? sim::Model::Auto_Start : sim::Model::Amf, 1);
+        demo_transport = std::make_unique<sim::Pty_Transport>(*demo_model);
+        demo_transport->Set_Line_Timing(true);
+        QString error;
+        if (!demo_transport->Start(demo_dir.filePath(QStringLiteral("kplsim")), &error))
+            QMessageBox::warning(nullptr, QStringLiteral("Demo"), QStringLiteral("The simulator cannot start: %1").arg(error));
+        else
+            candidates << demo_transport->Port_Path();
+    }
+    candidates << comlink::System_Serial_Devices() << options.ports;
+
+    security::Password_Store store(security::Data_Folder(options.data_dir));
+    comlink::Qt_Serial_Port port;
+    std::unique_ptr<FrmMain> main_window;
+
+    FrmAccess login(global, store, security::Builtin_Passwords::Load(store.Folder()), prompter);
+    QObject::connect(&login, &FrmAccess::Logged_In, [&](int level) {
+        if (level == static_cast<int>(app::Access_Level::Special)) {
+            QCoreApplication::quit();
+            return;
+        }
+        Main_Window_Services services{global, prompter, port, candidates, store, {}};
+        services.ask_new_password = [&global, &prompter](QWidget* parent) -> std::optional<QString> {
+            FrmPassword dialog(global.Language, prompter, parent);
+            dialog.exec();
+            if (!dialog.SetPassword) return std::nullopt;
+            return dialog.New_Password();
+        };
+        main_window = std::make_unique<FrmMain>(std::move(services));
+        prompter.Set_Parent(main_window.get());
+        main_window->show();
+        main_window->Load();
+    });
+    login.show();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&login, &QDialog::rejected, qApp, &QApplication::quit);  // Esc on the login window
+    return QApplication::exec();
+}
+
+}  // namespace ui

@@ -1,0 +1,19 @@
+#pragma once
+#include <QStringList>
+
+namespace ui {
+
+struct Start_Options {
+    bool demo = false;
+    bool demo_auto_start = false;  // --model asm
+    QStringList ports;             // --port PATH, each added to the port list
+    QString data_dir;              // --data-dir DIR
+};
+
+// Parses the command line of kplconfig; false with `error` set on wrong usage.
+bool Parse_Start_Options(const QStringList& arguments, Start_Options& options, QString* error);
+
+// Start-up: the login window, then the main window for levels 1 to 4. Returns the exit status.
+int Run_Application(const Start_Options& options);
+
+}  // namespace ui

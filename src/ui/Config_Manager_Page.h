@@ -1,0 +1,24 @@
+#pragma once
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace ui {
+
+// " Config Manager ": what is loaded, who is logged in, and the configuration commands.
+class Config_Manager_Page : public QWidget {
+    Q_OBJECT
+public:
+    explicit Config_Manager_Page(QWidget* parent = nullptr);
+    QLabel* Module_Label;
+    QLabel* Access_Label;
+    QLabel* FileLoad_Label;
+    QPushButton* Read_Command;
+    QPushButton* Write_Command;
+    QPushButton* Save_Command;
+    QPushButton* Load_Command;
+    QPushButton* Exit_Command;
+};
+
+}  // namespace ui

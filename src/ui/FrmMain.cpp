@@ -1,0 +1,192 @@
+#include "ui/FrmMain.h"
+
+#include "i18n/Language.h"
+#include "ui/Config_Manager_Page.h"
+#include "ui/Edit_Config_Page.h"
+#include "ui/Remote_Instrumentation_Page.h"
+#include "ui/Setup_Page.h"
+#include "ui/Widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+const i18n::Bilingual Exit_Title{"Warning", "警  告"};
+const i18n::Bilingual Exit_Question{"Do you make sure to exit?", "你确信退出吗？"};
+const i18n::Bilingual Store_Error_Title{"Error", "错误"};
+}  // namespace
+
+QString Access_Level_Caption(app::Access_Level level, const QString& Language)
+{
+    static const i18n::Bilingual names[] = {
+        {"operator", "操作员"}, {"Technician", "技术员"}, {"Engineer", "工程师"}, {"Superuser", "超级用户"}};
+    const int index = static_cast<int>(level) - 1;
+    return index >= 0 && index < 4 ? names[index].Pick(Language) : QString();
+}
+
+FrmMain::FrmMain(Main_Window_Services services, QWidget* parent)
+    : QWidget(parent),
+      services_(std::move(services)),
+      link_(services_.port, services_.prompter, services_.reply_window_ms),
+      catalog_(services_.port)
+{
+    setObjectName(QStringLiteral("FrmMain"));
+    Sample_Timer.setInterval(1000);
+    PCTime_Timer.setInterval(1000);
+    Alarms_Timer.setInterval(500);
+    Build();
+}
+
+void FrmMain::Build()
+{
+    SSTab1 = Named<QTabWidget>(this, QStringLiteral("SSTab1"));
+    config_manager_ = new Config_Manager_Page(SSTab1);
+    edit_config_ = new Edit_Config_Page(SSTab1);
+    remote_ = new Remote_Instrumentation_Page(SSTab1);
+    setup_ = new Setup_Page(SSTab1);
+    QWidget* pages[] = {config_manager_, edit_config_, remote_, setup_};
+    for (int i = 0; i < 4; ++i) SSTab1->addTab(pages[i], i18n::English_Caption(QStringLiteral("SSTab1"), i));
+    SSTab1->setCurrentIndex(Edit_Config_Tab);  // the window is created on tab 1
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SSTab1);
+    resize(1000, 720);
+
+    connect(SSTab1, &QTabWidget::currentChanged, this, &FrmMain::Refresh_Connection);
+    connect(config_manager_->Exit_Command, &QPushButton::clicked, this, &QWidget::close);
+    connect(setup_->COM_Combo, &QComboBox::activated, this, &FrmMain::On_Port_Selected);
+    connect(setup_->OperatorPass_Command, &QPushButton::clicked, this,
+            [this] { Change_Password(security::Store_Line::Operator); });
+    connect(setup_->TechnicianPass_Command, &QPushButton::clicked, this,
+            [this] { Change_Password(security::Store_Line::Technician); });
+    connect(setup_->EngineerPass_Command, &QPushButton::clicked, this,
+            [this] { Change_Password(security::Store_Line::Engineer); });
+    connect(setup_->ModulePassSet_Command, &QPushButton::clicked, setup_->ModulePassSet_Command,
+            [button = setup_->ModulePassSet_Command] { button->setEnabled(false); });
+}
+
+void FrmMain::Load()
+{
+    const QString& Language = services_.global.Language;
+    link_.Set_Language(Language);
+    setWindowTitle(app::Main_Window_Caption());
+    Centre();
+    if (i18n::Is_Chinese(Language)) Apply_Chinese_Captions(this);
+    Scan_Ports();
+    Stand_Value();
+    curves::StandCurve_Value(curves_);
+    for (QTabWidget* strip : {edit_config_->SSTab2, edit_config_->SSTab3, edit_config_->SSTab4, edit_config_->SSTab6,
+                              remote_->SSTab9})
+        strip->setCurrentIndex(0);
+    Apply_Access_Level();
+    config_manager_->Access_Label->setText(Access_Level_Caption(services_.global.AccessLevel, Language));
+    Sample_Timer.stop();
+}
+
+void FrmMain::Centre()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+}
+
+void FrmMain::Scan_Ports()
+{
+    catalog_.Set_Candidates(services_.port_candidates);
+    catalog_.Scan_Ports();
+    setup_->COM_Combo->clear();
+    setup_->COM_Combo->addItems(catalog_.Entries());
+    if (!catalog_.Entries().isEmpty()) {
+        setup_->COM_Combo->setCurrentIndex(0);
+        On_Port_Selected(0);
+    }
+}
+
+void FrmMain::On_Port_Selected(int index)
+{
+    const comlink::Port_Catalog::Selection selection = catalog_.Select(index + 1, services_.global.Language);
+    services_.global.ComPortNumber = catalog_.ComPortNumber();
+    if (!selection.opened) {
+        services_.prompter.Information(selection.title, selection.message);
+        return;
+    }
+    Sample_Timer.stop();
+}
+
+void FrmMain::Stand_Value()
+{
+    state_.LinkLost = true;
+    state_.ModuleTypeName = QStringLiteral("AMF Module");
+    state_.ACsys_Type = 1;
+    state_.Ats_Addr = 1;
+}
+
+void FrmMain::Apply_Access_Level()
+{
+    switch (services_.global.AccessLevel) {
+    case app::Access_Level::Operator:
+        SSTab1->setCurrentIndex(Remote_Tab);
+        SSTab1->setTabVisible(Config_Manager_Tab, false);
+        SSTab1->setTabVisible(Edit_Config_Tab, false);
+        setup_->Frame2_83->setVisible(false);
+        setup_->Frame2_84->setVisible(false);
+        break;
+    case app::Access_Level::Technician:
+        SSTab1->setCurrentIndex(Config_Manager_Tab);
+        setup_->Frame2_83->setVisible(false);
+        break;
+    default:
+        SSTab1->setCurrentIndex(Config_Manager_Tab);
+        break;
+    }
+}
+
+void FrmMain::Refresh_Connection()
+{
+    const int T = SSTab1->currentIndex();
+    const int S = edit_config_->SSTab2->currentIndex();
+    if (T != Config_Manager_Tab && (T != Edit_Config_Tab || S == Edit_Config_Page::Engine_Run_Tab))
+        catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1);
+    else if (services_.port.Is_Open())
+        services_.port.Close();
+    if (T != Edit_Config_Tab && T != Remote_Tab) {
+        Sample_Timer.stop();
+        Alarms_Timer.stop();
+        PCTime_Timer.stop();
+        return;
+    }
+    PCTime_Timer.start();
+    Sample_Timer.start();
+}
+
+void FrmMain::closeEvent(QCloseEvent* event)
+{
+    const QString& Language = services_.global.Language;
+    if (!services_.prompter.Ok_Cancel(Exit_Title.Pick(Language), Exit_Question.Pick(Language))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void FrmMain::Change_Password(security::Store_Line line)
+{
+    if (!services_.ask_new_password) return;
+    const std::optional<QString> password = services_.ask_new_password(this);
+    activateWindow();
+    if (!password) return;
+    QString error;
+    if (!services_.password_store.Change_Password(line, *password, &error))
+        services_.prompter.Information(Store_Error_Title.Pick(services_.global.Language), error);
+}
+
+}  // namespace ui

@@ -1,0 +1,27 @@
+#pragma once
+#include "link/Prompter.h"
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace ui {
+
+// Asks for a new password twice. SetPassword is true when the user confirmed two equal entries.
+class FrmPassword : public QDialog {
+    Q_OBJECT
+public:
+    FrmPassword(const QString& Language, comlink::Prompter& prompter, QWidget* parent = nullptr);
+
+    bool SetPassword = false;
+    QString New_Password() const;
+
+private:
+    void On_OK();
+    QString language_;
+    comlink::Prompter& prompter_;
+    QLineEdit* txtPassword_;
+    QLineEdit* txtPassword_Re_;
+};
+
+}  // namespace ui

@@ -1,0 +1,23 @@
+#include "ui/Reminder.h"
+
+#include "i18n/Language.h"
+#include "ui/Widgets.h"
+
+#include <QVBoxLayout>
+
+namespace ui {
+
+Reminder::Reminder(const QString& Language, QWidget* parent, int close_after_ms) : QDialog(parent)
+{
+    static const i18n::Bilingual caption{"HINT", "提示"};
+    static const i18n::Bilingual text{"Write the config successfully!", "写入完成"};
+    setObjectName(QStringLiteral("Reminder"));
+    setWindowTitle(caption.Pick(Language));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label(this, QStringLiteral("Label110"), text.Pick(Language)));
+    Timer1.setSingleShot(true);
+    connect(&Timer1, &QTimer::timeout, this, &QDialog::accept);
+    Timer1.start(close_after_ms);
+}
+
+}  // namespace ui

@@ -1,0 +1,15 @@
+#pragma once
+#include <QDialog>
+#include <QTimer>
+
+namespace ui {
+
+// The self-closing note after a configuration write: closes itself one second after it opens.
+class Reminder : public QDialog {
+    Q_OBJECT
+public:
+    explicit Reminder(const QString& Language, QWidget* parent = nullptr, int close_after_ms = 1000);
+    QTimer Timer1;
+};
+
+}  // namespace ui
