@@ -1,0 +1,142 @@
+#include "access/Builtin_Passwords.h"
+#include "access/Login.h"
+#include "access/Password_Store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace security;
+
+namespace {
+QByteArray Read_All(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Write_All(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+}  // namespace
+
+class Tst_Password_Store : public QObject {
+    Q_OBJECT
+    Builtin_Passwords builtin = Builtin_Passwords::Factory();
+
+    int Login(Password_Store& store, const QString& typed)
+    {
+        Store_Lines lines;
+        if (!store.Prepare_And_Read(lines, nullptr)) return -1;
+        return Login_Level(lines, builtin, typed);
+    }
+
+private slots:
+    void fresh_store_and_built_in_passwords()
+    {
+        QTemporaryDir dir;
+        Password_Store store(dir.path(), Hash_Cost::Minimal);
+        QCOMPARE(Login(store, ""), 3);
+        QVERIFY(QFile::exists(store.Store_Path()));
+        QCOMPARE(QFileInfo(store.Store_Path()).size(), 0);
+        QCOMPARE(Login(store, "secret"), 0);
+        QCOMPARE(Login(store, "QOPAX"), 4);
+        QCOMPARE(Login(store, "VELMUR"), 5);
+        QCOMPARE(Login(store, "qopax"), 0);
+    }
+
+    void comparison_order()
+    {
+        QTemporaryDir dir;
+        Password_Store store(dir.path(), Hash_Cost::Minimal);
+        QVERIFY(store.Change_Password(Store_Line::Operator, "op", nullptr));
+        QVERIFY(store.Change_Password(Store_Line::Technician, "tech", nullptr));
+        // Only the engineer line is empty: an empty password still gets engineer.
+        QCOMPARE(Login(store, ""), 3);
+        QVERIFY(store.Change_Password(Store_Line::Engineer, "eng", nullptr));
+        QCOMPARE(Login(store, "eng"), 3);
+        QCOMPARE(Login(store, "tech"), 2);
+        QCOMPARE(Login(store, "op"), 1);
+        QCOMPARE(Login(store, "Op"), 0);
+        QCOMPARE(Login(store, ""), 0);
+        // The same password on two levels gives the higher one; a store line beats a built-in.
+        QVERIFY(store.Change_Password(Store_Line::Technician, "op", nullptr));
+        QCOMPARE(Login(store, "op"), 2);
+        QVERIFY(store.Change_Password(Store_Line::Operator, "QOPAX", nullptr));
+        QCOMPARE(Login(store, "QOPAX"), 1);
+    }
+
+    void store_layout_keeps_no_password_in_the_clear()
+    {
+        QTemporaryDir dir;
+        Password_Store store(dir.path(), Hash_Cost::Minimal);
+        Write_All(store.Store_Path(), "");  // a short store grows to three lines
+        QVERIFY(store.Change_Password(Store_Line::Technician, "Hunter2", nullptr));
+        const QByteArray content = Read_All(store.Store_Path());
+        QVERIFY(!content.contains("Hunter2"));
+        const QList<QByteArray> parts = content.split('\n');
+        QVERIFY(content.startsWith("\r\n$argon2id$"));
+        QCOMPARE(parts.size(), 4);
+        QVERIFY(parts[1].endsWith('\r'));
+        QCOMPARE(parts[2], QByteArray("\r"));
+        QCOMPARE(parts[3].size(), 1001);
+        QCOMPARE(content.count('\n'), 3);
+        // A rewrite keeps the other lines as they were and changes only the filler.
+        QVERIFY(store.Change_Password(Store_Line::Engineer, "boss", nullptr));
+        const QByteArray again = Read_All(store.Store_Path());
+        QCOMPARE(again.split('\n')[1], parts[1]);
+        QVERIFY(again.split('\n')[3] != parts[3]);
+        // An empty new password empties its line.
+        QVERIFY(store.Change_Password(Store_Line::Engineer, "", nullptr));
+        QCOMPARE(Read_All(store.Store_Path()).split('\n')[2], QByteArray("\r"));
+    }
+
+    void installer_log_step()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath("ST6UNST.LOG");
+        Write_All(log, "first\nsecond");
+        Password_Store store(dir.path(), Hash_Cost::Minimal);
+        QCOMPARE(Login(store, ""), 3);
+        const QByteArray expected = "first\r\nsecond\r\nACTION: PrivateFile:  \"" +
+                                    QDir::toNativeSeparators(dir.filePath("pw.dat")).toLocal8Bit() + "\"\r\n";
+        QCOMPARE(Read_All(log), expected);
+        QCOMPARE(Login(store, ""), 3);  // the store exists now: the log is left alone
+        QCOMPARE(Read_All(log), expected);
+        QVERIFY(!QFile::exists(dir.filePath("ST6UNST.LoG")));
+    }
+
+    void unreadable_and_unwritable_store()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("pw.dat"));  // not a file: cannot be read or replaced
+        Password_Store store(dir.path(), Hash_Cost::Minimal);
+        Store_Lines lines;
+        QString error;
+        QVERIFY(!store.Prepare_And_Read(lines, &error));
+        QVERIFY(error.contains("pw.dat"));
+        error.clear();
+        QVERIFY(!store.Change_Password(Store_Line::Engineer, "x", &error));
+        QVERIFY(error.contains("pw.dat"));
+    }
+
+    void built_in_passwords_are_a_setting()
+    {
+        QTemporaryDir dir;
+        QVERIFY(Save_Builtin_Password(dir.path(), Builtin_Kind::Superuser, "NewSuper", Hash_Cost::Minimal, nullptr));
+        const Builtin_Passwords loaded = Builtin_Passwords::Load(dir.path());
+        Store_Lines set;
+        set.line.fill("$argon2id$unused");
+        QCOMPARE(Login_Level(set, loaded, "NewSuper"), 4);
+        QCOMPARE(Login_Level(set, loaded, "QOPAX"), 0);
+        QCOMPARE(Login_Level(set, loaded, "VELMUR"), 5);  // the other one keeps its factory value
+        QVERIFY(!Read_All(Builtin_Settings_Path(dir.path())).contains("NewSuper"));
+    }
+};
+
+QTEST_GUILESS_MAIN(Tst_Password_Store)
+#include "tst_password_store.moc"

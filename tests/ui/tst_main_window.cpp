@@ -1,0 +1,201 @@
+#include "common/Fake_Serial_Port.h"
+#include "common/Scripted_Prompter.h"
+#include "access/Login.h"
+#include "ui/FrmMain.h"
+#include "ui/Widgets.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ui;
+
+namespace {
+struct Fixture {
+    QTemporaryDir dir;
+    app::Global_State global;
+    Scripted_Prompter prompter;
+    Fake_Serial_Port port;
+    security::Password_Store store{dir.path(), security::Hash_Cost::Minimal};
+    std::optional<QString> next_password;
+    std::unique_ptr<FrmMain> window;
+
+    FrmMain& Open(int level, const QString& Language, QStringList ports = {})
+    {
+        global.AccessLevel = static_cast<app::Access_Level>(level);
+        global.Language = Language;
+        Main_Window_Services services{global, prompter, port, ports, store, {}};
+        services.ask_new_password = [this](QWidget*) { return next_password; };
+        window = std::make_unique<FrmMain>(std::move(services));
+        window->Load();
+        return *window;
+    }
+    template <class W>
+    W* Find(const char* name)
+    {
+        W* w = window->findChild<W*>(QLatin1String(name));
+        if (!w) qWarning("no control %s", name);
+        return w;
+    }
+};
+}  // namespace
+
+class Tst_Main_Window : public QObject {
+    Q_OBJECT
+private slots:
+    void access_levels_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QList<bool>>("tabs_visible");
+        QTest::addColumn<bool>("change_password_visible");
+        QTest::addColumn<bool>("module_password_visible");
+        QTest::addColumn<QString>("access_label");
+        const QList<bool> all{true, true, true, true};
+        const QList<bool> operator_tabs{false, false, true, true};
+        QTest::newRow("operator") << 1 << "Engliah" << 2 << operator_tabs << false << false << "operator";
+        QTest::newRow("technician") << 2 << "" << 0 << all << false << true << "Technician";
+        QTest::newRow("engineer") << 3 << "Engliah" << 0 << all << true << true << "Engineer";
+        QTest::newRow("superuser") << 4 << "Engliah" << 0 << all << true << true << "Superuser";
+        QTest::newRow("operator zh") << 1 << "Chinese" << 2 << operator_tabs << false << false << "操作员";
+        QTest::newRow("technician zh") << 2 << "Chinese" << 0 << all << false << true << "技术员";
+        QTest::newRow("engineer zh") << 3 << "Chinese" << 0 << all << true << true << "工程师";
+        QTest::newRow("superuser zh") << 4 << "Chinese" << 0 << all << true << true << "超级用户";
+    }
+    void access_levels()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, language);
+        QFETCH(int, selected);
+        QFETCH(QList<bool>, tabs_visible);
+        QFETCH(bool, change_password_visible);
+        QFETCH(bool, module_password_visible);
+        QFETCH(QString, access_label);
+        Fixture f;
+        FrmMain& w = f.Open(level, language);
+        QCOMPARE(w.SSTab1->currentIndex(), selected);
+        for (int i = 0; i < 4; ++i) QCOMPARE(w.SSTab1->isTabVisible(i), tabs_visible[i]);
+        QCOMPARE(!f.Find<QGroupBox>("Frame2(83)")->isHidden(), change_password_visible);
+        QCOMPARE(!f.Find<QGroupBox>("Frame2(84)")->isHidden(), module_password_visible);
+        QVERIFY(!f.Find<QGroupBox>("Frame2(82)")->isHidden());
+        QCOMPARE(f.Find<QLabel>("Access_Label")->text(), access_label);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Test Ver %1.%2").arg(KPL_VERSION_MAJOR).arg(KPL_VERSION_MINOR));
+        QVERIFY(!w.Sample_Timer.isActive());
+        QVERIFY(!f.port.Is_Open());  // no port present: nothing was opened
+        QVERIFY(f.prompter.asked.isEmpty());
+    }
+
+    void chinese_captions_come_from_the_table()
+    {
+        Fixture f;
+        FrmMain& w = f.Open(3, "Chinese");
+        QCOMPARE(w.SSTab1->tabText(0), QStringLiteral("    配置管理    "));
+        QCOMPARE(f.Find<QTabWidget>("SSTab2")->tabText(2), QStringLiteral("  输入/输出　"));
+        QCOMPARE(f.Find<QLabel>("Label2(23)")->text(), QStringLiteral("模块类型"));
+        QCOMPARE(f.Find<QPushButton>("Read_Command")->text(), QStringLiteral("读取配置"));
+        QCOMPARE(f.Find<QLabel>("FileLoad_Label")->text(), QStringLiteral("默认"));
+        QCOMPARE(f.Find<QGroupBox>("Frame2(81)")->title(), QStringLiteral("通信设置"));
+        QCOMPARE(f.Find<QTabWidget>("SSTab9")->tabText(1), QStringLiteral(" 状态显示 "));
+
+        Fixture english;
+        FrmMain& e = english.Open(3, "Engliah");
+        QCOMPARE(e.SSTab1->tabText(2), QStringLiteral(" Remote instrumentation "));
+        QCOMPARE(english.Find<QTabWidget>("SSTab2")->tabText(5), QStringLiteral("Engine  Run"));
+        QCOMPARE(english.Find<QLabel>("FileLoad_Label")->text(), QStringLiteral("Default"));
+        QCOMPARE(english.Find<QPushButton>("Exit_Command")->text(), QStringLiteral("Exit program"));
+    }
+
+    void every_caption_row_names_one_control()
+    {
+        Fixture f;
+        f.Open(4, "Engliah");
+        const QStringList missing = Apply_Chinese_Captions(f.window.get());
+        // The pages still being built leave rows without a control; the frame built so far has all its own.
+        for (const char* name : {"SSTab1", "SSTab2", "SSTab3", "SSTab4", "SSTab6", "SSTab9", "Label2(23)",
+                                 "Label2(132)", "Label2(133)", "Frame2(81)", "Frame2(82)", "Frame2(83)", "Frame2(84)",
+                                 "Frame2(85)", "OperatorPass_Command", "ModulePassSet_Command", "Label66(4)"})
+            QVERIFY2(!missing.contains(QLatin1String(name)), name);
+        for (const i18n::Caption_Row& row : i18n::Main_Window_Captions())
+            QVERIFY2(f.window->findChildren<QWidget*>(QLatin1String(row.control)).size() <= 1, row.control);
+    }
+
+    void exit_confirmation()
+    {
+        Fixture f;
+        FrmMain& w = f.Open(3, "Chinese");
+        w.show();
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        QVERIFY(w.Sample_Timer.isActive());
+        f.prompter.answers = {false};
+        QCloseEvent refused;
+        QApplication::sendEvent(&w, &refused);
+        QVERIFY(!refused.isAccepted());
+        QCOMPARE(f.prompter.asked.last(), QStringLiteral("警  告|你确信退出吗？"));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.Sample_Timer.isActive());
+        f.prompter.answers = {true};
+        QCloseEvent confirmed;
+        QApplication::sendEvent(&w, &confirmed);
+        QVERIFY(confirmed.isAccepted());
+    }
+
+    void port_follows_the_page()
+    {
+        Fixture f;
+        FrmMain& w = f.Open(3, "Engliah", {"fake-port"});
+        QCOMPARE(f.Find<QComboBox>("COM_Combo")->count(), 1);
+        QVERIFY(!f.port.Is_Open());  // the load ends on Config Manager, port closed
+        w.SSTab1->setCurrentIndex(FrmMain::Setup_Tab);
+        QVERIFY(f.port.Is_Open());
+        QVERIFY(!w.Sample_Timer.isActive());
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        QVERIFY(f.port.Is_Open());
+        QVERIFY(w.Sample_Timer.isActive() && w.PCTime_Timer.isActive());
+        w.SSTab1->setCurrentIndex(FrmMain::Config_Manager_Tab);
+        QVERIFY(!f.port.Is_Open());
+        QVERIFY(!w.Sample_Timer.isActive() && !w.PCTime_Timer.isActive() && !w.Alarms_Timer.isActive());
+    }
+
+    void a_held_port_is_reported_when_chosen()
+    {
+        Fixture f;
+        f.port.open_result = comlink::Serial_Port::Open_Result::Already_Open;
+        f.Open(3, "Engliah", {"held-port"});
+        QCOMPARE(f.Find<QComboBox>("COM_Combo")->count(), 1);  // held ports are listed
+        QCOMPARE(f.prompter.asked.size(), 1);
+        QVERIFY(f.prompter.asked.first().startsWith("Warning|The Com1 can't open! Please select other one!"));
+    }
+
+    void password_change_from_the_setup_page()
+    {
+        Fixture f;
+        f.Open(3, "Engliah");
+        QVERIFY(f.store.Change_Password(security::Store_Line::Engineer, "eng", nullptr));
+        QFile file(f.store.Store_Path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        f.next_password.reset();  // Cancel
+        f.Find<QPushButton>("OperatorPass_Command")->click();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+
+        f.next_password = QStringLiteral("op");
+        f.Find<QPushButton>("OperatorPass_Command")->click();
+        security::Store_Lines lines;
+        QVERIFY(f.store.Prepare_And_Read(lines, nullptr));
+        QCOMPARE(security::Login_Level(lines, security::Builtin_Passwords::Factory(), "op"), 1);
+        QCOMPARE(security::Login_Level(lines, security::Builtin_Passwords::Factory(), "eng"), 3);
+    }
+};
+
+QTEST_MAIN(Tst_Main_Window)
+#include "tst_main_window.moc"
