@@ -1,7 +1,9 @@
 #include "main/Kpl_Commands.h"
 
 #include "app/Console_Prompter.h"
+#include "config/ConfigImage.h"
 #include "config/Module_Info.h"
+#include "config/Summary.h"
 #include "link/Link.h"
 #include "link/Port_Catalog.h"
 #include "link/Qt_Serial_Port.h"
@@ -82,9 +84,14 @@ int Run_Identify(const Options& options, const QStringList& args)
     case config::Identify_Step::Ok:
         break;
     }
+    // The summary comes from its own block read (count field 0), as on connecting.
+    if (!session.link.Read(options.address, 3, config::First_Register, 0, comlink::Config_Block_ComCount))
+        return Fail(QStringLiteral("no valid configuration summary from the controller at %1").arg(where));
+    const std::optional<config::ConfigImage> summary = config::ConfigImage::From_Block(session.link.ReplyBuffer());
     Out() << "model\t" << config::Module_Type_Text(identity.auto_start, options.Language) << Qt::endl;
     Out() << "version\t" << identity.version << Qt::endl;
     Out() << "date\t" << identity.date << Qt::endl;
+    for (const QString& line : config::Summary_Lines(*summary, options.Language)) Out() << line << Qt::endl;
     return Exit_Ok;
 }
 
@@ -150,7 +157,7 @@ const std::vector<Command>& Commands()
     static const std::vector<Command> commands = {
         {QStringLiteral("ports"), QStringLiteral("ports                       list the serial ports"), Run_Ports},
         {QStringLiteral("identify"),
-         QStringLiteral("identify                    print the module's model, version and date"), Run_Identify},
+         QStringLiteral("identify                    print the module's model, version, date and configuration summary"), Run_Identify},
         {QStringLiteral("sim"),
          QStringLiteral("sim --model amf|asm --link PATH [--address N] [--line-timing]\n"
                         "                            run a simulated controller on a pseudo-terminal"),

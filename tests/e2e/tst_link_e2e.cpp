@@ -110,7 +110,8 @@ private slots:
         const Kpl_Result r = Run_Kpl({"--port", path, "--address", "9", "--lang", lang, "identify"});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.out, expected);
+        QVERIFY2(r.out.startsWith(expected), qPrintable(r.out));
+        QVERIFY(r.out.contains(QStringLiteral("\nac system\t")));
     }
 
     void kpl_identify_fails_clearly()

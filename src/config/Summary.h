@@ -1,0 +1,35 @@
+#pragma once
+#include "config/ConfigImage.h"
+
+#include <QString>
+
+#include <array>
+
+// The read-only summary of the module's configuration that the live view follows.
+namespace config {
+
+QString Display_InputConfig(int code, const QString& Language);
+QString outConfig(int code, const QString& Language);
+
+enum class Show { Unchanged, Hidden, Shown };
+
+struct Sensor_Summary {
+    int type = 0;   // the sender code (1 not used)
+    Show show = Show::Unchanged;
+    QString unit;   // when shown
+};
+
+struct Summary_View {
+    std::array<QString, 6> input_captions;   // Input_Label(1) to (6)
+    std::array<QString, 4> output_captions;  // Out_Label(1) to (4)
+    std::array<Sensor_Summary, 3> sensors;   // configurable sensors 1 to 3
+    int ACsys_Type = 0;
+    Show three_phase = Show::Unchanged;      // the second and third phase readings
+};
+
+Summary_View Set_Display_Value_B(const ConfigImage& image, const QString& Language);
+
+// The summary as lines of text, for the command line.
+QStringList Summary_Lines(const ConfigImage& image, const QString& Language);
+
+}  // namespace config

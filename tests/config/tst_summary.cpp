@@ -1,0 +1,55 @@
+#include "config/Summary.h"
+
+#include <QTest>
+
+using namespace config;
+
+class Tst_Summary : public QObject {
+    Q_OBJECT
+private slots:
+    void captions_by_code()
+    {
+        QCOMPARE(Display_InputConfig(1, "Engliah"), QStringLiteral("Not used"));
+        QCOMPARE(Display_InputConfig(27, "Engliah"), QStringLiteral("Auxiliary Manual stop"));
+        QCOMPARE(Display_InputConfig(0, "Engliah"), QString());
+        QCOMPARE(Display_InputConfig(28, "Chinese"), QString());
+        QCOMPARE(outConfig(23, "Engliah"), QStringLiteral("Close mains "));
+        QCOMPARE(outConfig(23, "Chinese"), QStringLiteral("未使用"));
+        QCOMPARE(outConfig(60, "Engliah"), QStringLiteral(" Not used"));
+        QCOMPARE(outConfig(61, "Engliah"), QString());
+        QCOMPARE(outConfig(33, "Engliah"), QStringLiteral("Emergency stop form PC"));
+    }
+
+    void view_follows_the_image()
+    {
+        ConfigImage image;
+        image.Set_Word(48, 0x0E02);  // only the low byte counts: code 2
+        image.Set_Word(61, 42);
+        image.Set_Word(67, 1);
+        image.Set_Word(68, 5);
+        image.Set_Word(69, 0);
+        image.Set_Word(73, 2);
+        const Summary_View v = Set_Display_Value_B(image, "Engliah");
+        QCOMPARE(v.input_captions[0], QStringLiteral("over speed input"));
+        QCOMPARE(v.input_captions[1], QString());
+        QCOMPARE(v.output_captions[1], QStringLiteral("over current"));
+        QCOMPARE(v.sensors[0].show, Show::Hidden);
+        QCOMPARE(v.sensors[1].show, Show::Shown);
+        QCOMPARE(v.sensors[1].unit, QStringLiteral("°C"));
+        QCOMPARE(v.sensors[2].show, Show::Unchanged);  // code 0: nothing changes
+        QCOMPARE(v.sensors[2].type, 0);
+        QCOMPARE(v.ACsys_Type, 2);
+        QCOMPARE(v.three_phase, Show::Hidden);
+        image.Set_Word(73, 1);
+        image.Set_Word(69, 3);
+        const Summary_View three = Set_Display_Value_B(image, "Chinese");
+        QCOMPARE(three.three_phase, Show::Shown);
+        QCOMPARE(three.sensors[2].unit, QStringLiteral("kPa"));
+        QCOMPARE(three.input_captions[0], QStringLiteral("超速输入"));
+        image.Set_Word(73, 7);
+        QCOMPARE(Set_Display_Value_B(image, "").three_phase, Show::Unchanged);
+    }
+};
+
+QTEST_GUILESS_MAIN(Tst_Summary)
+#include "tst_summary.moc"
