@@ -2,6 +2,7 @@
 
 #include "ui/Widgets.h"
 
+#include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -30,6 +31,10 @@ Edit_Config_Page::Edit_Config_Page(QWidget* parent) : QWidget(parent)
     SSTab3 = nest(2, "SSTab3", 3);
     SSTab6 = nest(3, "SSTab6", 2);
     SSTab4 = nest(4, "SSTab4", 2);
+    auto* module_layout = new QVBoxLayout(SSTab2->widget(0));
+    Label55_0 = Label(SSTab2->widget(0), Indexed("Label55", 0), QStringLiteral("AMF"));
+    module_layout->addWidget(Label55_0);
+    module_layout->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab2);
 }

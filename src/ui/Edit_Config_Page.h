@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 
+class QLabel;
 class QTabWidget;
 
 namespace ui {
@@ -15,6 +16,7 @@ public:
     QTabWidget* SSTab3;
     QTabWidget* SSTab4;
     QTabWidget* SSTab6;
+    QLabel* Label55_0;  // the short model label of the module type
     QWidget* Page(int index) const;
 };
 

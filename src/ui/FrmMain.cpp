@@ -68,6 +68,8 @@ void FrmMain::Build()
             [this] { Change_Password(security::Store_Line::Technician); });
     connect(setup_->EngineerPass_Command, &QPushButton::clicked, this,
             [this] { Change_Password(security::Store_Line::Engineer); });
+    Label55_0_ = edit_config_->Label55_0;
+    Connect_Live_View();
     connect(setup_->ModulePassSet_Command, &QPushButton::clicked, setup_->ModulePassSet_Command,
             [button = setup_->ModulePassSet_Command] { button->setEnabled(false); });
 }
@@ -127,6 +129,7 @@ void FrmMain::Stand_Value()
     state_.ModuleTypeName = QStringLiteral("AMF Module");
     state_.ACsys_Type = 1;
     state_.Ats_Addr = 1;
+    Apply_ModuleType();
 }
 
 void FrmMain::Apply_Access_Level()
@@ -147,24 +150,6 @@ void FrmMain::Apply_Access_Level()
         SSTab1->setCurrentIndex(Config_Manager_Tab);
         break;
     }
-}
-
-void FrmMain::Refresh_Connection()
-{
-    const int T = SSTab1->currentIndex();
-    const int S = edit_config_->SSTab2->currentIndex();
-    if (T != Config_Manager_Tab && (T != Edit_Config_Tab || S == Edit_Config_Page::Engine_Run_Tab))
-        catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1);
-    else if (services_.port.Is_Open())
-        services_.port.Close();
-    if (T != Edit_Config_Tab && T != Remote_Tab) {
-        Sample_Timer.stop();
-        Alarms_Timer.stop();
-        PCTime_Timer.stop();
-        return;
-    }
-    PCTime_Timer.start();
-    Sample_Timer.start();
 }
 
 void FrmMain::closeEvent(QCloseEvent* event)

@@ -1,17 +1,20 @@
 #pragma once
 #include "access/Password_Store.h"
 #include "app/App_State.h"
+#include "config/ConfigImage.h"
 #include "curves/SenderCurve.h"
 #include "link/Link.h"
 #include "link/Port_Catalog.h"
 #include "link/Prompter.h"
 
+#include <QDateTime>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QTabWidget;
 
 namespace ui {
@@ -46,12 +49,30 @@ public:
     // The load sequence, run once after the window is created.
     void Load();
 
-    // The handler of a page change of SSTab1.
+    // The handler of a page change of SSTab1: opens or closes the port for the page, starts or
+    // stops the timers, and on the live pages identifies the module.
     void Refresh_Connection();
+    // One identification block read; selects the model and enables the remote commands.
+    bool TypeCom_Normal();
+    // The function-17 request; fills "Module information".
+    void Read_ModuleInfo();
+    // Reshapes the live view (and, through the hook, the editor) for ModuleTypeName.
+    void Apply_ModuleType();
+    // "Read from controller".
+    void Read_Config_From_Controller();
+
+    // Filled by the editor: decode a configuration read from the controller into the editor.
+    std::function<void(const config::ConfigImage&)> EditConfig_Value;
+    // Filled by the editor: reshape the editor for ModuleTypeName.
+    std::function<void()> Apply_ModuleType_To_Editor;
+    // The PC's clock, replaceable by tests.
+    std::function<QDateTime()> Pc_Clock = [] { return QDateTime::currentDateTime(); };
 
     app::Main_Window_State& State() { return state_; }
     comlink::Link& Link() { return link_; }
     comlink::Port_Catalog& Catalog() { return catalog_; }
+    Remote_Instrumentation_Page& Remote() { return *remote_; }
+    Config_Manager_Page& Config_Manager() { return *config_manager_; }
     curves::Curve_Tables& Curves() { return curves_; }
 
     QTabWidget* SSTab1;
@@ -70,6 +91,17 @@ private:
     void Stand_Value();
     void Apply_Access_Level();
     void Change_Password(security::Store_Line line);
+    void Connect_Live_View();
+    void On_Sample_Tick();
+    void On_PCTime_Tick();
+    void Set_Remote_Commands_Enabled(bool enabled);
+    void Apply_Summary(const config::ConfigImage& image);
+    void Set_Current_Address(int address);
+    void Normalise_Address_Field();
+    void On_Link_Busy(bool busy);
+
+    bool connecting_ = false;
+    bool refresh_again_ = false;
 
     Main_Window_Services services_;
     app::Main_Window_State state_;
@@ -80,6 +112,7 @@ private:
     Config_Manager_Page* config_manager_;
     Edit_Config_Page* edit_config_;
     Remote_Instrumentation_Page* remote_;
+    QLabel* Label55_0_;  // the short model label, "ASM" or "AMF"
     Setup_Page* setup_;
 };
 

@@ -1,0 +1,102 @@
+#include "ui/Indicators.h"
+
+#include <QPainter>
+#include <QStackedLayout>
+
+namespace ui {
+
+Lamp::Lamp(QWidget* parent, const QString& name, Shape shape, int diameter)
+    : QWidget(parent), shape_(shape), diameter_(diameter), colour_(Colours::White)
+{
+    setObjectName(name);
+    setFixedSize(diameter, diameter);
+}
+
+void Lamp::Set_Colour(const QColor& colour)
+{
+    if (colour_ == colour) return;
+    colour_ = colour;
+    update();
+}
+
+void Lamp::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1.2));
+    p.setBrush(colour_);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (shape_ == Shape::Round) p.drawEllipse(r);
+    else p.drawRect(r);
+}
+
+Stroke::Stroke(QWidget* parent, const QString& name, bool slanted) : QWidget(parent), slanted_(slanted)
+{
+    setObjectName(name);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Stroke::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(palette().windowText().color(), 2));
+    const int y = height() / 2 + 4;
+    const QPointF left(12, y), right(width() - 12, y);
+    p.drawLine(left, slanted_ ? QPointF(width() - 16, y - 12) : right);
+}
+
+Contact_Symbol::Contact_Symbol(QWidget* parent, const QString& open_name, const QString& closed_name) : QWidget(parent)
+{
+    auto* stack = new QStackedLayout(this);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    open_ = new Stroke(this, open_name, true);
+    closed_ = new Stroke(this, closed_name, false);
+    stack->addWidget(open_);
+    stack->addWidget(closed_);
+    setMinimumSize(56, 22);
+    Show_Closed(false);
+}
+
+void Contact_Symbol::Show_Closed(bool closed)
+{
+    closed_->setVisible(closed);
+    open_->setVisible(!closed);
+}
+
+void Contact_Symbol::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(palette().windowText().color(), 2));
+    const int y = height() / 2 + 4;
+    p.drawLine(QPointF(0, y), QPointF(10, y));
+    p.drawLine(QPointF(width() - 10, y), QPointF(width(), y));
+    p.setBrush(palette().windowText());
+    p.drawEllipse(QPointF(12, y), 2.5, 2.5);
+    p.drawEllipse(QPointF(width() - 12, y), 2.5, 2.5);
+}
+
+QLabel* Reading(QWidget* parent, const QString& name, int min_width)
+{
+    auto* l = new QLabel(QStringLiteral("---"), parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumWidth(min_width);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setStyleSheet(QStringLiteral(
+        "QLabel { background: #0f1f17; color: #7dffb0; font-family: monospace; font-size: 15px; "
+        "font-weight: bold; padding: 1px 5px; }"));
+    return l;
+}
+
+QLabel* Unit(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    if (!name.isEmpty()) l->setObjectName(name);
+    l->setStyleSheet(QStringLiteral("color: #555;"));
+    return l;
+}
+
+}  // namespace ui

@@ -1,0 +1,215 @@
+// The main window's connection to a module: the simulator on a pseudo-terminal, or a silent port.
+#include "access/Password_Store.h"
+#include "common/Fake_Serial_Port.h"
+#include "common/Scripted_Prompter.h"
+#include "link/Qt_Serial_Port.h"
+#include "sim/Controller_Model.h"
+#include "sim/Pty_Transport.h"
+#include "ui/FrmMain.h"
+#include "ui/Remote_Instrumentation_Page.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ui;
+
+namespace {
+struct Window_Fixture {
+    QTemporaryDir dir;
+    app::Global_State global;
+    Scripted_Prompter prompter;
+    security::Password_Store store{dir.path(), security::Hash_Cost::Minimal};
+    std::unique_ptr<FrmMain> window;
+
+    FrmMain& Open(comlink::Serial_Port& port, const QStringList& ports, const QString& Language = "Engliah",
+                  int reply_window_ms = comlink::Link::Default_Reply_Window_Ms)
+    {
+        global.AccessLevel = app::Access_Level::Engineer;
+        global.Language = Language;
+        Main_Window_Services services{global, prompter, port, ports, store, {}};
+        services.reply_window_ms = reply_window_ms;
+        window = std::make_unique<FrmMain>(std::move(services));
+        window->Load();
+        return *window;
+    }
+    template <class W>
+    W* Find(const QString& name) { return window->findChild<W*>(name); }
+    bool Shown(const QString& name) { return !Find<QWidget>(name)->isHidden(); }
+};
+
+struct Simulated_Module {
+    QTemporaryDir dir;
+    sim::Controller_Model model;
+    sim::Pty_Transport transport{model};
+    explicit Simulated_Module(sim::Model kind) : model(kind, 1) { transport.Start(dir.filePath("module")); }
+    QString Path() const { return transport.Port_Path(); }
+};
+}  // namespace
+
+class Tst_Connection : public QObject {
+    Q_OBJECT
+private slots:
+    void remote_page_identifies_an_auto_start_module()
+    {
+        Simulated_Module module(sim::Model::Auto_Start);
+        comlink::Qt_Serial_Port port;
+        Window_Fixture f;
+        FrmMain& w = f.Open(port, {module.Path()});
+        QVERIFY(!port.Is_Open());
+        QVERIFY(!f.Find<QPushButton>("Remote_Command(0)")->isEnabled());
+
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        QVERIFY(port.Is_Open());
+        QVERIFY(!w.State().LinkLost);
+        QCOMPARE(w.State().ModuleTypeName, QStringLiteral("Auto Start Module"));
+        QCOMPARE(f.Find<QLabel>("ModInf_Type_Label")->text(), QStringLiteral("Auto Start Module"));
+        QCOMPARE(f.Find<QLabel>("ModInf_Ver_Label")->text(), QStringLiteral("V1.35"));
+        QCOMPARE(f.Find<QLabel>("ModInf_Date_Label")->text(), QStringLiteral("2008-12-25"));
+        QCOMPARE(f.Find<QLabel>("Label55(0)")->text(), QStringLiteral("ASM"));
+        QCOMPARE(f.Find<QLabel>("Input_Label(1)")->text(), QStringLiteral("Temperature warning input"));
+        QCOMPARE(f.Find<QLabel>("Out_Label(4)")->text(), QStringLiteral("Common alarm"));
+        QVERIFY(f.Find<QPushButton>("Remote_Command(8)")->isEnabled());
+        QVERIFY(f.Find<QPushButton>("Change_LN_Command(1)")->isEnabled());
+        QVERIFY(!f.Shown("MAINS_ULN_Label(0)"));  // no mains on the auto-start model
+        QVERIFY(!f.Shown("Test_Lamp(0)"));
+        QVERIFY(f.Shown("GENS_ULN_Label(2)"));      // three phases
+        QVERIFY(!f.Shown("BA1_Label"));             // sensor 1 not used
+        QVERIFY(f.Shown("BA3_Label"));
+        QCOMPARE(f.Find<QLabel>("BA3_Unit_Label")->text(), QStringLiteral("V"));
+        QCOMPARE(w.State().BA3_Type, 2);
+        QVERIFY(w.Sample_Timer.isActive() && w.PCTime_Timer.isActive() && w.Alarms_Timer.isActive());
+        QVERIFY(f.prompter.asked.isEmpty());
+
+        // The remote buttons record coils for this model: "Test_Run on load" is coil 4.
+        f.Find<QPushButton>("Remote_Command(5)")->click();
+        QCOMPARE(w.State().Ats_Start_Addr, 5);
+
+        w.SSTab1->setCurrentIndex(FrmMain::Config_Manager_Tab);
+        QVERIFY(!port.Is_Open());
+        QVERIFY(!w.Sample_Timer.isActive() && !w.PCTime_Timer.isActive() && !w.Alarms_Timer.isActive());
+    }
+
+    void single_phase_amf_module_in_chinese()
+    {
+        Simulated_Module module(sim::Model::Amf);
+        config::ConfigImage image = module.model.Image();
+        image.Set_Word(config::Word::AC_System, 2);
+        image.Set_Word(config::Word::Relay_Output_Function_1, 23);
+        module.model.Set_Image(image);
+        comlink::Qt_Serial_Port port;
+        Window_Fixture f;
+        FrmMain& w = f.Open(port, {module.Path()}, "Chinese");
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        QCOMPARE(f.Find<QLabel>("ModInf_Type_Label")->text(), QStringLiteral("市电检测自起动模块"));
+        QCOMPARE(f.Find<QLabel>("Out_Label(1)")->text(), QStringLiteral("未使用"));
+        QVERIFY(f.Shown("MAINS_ULN_Label(0)"));
+        QVERIFY(!f.Shown("MAINS_ULN_Label(1)"));
+        QVERIFY(!f.Shown("GENS_ULN_Label(2)"));
+        QVERIFY(!f.Shown("Change_LN_Command(0)") && !f.Shown("Change_LN_Command(1)"));
+        f.Find<QPushButton>("Remote_Command(5)")->click();
+        QCOMPARE(w.State().Ats_Start_Addr, 6);
+    }
+
+    void silent_port_disables_commands_without_a_message()
+    {
+        Fake_Serial_Port port;
+        Window_Fixture f;
+        FrmMain& w = f.Open(port, {"silent"}, "Engliah", 50);
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        QVERIFY(port.Is_Open());
+        QVERIFY(w.State().LinkLost);
+        QVERIFY(!f.Find<QPushButton>("Remote_Command(0)")->isEnabled());
+        QVERIFY(!f.Find<QPushButton>("Change_LN_Command(1)")->isEnabled());
+        QVERIFY(w.Sample_Timer.isActive());
+        QVERIFY(!w.Alarms_Timer.isActive());
+        QVERIFY(f.prompter.asked.isEmpty());
+        // Every tick tries again, silently.
+        const int before = port.written.size();
+        QTRY_VERIFY_WITH_TIMEOUT(port.written.size() > before, 3000);
+        QVERIFY(f.prompter.asked.isEmpty());
+    }
+
+    void read_from_controller_retries_and_cancels()
+    {
+        Fake_Serial_Port port;
+        Window_Fixture f;
+        FrmMain& w = f.Open(port, {"silent"}, "Engliah", 50);
+        int decoded = 0;
+        w.EditConfig_Value = [&](const config::ConfigImage&) { ++decoded; };
+        f.prompter.answers = {true, false};
+        f.Find<QPushButton>("Read_Command")->click();
+        QCOMPARE(f.prompter.asked, QStringList(2, "Read the config error|Communication failure!"));
+        QCOMPARE(decoded, 0);
+        QCOMPARE(f.Find<QLabel>("FileLoad_Label")->text(), QStringLiteral("Default"));
+        QVERIFY(!port.Is_Open());
+    }
+
+    void read_from_controller_hands_the_image_to_the_editor()
+    {
+        Simulated_Module module(sim::Model::Amf);
+        comlink::Qt_Serial_Port port;
+        Window_Fixture f;
+        FrmMain& w = f.Open(port, {module.Path()}, "Chinese");
+        std::optional<config::ConfigImage> decoded;
+        w.EditConfig_Value = [&](const config::ConfigImage& image) { decoded = image; };
+        f.Find<QPushButton>("Read_Command")->click();
+        QVERIFY(decoded);
+        QCOMPARE(*decoded, module.model.Image());
+        QCOMPARE(f.prompter.asked, QStringList{QStringLiteral("完成|     读配置完成！     \n")});
+        QCOMPARE(f.Find<QLabel>("FileLoad_Label")->text(), QStringLiteral("模块当前配置"));
+        QVERIFY(!port.Is_Open());
+    }
+
+    void address_field_and_clock()
+    {
+        Fake_Serial_Port port;
+        Window_Fixture f;
+        FrmMain& w = f.Open(port, {});
+        auto* field = f.Find<QLineEdit>("Soft_ADDR_TextBox");
+        const auto leave_with = [&](const QString& text) {
+            field->setText(text);
+            emit field->editingFinished();
+        };
+        leave_with("300");
+        QCOMPARE(field->text(), QStringLiteral("254"));
+        QCOMPARE(w.State().Ats_Addr, 254);
+        QCOMPARE(f.Find<QSpinBox>("Soft_ADDR_UpDown")->value(), 254);
+        leave_with("abc");
+        QCOMPARE(field->text(), QStringLiteral("1"));
+        leave_with("17x");
+        QCOMPARE(w.State().Ats_Addr, 17);
+        f.Find<QSpinBox>("Soft_ADDR_UpDown")->stepUp();
+        QCOMPARE(field->text(), QStringLiteral("18"));
+        QCOMPARE(w.State().Ats_Addr, 18);
+
+        w.Pc_Clock = [] { return QDateTime(QDate(2009, 6, 5), QTime(8, 3, 4)); };
+        w.PCTime_Timer.setInterval(1);
+        w.PCTime_Timer.start();
+        QTRY_COMPARE(f.Find<QLabel>("PCDate_Label")->text(), QStringLiteral("2009-06-05"));
+        QCOMPARE(f.Find<QLabel>("PCTime_Label")->text(), QStringLiteral("08:03:04"));
+    }
+
+    void voltage_switches_toggle()
+    {
+        Fake_Serial_Port port;
+        Window_Fixture f;
+        f.Open(port, {});
+        auto* button = f.Find<QPushButton>("Change_LN_Command(1)");
+        button->setEnabled(true);
+        button->click();
+        QCOMPARE(button->text(), QStringLiteral("L-N"));
+        QCOMPARE(f.Find<QLabel>("Test_LN_Label(1)")->text(), QStringLiteral("L-L"));
+        button->click();
+        QCOMPARE(button->text(), QStringLiteral("L-L"));
+        QCOMPARE(f.Find<QLabel>("Test_LN_Label(1)")->text(), QStringLiteral("L-N"));
+    }
+};
+
+QTEST_MAIN(Tst_Connection)
+#include "tst_connection.moc"
