@@ -1,23 +1,91 @@
 #pragma once
 #include <QWidget>
 
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QSpinBox;
 class QTabWidget;
+
+namespace editor {
+struct Scroll_Spec;
+}
 
 namespace ui {
 
-// " Edit Config ": the parameter editor's tab strips.
+// " Edit Config ": the parameter editor. This class lays the controls out; Config_Editor gives them
+// their behaviour.
 class Edit_Config_Page : public QWidget {
     Q_OBJECT
 public:
     static constexpr int Engine_Run_Tab = 5;
     explicit Edit_Config_Page(QWidget* parent = nullptr);
+
     QTabWidget* SSTab2;
     QTabWidget* SSTab3;
     QTabWidget* SSTab4;
     QTabWidget* SSTab6;
-    QLabel* Label55_0;  // the short model label of the module type
     QWidget* Page(int index) const;
+
+    // Module page.
+    std::array<QScrollBar*, 2> Soft_Addr_HScroll{};
+    std::array<QLabel*, 2> Soft_ADDR_Label{};
+    std::array<QRadioButton*, 2> Module_Option{};
+    QLabel* Label55_0;  // the short model label of the module type
+
+    // Misc page.
+    std::array<QCheckBox*, 3> hide_Check{};
+    QLineEdit* CT_Prinary_Text;
+    QSpinBox* CT_Prinary_UpDown;
+    QLineEdit* Gen_FullLoad_Text;
+    QSpinBox* Gen_FullLoad_UpDown;
+    QLineEdit* StartNum_Text;
+    QSpinBox* UpDown2;
+    QLineEdit* Magnetic_pickup;
+    QSpinBox* UpDown3;
+    QLineEdit* Generator;
+    QSpinBox* UpDown1;
+    QComboBox* Edit_Misc_ACsys_Combo;
+    QComboBox* Tem_unit_Combo;
+    QComboBox* Press_unit_Combo;
+    QComboBox* Edit_Oiloutputs;
+
+    // Inputs and outputs.
+    QComboBox* Edit_TemIn_Combo;
+    QComboBox* Edit_OilIn_Combo;
+    QComboBox* Edit_BA1In_Combo;
+    QComboBox* Edit_BA2In_Combo;
+    QComboBox* Edit_BA3In_Combo;
+    std::array<QComboBox*, 6> Edit_DIn_Combo{};
+    std::array<QComboBox*, 4> Edit_Out_Combo{};
+
+    // Engine run.
+    QPushButton* Command2;
+    QLabel* Label16;
+    QLabel* Label17;
+    std::array<QLineEdit*, 4> RunText{};  // elements 0, 1, 3
+    QPushButton* RuntimeSet_Command;
+    QPushButton* RunEnergySet_Command;
+    std::array<QLabel*, 3> Run_Label{};   // elements 0 and 2
+
+    // Every scroll bar with its value label, by the bar's objectName.
+    QScrollBar* Bar(const QString& name) const;
+    QLabel* Value_Label(const QString& bar) const;
+
+private:
+    void Build_Module_Page();
+    void Build_Misc_Page();
+    void Build_Inputs_Outputs();
+    void Build_Scroll_Pages();
+    void Build_Engine_Run_Page();
+    void Add_Scroll_Row(QGridLayout* grid, int row, const editor::Scroll_Spec& spec);
 };
 
 // A tab strip with its documented name and the English captions of its tabs.

@@ -1,6 +1,8 @@
 #include "ui/FrmMain.h"
 
+#include "config/Module_Info.h"
 #include "i18n/Language.h"
+#include "ui/Config_Editor.h"
 #include "ui/Config_Manager_Page.h"
 #include "ui/Edit_Config_Page.h"
 #include "ui/Remote_Instrumentation_Page.h"
@@ -12,6 +14,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -70,6 +74,7 @@ void FrmMain::Build()
             [this] { Change_Password(security::Store_Line::Engineer); });
     Label55_0_ = edit_config_->Label55_0;
     Connect_Live_View();
+    Connect_Editor();
     connect(setup_->ModulePassSet_Command, &QPushButton::clicked, setup_->ModulePassSet_Command,
             [button = setup_->ModulePassSet_Command] { button->setEnabled(false); });
 }
@@ -81,6 +86,8 @@ void FrmMain::Load()
     setWindowTitle(app::Main_Window_Caption());
     Centre();
     if (i18n::Is_Chinese(Language)) Apply_Chinese_Captions(this);
+    if (auto* unit = findChild<QLabel*>(QStringLiteral("Test_Lamp_Label(16)"))) unit->setText(QStringLiteral("°C"));
+    editor_->Fill_OptionLists();
     Scan_Ports();
     Stand_Value();
     curves::StandCurve_Value(curves_);
@@ -126,10 +133,16 @@ void FrmMain::On_Port_Selected(int index)
 void FrmMain::Stand_Value()
 {
     state_.LinkLost = true;
-    state_.ModuleTypeName = QStringLiteral("AMF Module");
+    state_.ModuleTypeName = config::Amf_Module_Name();
     state_.ACsys_Type = 1;
-    state_.Ats_Addr = 1;
+    for (auto [name, text] : {std::pair{"ADJ_Label(118)", "80°C"}, std::pair{"ADJ_Label(121)", "140°C"}})
+        if (auto* legend = findChild<QLabel*>(QLatin1String(name))) legend->setText(QString::fromUtf8(text));
+    config::Editor_Values factory = config::Factory_Values();
+    factory.current_address = edit_config_->Soft_Addr_HScroll[0]->value();
+    factory.curves = curves_;  // the standard curves are loaded right after
+    editor_->Show(factory);
     Apply_ModuleType();
+    state_.Ats_Addr = edit_config_->Soft_ADDR_Label[0]->text().toInt();
 }
 
 void FrmMain::Apply_Access_Level()

@@ -19,6 +19,7 @@ class QTabWidget;
 
 namespace ui {
 
+class Config_Editor;
 class Config_Manager_Page;
 class Edit_Config_Page;
 class Remote_Instrumentation_Page;
@@ -60,11 +61,14 @@ public:
     void Apply_ModuleType();
     // "Read from controller".
     void Read_Config_From_Controller();
+    // "Save to disk" and "Load from disk".
+    void Save_Config_File();
+    void Load_Config_File();
+    Config_Editor& Editor() { return *editor_; }
+    Edit_Config_Page& Edit_Config() { return *edit_config_; }
 
-    // Filled by the editor: decode a configuration read from the controller into the editor.
-    std::function<void(const config::ConfigImage&)> EditConfig_Value;
-    // Filled by the editor: reshape the editor for ModuleTypeName.
-    std::function<void()> Apply_ModuleType_To_Editor;
+    // Decodes a configuration into the editor and says which stored values were out of range.
+    void EditConfig_Value(const config::ConfigImage& image);
     // The PC's clock, replaceable by tests.
     std::function<QDateTime()> Pc_Clock = [] { return QDateTime::currentDateTime(); };
 
@@ -99,6 +103,9 @@ private:
     void Set_Current_Address(int address);
     void Normalise_Address_Field();
     void On_Link_Busy(bool busy);
+    void On_Module_Option(bool auto_start);
+    void Connect_Editor();
+    void Show_Decoded(const config::ConfigImage& image);
 
     bool connecting_ = false;
     bool refresh_again_ = false;
@@ -114,6 +121,7 @@ private:
     Remote_Instrumentation_Page* remote_;
     QLabel* Label55_0_;  // the short model label, "ASM" or "AMF"
     Setup_Page* setup_;
+    Config_Editor* editor_;
 };
 
 // The access-level caption in the current language.

@@ -3,6 +3,7 @@
 #include "config/Module_Info.h"
 #include "config/Summary.h"
 #include "i18n/Language.h"
+#include "ui/Config_Editor.h"
 #include "ui/Config_Manager_Page.h"
 #include "ui/Edit_Config_Page.h"
 #include "ui/FrmMain.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -54,9 +57,18 @@ void FrmMain::Connect_Live_View()
     connect(&link_, &comlink::Link::Busy_Changed, this, &FrmMain::On_Link_Busy);
     connect(config_manager_->Read_Command, &QPushButton::clicked, this, &FrmMain::Read_Config_From_Controller);
 
-    // The current module address: the up-down and the field of the status strip.
-    connect(remote_->Soft_ADDR_UpDown, &QSpinBox::valueChanged, this, &FrmMain::Set_Current_Address);
+    // The current module address, in three places that always agree: the status strip's field and
+    // up-down, and "Current" on the editor's Module page, which also moves "Setting".
+    connect(remote_->Soft_ADDR_UpDown, &QSpinBox::valueChanged, this, [this](int v) {
+        edit_config_->Soft_Addr_HScroll[0]->setValue(v);
+        remote_->Soft_ADDR_TextBox->setText(QString::number(v));
+    });
     connect(remote_->Soft_ADDR_TextBox, &QLineEdit::editingFinished, this, &FrmMain::Normalise_Address_Field);
+    connect(edit_config_->Soft_Addr_HScroll[0], &QScrollBar::valueChanged, this, &FrmMain::Set_Current_Address);
+    connect(edit_config_->Soft_Addr_HScroll[1], &QScrollBar::valueChanged, this, [this](int v) {
+        edit_config_->Soft_ADDR_Label[1]->setText(QString::number(v));
+        state_.Ats_Addr = edit_config_->Soft_ADDR_Label[0]->text().toInt();
+    });
 
     // The remote-control panel records a command; the poll sends it.
     for (int i = 0; i < 9; ++i) {
@@ -186,8 +198,14 @@ void FrmMain::Apply_Summary(const config::ConfigImage& image)
 void FrmMain::Apply_ModuleType()
 {
     const bool auto_start = state_.Is_Auto_Start();
-    Label55_0_->setText(auto_start ? QStringLiteral("ASM") : QStringLiteral("AMF"));
-    config_manager_->Module_Label->setText(auto_start ? config::Auto_Start_Module_Name() : config::Amf_Module_Name());
+    // Select the model's option without running its click again.
+    QRadioButton* option = edit_config_->Module_Option[auto_start ? 0 : 1];
+    if (!option->isChecked()) {
+        const QSignalBlocker block(option);
+        option->setChecked(true);
+        Label55_0_->setText(auto_start ? QStringLiteral("ASM") : QStringLiteral("AMF"));
+        config_manager_->Module_Label->setText(option->text());
+    }
     // The live view: with the mains hidden the generator moves up into their place.
     if (auto_start) {
         remote_->Set_Shown(Asm_Shown, true);
@@ -197,7 +215,7 @@ void FrmMain::Apply_ModuleType()
         remote_->Set_Shown(Amf_Hidden, false);
         if (state_.ACsys_Type == 1) remote_->Set_Shown(Mains_Three_Phase, true);
     }
-    if (Apply_ModuleType_To_Editor) Apply_ModuleType_To_Editor();
+    editor_->Apply_ModuleType(auto_start);
 }
 
 void FrmMain::On_Sample_Tick()
@@ -223,6 +241,9 @@ void FrmMain::On_PCTime_Tick()
 
 void FrmMain::Set_Current_Address(int address)
 {
+    edit_config_->Soft_ADDR_Label[0]->setText(QString::number(address));
+    edit_config_->Soft_Addr_HScroll[1]->setValue(address);
+    remote_->Soft_ADDR_UpDown->setValue(address);
     remote_->Soft_ADDR_TextBox->setText(QString::number(address));
     state_.Ats_Addr = address;
 }
@@ -236,14 +257,12 @@ void FrmMain::Normalise_Address_Field()
     const int value = std::clamp(digits ? text.left(digits).toInt() : 0, 1, 254);
     remote_->Soft_ADDR_TextBox->setText(QString::number(value));
     remote_->Soft_ADDR_UpDown->setValue(value);
-    state_.Ats_Addr = value;
 }
 
 void FrmMain::On_Link_Busy(bool busy)
 {
     // While a transaction waits, the commands that would start another one are held back.
-    for (QPushButton* b : {config_manager_->Read_Command, config_manager_->Write_Command})
-        b->setEnabled(!busy);
+    config_manager_->Read_Command->setEnabled(!busy);
     setup_->COM_Combo->setEnabled(!busy);
 }
 
@@ -256,7 +275,7 @@ void FrmMain::Read_Config_From_Controller()
             link_.Read(state_.Ats_Addr, 3, config::First_Register, comlink::Config_Block_Length,
                        comlink::Config_Block_ComCount)) {
             if (const auto image = config::ConfigImage::From_Block(link_.ReplyBuffer())) {
-                if (EditConfig_Value) EditConfig_Value(*image);
+                EditConfig_Value(*image);
                 ok = true;
             }
         }

@@ -5,6 +5,7 @@
 #include "link/Qt_Serial_Port.h"
 #include "sim/Controller_Model.h"
 #include "sim/Pty_Transport.h"
+#include "ui/Config_Editor.h"
 #include "ui/FrmMain.h"
 #include "ui/Remote_Instrumentation_Page.h"
 
@@ -140,27 +141,30 @@ private slots:
         Fake_Serial_Port port;
         Window_Fixture f;
         FrmMain& w = f.Open(port, {"silent"}, "Engliah", 50);
-        int decoded = 0;
-        w.EditConfig_Value = [&](const config::ConfigImage&) { ++decoded; };
+        const auto before = config::Encode_Editor(w.Editor().Values(), nullptr);
         f.prompter.answers = {true, false};
         f.Find<QPushButton>("Read_Command")->click();
         QCOMPARE(f.prompter.asked, QStringList(2, "Read the config error|Communication failure!"));
-        QCOMPARE(decoded, 0);
+        QCOMPARE(config::Encode_Editor(w.Editor().Values(), nullptr), before);
         QCOMPARE(f.Find<QLabel>("FileLoad_Label")->text(), QStringLiteral("Default"));
         QVERIFY(!port.Is_Open());
     }
 
-    void read_from_controller_hands_the_image_to_the_editor()
+    void read_from_controller_decodes_into_the_editor()
     {
-        Simulated_Module module(sim::Model::Amf);
+        Simulated_Module module(sim::Model::Auto_Start);
+        config::ConfigImage image = module.model.Image();
+        image.Set_Word(10, 250);  // generator over volts
+        image.Set_Word(config::Word::Module_Address, 1);
+        module.model.Set_Image(image);
         comlink::Qt_Serial_Port port;
         Window_Fixture f;
         FrmMain& w = f.Open(port, {module.Path()}, "Chinese");
-        std::optional<config::ConfigImage> decoded;
-        w.EditConfig_Value = [&](const config::ConfigImage& image) { decoded = image; };
+        QCOMPARE(w.State().ModuleTypeName, QStringLiteral("AMF Module"));
         f.Find<QPushButton>("Read_Command")->click();
-        QVERIFY(decoded);
-        QCOMPARE(*decoded, module.model.Image());
+        QCOMPARE(config::Encode_Editor(w.Editor().Values(), nullptr), image);
+        QCOMPARE(w.State().ModuleTypeName, QStringLiteral("Auto Start Module"));
+        QCOMPARE(f.Find<QLabel>("Gens_OV_Label")->text(), QStringLiteral("250V"));
         QCOMPARE(f.prompter.asked, QStringList{QStringLiteral("完成|     读配置完成！     \n")});
         QCOMPARE(f.Find<QLabel>("FileLoad_Label")->text(), QStringLiteral("模块当前配置"));
         QVERIFY(!port.Is_Open());

@@ -1,0 +1,68 @@
+#include "config/Config_File.h"
+
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace config {
+
+namespace {
+const QByteArray Signature = "KPL3000000";
+constexpr int Field_Width = 5;
+constexpr int First_Field = 10;
+}  // namespace
+
+QByteArray SaveConfigVal1(const ConfigImage& image)
+{
+    QByteArray line = Signature;
+    for (int k = 0; k < Word_Count; ++k) line += QByteArray::number(image.Word(k)).rightJustified(Field_Width, '0');
+    return line;
+}
+
+Loaded_File LoadConfigVal1(const QByteArray& text)
+{
+    Loaded_File loaded;
+    if (!text.startsWith("KPL300")) {
+        loaded.bad_signature = true;
+        return loaded;
+    }
+    ConfigImage image;
+    for (int k = 0; k < Word_Count; ++k) {
+        const QByteArray field = text.mid(First_Field + Field_Width * k, Field_Width);
+        // The number the field begins with, blanks skipped; a field with no number counts as 0.
+        QByteArray number;
+        bool point = false;
+        for (char c : field.trimmed()) {
+            if ((c >= '0' && c <= '9') || (c == '.' && !point)) {
+                point = point || c == '.';
+                number += c;
+            } else {
+                break;
+            }
+        }
+        const double value = number.isEmpty() || number == "." ? 0 : std::nearbyint(number.toDouble());
+        if (value > 65535) {
+            loaded.error = QStringLiteral("Field %1 (%2) holds %3, which does not fit a word.")
+                               .arg(k)
+                               .arg(Layout_Of(k).meaning)
+                               .arg(QString::fromLatin1(field));
+            return loaded;
+        }
+        image.Set_Word(k, static_cast<uint16_t>(value));
+    }
+    loaded.image = image;
+    return loaded;
+}
+
+bool Write_Config_File(const QString& path, const ConfigImage& image, QString* error)
+{
+    QSaveFile file(path);
+    const QByteArray content = SaveConfigVal1(image) + "\r\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+        if (error) *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace config

@@ -1,0 +1,28 @@
+#pragma once
+#include "config/ConfigImage.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The configuration file: "KPL3000000", then 191 five-digit fields, then CR LF (967 bytes).
+namespace config {
+
+QByteArray SaveConfigVal1(const ConfigImage& image);  // the 965-character line, without the line break
+
+struct Loaded_File {
+    std::optional<ConfigImage> image;  // empty when the file is refused
+    bool bad_signature = false;
+    QString error;                     // why it was refused
+};
+
+// Checks the signature and reads the fields; missing fields read as 0. A field above 65535 does not
+// fit a word: the file is refused, naming the field, rather than misread.
+Loaded_File LoadConfigVal1(const QByteArray& text);
+
+// Writes the file atomically; false with `error` set when it cannot be written (the old file, if
+// any, is then untouched).
+bool Write_Config_File(const QString& path, const ConfigImage& image, QString* error);
+
+}  // namespace config

@@ -1,0 +1,38 @@
+#pragma once
+#include "config/ConfigImage.h"
+#include "curves/SenderCurve.h"
+
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// The configuration editor's contents as plain data: what the controls hold, word by word, and the
+// curve tables. The window shows and reads these; the codec here moves them to and from an image.
+namespace config {
+
+struct Editor_Values {
+    // The control value of every word the editor holds: a scroll value, a field's number, a list
+    // code, the crank-disconnect mask, the address setting. Reserved words stay 0.
+    std::array<int, Word_Count> word{};
+    int current_address = 1;  // Soft_Addr_HScroll(0)
+    bool auto_start = false;  // Module_Option(0) selected
+    curves::Curve_Tables curves;
+};
+
+// The factory configuration with the standard curves.
+Editor_Values Factory_Values();
+
+// Decodes an image into the editor, as a read from the controller or a file load does. A value that
+// its control cannot hold leaves that control as it was; the fields concerned are returned as
+// readable lines ("Generator Over Volts: 20 (range 30 to 360)") so the user can be told.
+QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image);
+
+// The image the editor would write: reserved words 0, word 87 the model, the curves of the selected
+// senders. Empty, with `error` naming the point, when a curve point does not fit a word.
+std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* error);
+
+// A curve as the words of an image carry it, back into texts (entry 0 reads as all "0").
+curves::SenderCurve Decode_Curve(curves::Curve_Input input, int entry, const std::array<uint16_t, 16>& words);
+
+}  // namespace config

@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+
+#include <vector>
+
+// The threshold and timer scroll bars: range, steps, legends and the rule that turns a value
+// into the text of its value label.
+namespace editor {
+
+enum class Label_Rule {
+    Whole,        // 276V
+    Tenths,       // 55.0Hz
+    Free,         // 14 Hz (the unit begins with a blank)
+    Temperature,  // 98°C/208°F
+    Oil_Pressure, // 103KPa/14.9PSI
+    Overcurrent,  // 120%    600.0A
+};
+
+enum class Editor_Page { Threshold_1, Threshold_2, Start_Timers, Load_Timers, Digital_Inputs, Misc };
+
+struct Scroll_Spec {
+    QString bar;          // objectName of the scroll bar
+    QString value_label;  // objectName of its value label
+    QString caption;      // objectName of its row caption
+    int min;
+    int max;
+    int large_step;
+    Label_Rule rule;
+    QString unit;
+    QString min_legend;   // empty: no legends
+    QString max_legend;
+    QString min_legend_name;
+    QString max_legend_name;
+    Editor_Page page;
+    bool amf_only;
+};
+
+const std::vector<Scroll_Spec>& Scroll_Specs();
+const Scroll_Spec* Scroll_Spec_Of(const QString& bar);
+
+// The value label's text. `full_load` is the generator full-load rating, for the overcurrent rule.
+QString Scroll_Label_Text(const Scroll_Spec& spec, int value, double full_load = 0);
+
+// v / 10 with one decimal, rounded halves away from zero, at least one digit before the point.
+QString Tenths_Text(qint64 tenths);
+// numerator / denominator in tenths, rounded halves away from zero.
+QString Ratio_Tenths_Text(qint64 numerator, qint64 denominator);
+
+}  // namespace editor

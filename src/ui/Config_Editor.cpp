@@ -1,0 +1,241 @@
+#include "ui/Config_Editor.h"
+
+#include "config/Config_Layout.h"
+#include "editor/Scroll_Rules.h"
+#include "editor/Validated_Fields.h"
+#include "editor/Vocabularies.h"
+#include "ui/Edit_Config_Page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+
+namespace ui {
+
+namespace {
+using editor::Vocabulary;
+
+// The controls that each crank-disconnect box shows.
+const QStringList Crank_Rows[3] = {{"Gen_FDis", "Gen_FDis_Label", "Label2(69)"},
+                                   {"Gen_MagDis", "Gen_MagDis_label", "Label2(121)"},
+                                   {"BATDis", "BATDis_label", "Label2(70)"}};
+
+Vocabulary Vocabulary_Of(const QString& list)
+{
+    if (list == QLatin1String("Tem_unit_Combo")) return Vocabulary::TempUnit;
+    if (list == QLatin1String("Press_unit_Combo")) return Vocabulary::PressUnit;
+    if (list == QLatin1String("Edit_Misc_ACsys_Combo")) return Vocabulary::AcSystem;
+    if (list == QLatin1String("Edit_Oiloutputs")) return Vocabulary::FuelOutput;
+    if (list == QLatin1String("Edit_TemIn_Combo")) return Vocabulary::TemInSender;
+    if (list == QLatin1String("Edit_OilIn_Combo")) return Vocabulary::OilInSender;
+    if (list == QLatin1String("Edit_BA1In_Combo")) return Vocabulary::BA1InSender;
+    if (list == QLatin1String("Edit_BA2In_Combo")) return Vocabulary::BA2InSender;
+    if (list == QLatin1String("Edit_BA3In_Combo")) return Vocabulary::BA3InSender;
+    if (list.startsWith(QLatin1String("Edit_DIn_Combo"))) return Vocabulary::DInFunction;
+    return Vocabulary::OutFunction;
+}
+}  // namespace
+
+Config_Editor::Config_Editor(Edit_Config_Page& page, curves::Curve_Tables& curves, const QString& Language,
+                             QObject* parent)
+    : QObject(parent), page_(page), curves_(curves), language_(Language)
+{
+    Connect_Scroll_Bars();
+    Connect_Fields();
+    for (int i = 0; i < 2; ++i)
+        connect(page_.Module_Option[i], &QRadioButton::toggled, this, [this, i](bool checked) {
+            if (checked) emit Module_Option_Selected(i == 0);
+        });
+}
+
+void Config_Editor::Connect_Scroll_Bars()
+{
+    for (const editor::Scroll_Spec& spec : editor::Scroll_Specs()) {
+        QScrollBar* bar = page_.Bar(spec.bar);
+        QLabel* label = page_.Value_Label(spec.bar);
+        if (!bar || !label) continue;
+        const auto update = [this, &spec, label](int value) {
+            if (spec.rule == editor::Label_Rule::Overcurrent) {
+                Update_Overcurrent_Label(false);
+                return;
+            }
+            label->setText(editor::Scroll_Label_Text(spec, value));
+        };
+        connect(bar, &QScrollBar::valueChanged, this, update);
+        update(bar->value());
+    }
+}
+
+void Config_Editor::Update_Overcurrent_Label(bool red)
+{
+    const editor::Scroll_Spec* spec = editor::Scroll_Spec_Of(QStringLiteral("OICurrent_Trip"));
+    QLabel* label = page_.Value_Label(spec->bar);
+    const double full_load = editor::Leading_Number(page_.Gen_FullLoad_Text->text());
+    label->setText(editor::Scroll_Label_Text(*spec, page_.Bar(spec->bar)->value(), full_load));
+    label->setStyleSheet(red ? QStringLiteral("font-weight: bold; color: red;")
+                             : QStringLiteral("font-weight: bold; color: black;"));
+}
+
+void Config_Editor::Connect_Fields()
+{
+    Edit_Config_Page& p = page_;
+    // Each up-down writes its value into its field.
+    const auto mirror = [this](QSpinBox* up_down, QLineEdit* field) {
+        connect(up_down, &QSpinBox::valueChanged, this, [field](int v) { field->setText(QString::number(v)); });
+    };
+    mirror(p.CT_Prinary_UpDown, p.CT_Prinary_Text);
+    mirror(p.Gen_FullLoad_UpDown, p.Gen_FullLoad_Text);
+    mirror(p.UpDown2, p.StartNum_Text);
+    mirror(p.UpDown3, p.Magnetic_pickup);
+    mirror(p.UpDown1, p.Generator);
+    connect(p.CT_Prinary_UpDown, &QSpinBox::valueChanged, this,
+            [&p](int v) { p.Gen_FullLoad_UpDown->setMaximum(editor::Full_Load_Maximum(v)); });
+    connect(p.Gen_FullLoad_UpDown, &QSpinBox::valueChanged, this, [this] { Update_Overcurrent_Label(true); });
+
+    // Focus loss: normalise and clamp.
+    const auto clamp_with_up_down = [this](QLineEdit* field, QSpinBox* up_down) {
+        connect(field, &QLineEdit::editingFinished, this, [field, up_down] {
+            const int v = editor::Normalised_Value(field->text(), up_down->minimum(), up_down->maximum());
+            field->setText(QString::number(v));
+            up_down->setValue(v);
+        });
+    };
+    clamp_with_up_down(p.CT_Prinary_Text, p.CT_Prinary_UpDown);
+    clamp_with_up_down(p.Gen_FullLoad_Text, p.Gen_FullLoad_UpDown);
+    const auto clamp_text = [this](QLineEdit* field, std::function<std::pair<int, int>()> range) {
+        connect(field, &QLineEdit::editingFinished, this, [field, range] {
+            const auto [min, max] = range();
+            field->setText(QString::number(editor::Normalised_Value(field->text(), min, max)));
+        });
+    };
+    clamp_text(p.StartNum_Text, [] { return std::pair{editor::Start_Attempts_Min, editor::Start_Attempts_Max}; });
+    clamp_text(p.Magnetic_pickup, [] { return std::pair{editor::Pickup_Teeth_Min, editor::Pickup_Teeth_Max}; });
+    clamp_text(p.Generator, [&p] { return std::pair{p.UpDown1->minimum(), p.UpDown1->maximum()}; });
+
+    for (int i = 0; i < 3; ++i) {
+        const auto show_row = [&p, i](bool ticked) {
+            for (const QString& name : Crank_Rows[i])
+                if (QWidget* w = p.findChild<QWidget*>(name)) w->setVisible(ticked);
+        };
+        connect(p.hide_Check[i], &QCheckBox::toggled, this, show_row);
+        show_row(p.hide_Check[i]->isChecked());
+    }
+}
+
+void Config_Editor::Fill_OptionLists()
+{
+    for (const config::Word_Layout& row : config::Layout()) {
+        if (row.kind != config::Word_Kind::List_Code) continue;
+        auto* list = page_.findChild<QComboBox*>(row.control);
+        if (!list || list->count() > 0) continue;
+        list->addItems(editor::Entries(Vocabulary_Of(row.control), language_));
+    }
+    const std::pair<QComboBox*, int> starting[] = {
+        {page_.Tem_unit_Combo, 0},    {page_.Press_unit_Combo, 0}, {page_.Edit_Misc_ACsys_Combo, 0},
+        {page_.Edit_Oiloutputs, 0},   {page_.Edit_TemIn_Combo, 8}, {page_.Edit_OilIn_Combo, 9},
+        {page_.Edit_BA1In_Combo, 0},  {page_.Edit_BA2In_Combo, 0}, {page_.Edit_BA3In_Combo, 1},
+        {page_.Edit_Out_Combo[0], 7}, {page_.Edit_Out_Combo[1], 9}, {page_.Edit_Out_Combo[2], 10},
+        {page_.Edit_Out_Combo[3], 1}};
+    for (auto [list, position] : starting) list->setCurrentIndex(position);
+    for (QComboBox* list : page_.Edit_DIn_Combo) list->setCurrentIndex(-1);
+}
+
+int Config_Editor::Field_Number(int word) const
+{
+    const auto* field = page_.findChild<QLineEdit*>(config::Layout_Of(word).control);
+    return field ? static_cast<int>(std::floor(editor::Leading_Number(field->text()) + 0.5)) : 0;
+}
+
+config::Editor_Values Config_Editor::Values() const
+{
+    config::Editor_Values values;
+    for (const config::Word_Layout& row : config::Layout()) {
+        switch (row.kind) {
+        case config::Word_Kind::Value:
+            if (QScrollBar* bar = page_.Bar(row.control)) values.word[row.word] = bar->value();
+            else values.word[row.word] = Field_Number(row.word);
+            break;
+        case config::Word_Kind::List_Code:
+            if (auto* list = page_.findChild<QComboBox*>(row.control)) values.word[row.word] = list->currentIndex() + 1;
+            break;
+        case config::Word_Kind::Bit_Mask:
+            values.word[row.word] = 4 * page_.hide_Check[0]->isChecked() + 2 * page_.hide_Check[2]->isChecked() +
+                                    page_.hide_Check[1]->isChecked();
+            break;
+        case config::Word_Kind::Address:
+            values.word[row.word] = page_.Soft_Addr_HScroll[1]->value();
+            break;
+        default:
+            break;
+        }
+    }
+    values.current_address = page_.Soft_Addr_HScroll[0]->value();
+    values.auto_start = page_.Module_Option[0]->isChecked();
+    values.curves = curves_;
+    return values;
+}
+
+void Config_Editor::Show(const config::Editor_Values& values)
+{
+    // In word order: the full-load rating before the overcurrent percentage, the sender lists
+    // before the curves, the module type last.
+    for (const config::Word_Layout& row : config::Layout()) {
+        const int v = values.word[row.word];
+        switch (row.kind) {
+        case config::Word_Kind::Value:
+            if (QScrollBar* bar = page_.Bar(row.control)) {
+                bar->setValue(v);
+            } else if (auto* field = page_.findChild<QLineEdit*>(row.control)) {
+                field->setText(QString::number(v));
+                if (field == page_.CT_Prinary_Text) page_.CT_Prinary_UpDown->setValue(v);
+                if (field == page_.Gen_FullLoad_Text) page_.Gen_FullLoad_UpDown->setValue(v);
+                field->setText(QString::number(v));
+            }
+            break;
+        case config::Word_Kind::List_Code:
+            if (auto* list = page_.findChild<QComboBox*>(row.control)) list->setCurrentIndex(v - 1);
+            break;
+        case config::Word_Kind::Bit_Mask:
+            page_.hide_Check[0]->setChecked(v & 4);
+            page_.hide_Check[2]->setChecked(v & 2);
+            page_.hide_Check[1]->setChecked(v & 1);
+            break;
+        case config::Word_Kind::Address:
+            page_.Soft_Addr_HScroll[0]->setValue(values.current_address);
+            page_.Soft_Addr_HScroll[1]->setValue(v);
+            break;
+        default:
+            break;
+        }
+    }
+    Update_Overcurrent_Label(false);
+    curves_ = values.curves;
+    page_.Module_Option[values.auto_start ? 0 : 1]->setChecked(true);
+}
+
+QStringList Config_Editor::EditConfig_Value(const config::ConfigImage& image)
+{
+    config::Editor_Values values = Values();
+    const QStringList out_of_range = config::EditConfig_Value(values, image);
+    Show(values);
+    return out_of_range;
+}
+
+void Config_Editor::Apply_ModuleType(bool auto_start)
+{
+    for (const editor::Scroll_Spec& spec : editor::Scroll_Specs()) {
+        if (!spec.amf_only) continue;
+        for (const QString& name : {spec.bar, spec.value_label, spec.caption, spec.min_legend_name, spec.max_legend_name})
+            if (QWidget* w = page_.findChild<QWidget*>(name)) w->setVisible(!auto_start);
+    }
+    const QStringList amf_texts = editor::Entries(Vocabulary::OutFunction, language_);
+    for (QComboBox* list : page_.Edit_Out_Combo)
+        for (int position : editor::Mains_Output_Positions)
+            list->setItemText(position, auto_start ? editor::Auto_Start_Output_Text(language_) : amf_texts[position]);
+}
+
+}  // namespace ui

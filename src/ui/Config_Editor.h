@@ -1,0 +1,46 @@
+#pragma once
+#include "config/ConfigImage.h"
+#include "config/Editor_Values.h"
+#include "curves/SenderCurve.h"
+
+#include <QObject>
+
+namespace ui {
+
+class Edit_Config_Page;
+
+// Gives the editor's controls their behaviour: value labels, validated fields, crank-disconnect
+// boxes, option lists, and moving whole configurations in and out of the controls.
+class Config_Editor : public QObject {
+    Q_OBJECT
+public:
+    Config_Editor(Edit_Config_Page& page, curves::Curve_Tables& curves, const QString& Language,
+                  QObject* parent = nullptr);
+
+    void Fill_OptionLists();
+    // The editor's contents as plain data, and back.
+    config::Editor_Values Values() const;
+    void Show(const config::Editor_Values& values);
+    // Decodes an image into the controls; returns the fields whose stored value was out of range.
+    QStringList EditConfig_Value(const config::ConfigImage& image);
+    // Shows the mains rows and relay functions for the AMF model, hides them for the auto-start one.
+    void Apply_ModuleType(bool auto_start);
+
+    // The overcurrent label, red when the full-load rating changed, black when the bar moved.
+    void Update_Overcurrent_Label(bool red);
+
+signals:
+    // An option of "Module Type" became selected (by the user or the program).
+    void Module_Option_Selected(bool auto_start);
+
+private:
+    void Connect_Scroll_Bars();
+    void Connect_Fields();
+    int Field_Number(int word) const;
+
+    Edit_Config_Page& page_;
+    curves::Curve_Tables& curves_;
+    QString language_;
+};
+
+}  // namespace ui

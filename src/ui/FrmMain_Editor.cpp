@@ -1,0 +1,98 @@
+// The main window's editor commands: the module-type option, decoding a configuration, and the
+// configuration files.
+#include "config/Config_File.h"
+#include "config/Module_Info.h"
+#include "i18n/Language.h"
+#include "ui/Config_Editor.h"
+#include "ui/Config_Manager_Page.h"
+#include "ui/Edit_Config_Page.h"
+#include "ui/FrmMain.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace ui {
+
+namespace {
+const QString File_Filter = QStringLiteral("Config Files (*.Kpl)");
+const i18n::Bilingual Save_Title{"Save to disk", "保存配置"};
+const i18n::Bilingual Load_Title{"Load from disk", "载入配置"};
+const i18n::Bilingual Error_Title{"Error", "错误"};
+const i18n::Bilingual Wrong_File{"Load in the mistake doCument!      ", "载入错误的文件！        "};
+const i18n::Bilingual Out_Of_Range_Title{"Warning", "警告"};
+const i18n::Bilingual Out_Of_Range_Text{"These stored values are outside what the editor can hold and were not loaded; "
+                                        "the editor keeps its previous value for them:",
+                                        "以下数值超出编辑范围，未载入（保留原值）："};
+const i18n::Bilingual Save_Failed{"The configuration was not saved.", "配置未保存。"};
+const i18n::Bilingual Load_Failed{"The configuration file cannot be read.", "配置文件无法读取。"};
+}  // namespace
+
+void FrmMain::Connect_Editor()
+{
+    editor_ = new Config_Editor(*edit_config_, curves_, services_.global.Language, this);
+    connect(editor_, &Config_Editor::Module_Option_Selected, this, &FrmMain::On_Module_Option);
+    connect(config_manager_->Save_Command, &QPushButton::clicked, this, &FrmMain::Save_Config_File);
+    connect(config_manager_->Load_Command, &QPushButton::clicked, this, &FrmMain::Load_Config_File);
+    config_manager_->Write_Command->setEnabled(false);  // the configuration write has its own window, still to come
+}
+
+void FrmMain::On_Module_Option(bool auto_start)
+{
+    state_.ModuleTypeName = auto_start ? config::Auto_Start_Module_Name() : config::Amf_Module_Name();
+    Label55_0_->setText(auto_start ? QStringLiteral("ASM") : QStringLiteral("AMF"));
+    config_manager_->Module_Label->setText(edit_config_->Module_Option[auto_start ? 0 : 1]->text());
+    Apply_ModuleType();
+}
+
+void FrmMain::EditConfig_Value(const config::ConfigImage& image)
+{
+    const QStringList out_of_range = editor_->EditConfig_Value(image);
+    if (out_of_range.isEmpty()) return;
+    const QString& Language = services_.global.Language;
+    services_.prompter.Information(Out_Of_Range_Title.Pick(Language),
+                                   Out_Of_Range_Text.Pick(Language) + QLatin1Char('\n') + out_of_range.join('\n'));
+}
+
+void FrmMain::Save_Config_File()
+{
+    const QString& Language = services_.global.Language;
+    QString path = services_.prompter.Save_File_Name(Save_Title.Pick(Language), File_Filter);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".Kpl");
+    QString error;
+    const std::optional<config::ConfigImage> image = config::Encode_Editor(editor_->Values(), &error);
+    if (!image || !config::Write_Config_File(path, *image, &error)) {
+        services_.prompter.Information(Error_Title.Pick(Language), Save_Failed.Pick(Language) + QLatin1Char('\n') + error);
+        return;
+    }
+    config_manager_->FileLoad_Label->setText(QFileInfo(path).fileName());
+}
+
+void FrmMain::Load_Config_File()
+{
+    const QString& Language = services_.global.Language;
+    const QString path = services_.prompter.Open_File_Name(Load_Title.Pick(Language), File_Filter);
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        services_.prompter.Information(Error_Title.Pick(Language),
+                                       Load_Failed.Pick(Language) + QLatin1Char('\n') + file.errorString());
+        return;
+    }
+    const config::Loaded_File loaded = config::LoadConfigVal1(file.readAll());
+    if (loaded.bad_signature) {
+        services_.prompter.Information(QStringLiteral("Error"), Wrong_File.Pick(Language));
+        return;
+    }
+    if (!loaded.image) {
+        services_.prompter.Information(Error_Title.Pick(Language), loaded.error);
+        return;
+    }
+    config_manager_->FileLoad_Label->setText(QFileInfo(path).fileName());
+    EditConfig_Value(*loaded.image);
+}
+
+}  // namespace ui
