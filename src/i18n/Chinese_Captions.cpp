@@ -223,3 +223,12 @@ QString English_Caption(const QString& control, int tab)
 }
 
 }  // namespace i18n
+
+namespace i18n {
+QString Chinese_Caption(const QString& control)
+{
+    for (const Caption_Row& row : Main_Window_Captions())
+        if (row.kind == Caption_Kind::Caption && control == QLatin1String(row.control)) return QString::fromUtf8(row.zh);
+    return {};
+}
+}  // namespace i18n

@@ -22,3 +22,8 @@ std::span<const Caption_Row> Main_Window_Captions();
 QString English_Caption(const QString& control, int tab = -1);
 
 }  // namespace i18n
+
+namespace i18n {
+// The Chinese caption of a main-window control; empty when the table has none.
+QString Chinese_Caption(const QString& control);
+}  // namespace i18n

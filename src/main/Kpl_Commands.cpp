@@ -1,7 +1,12 @@
 #include "main/Kpl_Commands.h"
 
 #include "app/Console_Prompter.h"
+#include "access/Builtin_Passwords.h"
+#include "access/Password_Store.h"
+#include "config/Config_File.h"
+#include "config/Config_Text.h"
 #include "config/ConfigImage.h"
+#include "config/Editor_Values.h"
 #include "config/Module_Info.h"
 #include "config/Summary.h"
 #include "link/Link.h"
@@ -11,6 +16,10 @@
 #include "sim/Pty_Transport.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -150,6 +159,110 @@ int Run_Sim(const Options&, const QStringList& args)
     return QCoreApplication::exec() == 0 ? Exit_Ok : Exit_Failure;
 }
 
+// Reads a configuration file; the empty result has said why on standard error.
+std::optional<config::ConfigImage> Read_Config_File(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Fail(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    const config::Loaded_File loaded = config::LoadConfigVal1(file.readAll());
+    if (loaded.bad_signature) Fail(QStringLiteral("%1 is not a configuration file (no KPL300 signature)").arg(path));
+    else if (!loaded.image) Fail(QStringLiteral("%1: %2").arg(path, loaded.error));
+    return loaded.image;
+}
+
+int Save_Values(const config::Editor_Values& values, const QString& path)
+{
+    QString error;
+    const std::optional<config::ConfigImage> image = config::Encode_Editor(values, &error);
+    if (!image || !config::Write_Config_File(path, *image, &error)) return Fail(error);
+    return Exit_Ok;
+}
+
+int Run_Read_Config(const Options& options, const QStringList& args)
+{
+    if (args.size() != 1) return Usage_Error(QStringLiteral("read-config takes one file name"));
+    Session session;
+    if (const int status = Open_Session(options, session)) return status;
+    if (!session.link.Read(options.address, 3, config::First_Register, comlink::Config_Block_Length,
+                           comlink::Config_Block_ComCount))
+        return Fail(QStringLiteral("no valid configuration block from the controller at address %1 on %2")
+                        .arg(options.address)
+                        .arg(options.ports.first()));
+    const config::ConfigImage image = *config::ConfigImage::From_Block(session.link.ReplyBuffer());
+    // The same road as the editor: decode into the editor's values, then encode them for the file.
+    config::Editor_Values values = config::Factory_Values();
+    const QStringList refused = config::EditConfig_Value(values, image);
+    if (!refused.isEmpty())
+        return Fail(QStringLiteral("not saved: the controller holds values the editor cannot: %1").arg(refused.join("; ")));
+    return Save_Values(values, args.first());
+}
+
+int Run_Factory_Config(const Options&, const QStringList& args)
+{
+    QString path;
+    QString model = QStringLiteral("amf");
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--model") && i + 1 < args.size()) model = args[++i];
+        else if (path.isEmpty() && !args[i].startsWith(QLatin1String("--"))) path = args[i];
+        else return Usage_Error(QStringLiteral("factory-config: unexpected %1").arg(args[i]));
+    }
+    if (path.isEmpty()) return Usage_Error(QStringLiteral("factory-config takes a file name"));
+    if (model != QLatin1String("amf") && model != QLatin1String("asm"))
+        return Usage_Error(QStringLiteral("--model takes amf or asm"));
+    config::Editor_Values values = config::Factory_Values();
+    values.auto_start = model == QLatin1String("asm");
+    return Save_Values(values, path);
+}
+
+int Run_Show_Config(const Options& options, const QStringList& args)
+{
+    const bool json = args.contains(QStringLiteral("--json"));
+    QStringList files = args;
+    files.removeAll(QStringLiteral("--json"));
+    if (files.size() != 1) return Usage_Error(QStringLiteral("show-config takes one file name and optionally --json"));
+    const std::optional<config::ConfigImage> image = Read_Config_File(files.first());
+    if (!image) return Exit_Failure;
+    const std::vector<config::Field_Text> fields = config::Describe_Config(*image, options.Language);
+    if (json) {
+        QJsonArray array;
+        for (const config::Field_Text& f : fields) {
+            QJsonObject o{{"label", f.label}, {"text", f.text}};
+            if (f.word >= 0) {
+                o.insert("word", f.word);
+                o.insert("register", config::First_Register + f.word);
+                o.insert("value", f.raw);
+                o.insert("out_of_range", f.out_of_range);
+            }
+            array.append(o);
+        }
+        Out() << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
+        Out().flush();
+        return Exit_Ok;
+    }
+    for (const config::Field_Text& f : fields) Out() << f.label << '\t' << f.text << Qt::endl;
+    return Exit_Ok;
+}
+
+int Run_Set_Builtin_Password(const Options& options, const QStringList& args)
+{
+    if (args.size() != 1 || (args.first() != QLatin1String("superuser") && args.first() != QLatin1String("special")))
+        return Usage_Error(QStringLiteral("set-builtin-password takes superuser or special"));
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+    if (password.isEmpty()) return Usage_Error(QStringLiteral("give the new password on standard input"));
+    const QString folder = security::Data_Folder(options.data_dir);
+    QString error;
+    const auto kind = args.first() == QLatin1String("superuser") ? security::Builtin_Kind::Superuser
+                                                                 : security::Builtin_Kind::Special;
+    if (!security::Save_Builtin_Password(folder, kind, password, security::Hash_Cost::Interactive, &error))
+        return Fail(error);
+    Out() << "stored in " << security::Builtin_Settings_Path(folder) << Qt::endl;
+    return Exit_Ok;
+}
+
 }  // namespace
 
 const std::vector<Command>& Commands()
@@ -158,6 +271,18 @@ const std::vector<Command>& Commands()
         {QStringLiteral("ports"), QStringLiteral("ports                       list the serial ports"), Run_Ports},
         {QStringLiteral("identify"),
          QStringLiteral("identify                    print the module's model, version, date and configuration summary"), Run_Identify},
+        {QStringLiteral("read-config"),
+         QStringLiteral("read-config FILE.Kpl         read the module's configuration and save it as a file"),
+         Run_Read_Config},
+        {QStringLiteral("show-config"),
+         QStringLiteral("show-config FILE.Kpl [--json]  every field of a file as the editor shows it"), Run_Show_Config},
+        {QStringLiteral("factory-config"),
+         QStringLiteral("factory-config FILE.Kpl [--model asm|amf]  save the factory configuration"),
+         Run_Factory_Config},
+        {QStringLiteral("set-builtin-password"),
+         QStringLiteral("set-builtin-password superuser|special  store a new built-in password read from standard\n"
+                        "                            input (in the data folder, --data-dir DIR)"),
+         Run_Set_Builtin_Password},
         {QStringLiteral("sim"),
          QStringLiteral("sim --model amf|asm --link PATH [--address N] [--line-timing]\n"
                         "                            run a simulated controller on a pseudo-terminal"),

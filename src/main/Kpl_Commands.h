@@ -17,6 +17,7 @@ struct Options {
     QStringList ports;  // every --port given; the first is the one used
     int address = 1;
     QString Language = QStringLiteral("Engliah");
+    QString data_dir;   // --data-dir: the folder of the password store and its settings
 };
 
 struct Command {

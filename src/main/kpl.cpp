@@ -8,7 +8,7 @@ namespace {
 
 void Print_Usage(QTextStream& out)
 {
-    out << "usage: kpl [--port PATH]... [--address N] [--lang en|zh] COMMAND [ARGS]\n\ncommands:\n";
+    out << "usage: kpl [--port PATH]... [--address N] [--lang en|zh] [--data-dir DIR] COMMAND [ARGS]\n\ncommands:\n";
     for (const kpl::Command& c : kpl::Commands()) out << "  " << c.usage << '\n';
     out.flush();
 }
@@ -43,6 +43,8 @@ int main(int argc, char** argv)
                 err << "kpl: --address takes 1 to 254\n";
                 return kpl::Exit_Usage;
             }
+        } else if (option == QLatin1String("--data-dir")) {
+            options.data_dir = value;
         } else if (option == QLatin1String("--lang")) {
             if (value != QLatin1String("en") && value != QLatin1String("zh")) {
                 err << "kpl: --lang takes en or zh\n";

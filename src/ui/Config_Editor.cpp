@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSpinBox>
+#include "ui/Up_Down.h"
 
 namespace ui {
 
@@ -84,20 +84,20 @@ void Config_Editor::Connect_Fields()
 {
     Edit_Config_Page& p = page_;
     // Each up-down writes its value into its field.
-    const auto mirror = [this](QSpinBox* up_down, QLineEdit* field) {
-        connect(up_down, &QSpinBox::valueChanged, this, [field](int v) { field->setText(QString::number(v)); });
+    const auto mirror = [this](Up_Down* up_down, QLineEdit* field) {
+        connect(up_down, &Up_Down::valueChanged, this, [field](int v) { field->setText(QString::number(v)); });
     };
     mirror(p.CT_Prinary_UpDown, p.CT_Prinary_Text);
     mirror(p.Gen_FullLoad_UpDown, p.Gen_FullLoad_Text);
     mirror(p.UpDown2, p.StartNum_Text);
     mirror(p.UpDown3, p.Magnetic_pickup);
     mirror(p.UpDown1, p.Generator);
-    connect(p.CT_Prinary_UpDown, &QSpinBox::valueChanged, this,
+    connect(p.CT_Prinary_UpDown, &Up_Down::valueChanged, this,
             [&p](int v) { p.Gen_FullLoad_UpDown->setMaximum(editor::Full_Load_Maximum(v)); });
-    connect(p.Gen_FullLoad_UpDown, &QSpinBox::valueChanged, this, [this] { Update_Overcurrent_Label(true); });
+    connect(p.Gen_FullLoad_UpDown, &Up_Down::valueChanged, this, [this] { Update_Overcurrent_Label(true); });
 
     // Focus loss: normalise and clamp.
-    const auto clamp_with_up_down = [this](QLineEdit* field, QSpinBox* up_down) {
+    const auto clamp_with_up_down = [this](QLineEdit* field, Up_Down* up_down) {
         connect(field, &QLineEdit::editingFinished, this, [field, up_down] {
             const int v = editor::Normalised_Value(field->text(), up_down->minimum(), up_down->maximum());
             field->setText(QString::number(v));

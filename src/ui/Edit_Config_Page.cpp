@@ -1,6 +1,7 @@
 #include "ui/Edit_Config_Page.h"
 
 #include "editor/Scroll_Rules.h"
+#include "ui/Up_Down.h"
 #include "ui/Widgets.h"
 
 #include <QCheckBox>
@@ -18,15 +19,9 @@ namespace ui {
 namespace {
 enum Page_Index { Module_Tab, Misc_Tab, Inputs_Outputs_Tab, Timers_Tab, Threshold_Tab };
 
-// An up-down beside a field: only its arrows show.
-QSpinBox* Up_Down(QWidget* parent, const QString& name, int min, int max, int step = 1)
+Up_Down* Arrows(QWidget* parent, const QString& name, int min, int max, int step = 1)
 {
-    auto* s = Named<QSpinBox>(parent, name);
-    s->setRange(min, max);
-    s->setSingleStep(step);
-    s->setFixedWidth(22);
-    s->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; background: transparent; }"));
-    return s;
+    return new Up_Down(parent, name, min, max, step);
 }
 
 QLineEdit* Field(QWidget* parent, const QString& name, const QString& text)
@@ -187,9 +182,9 @@ void Edit_Config_Page::Build_Misc_Page()
     QGroupBox* load = Frame(page, Indexed("Frame2", 39));
     auto* load_grid = new QGridLayout(load);
     CT_Prinary_Text = Field(load, QStringLiteral("CT_Prinary_Text"), QStringLiteral("5"));
-    CT_Prinary_UpDown = Up_Down(load, QStringLiteral("CT_Prinary_UpDown"), 5, 6000);
+    CT_Prinary_UpDown = Arrows(load, QStringLiteral("CT_Prinary_UpDown"), 5, 6000);
     Gen_FullLoad_Text = Field(load, QStringLiteral("Gen_FullLoad_Text"), QStringLiteral("5"));
-    Gen_FullLoad_UpDown = Up_Down(load, QStringLiteral("Gen_FullLoad_UpDown"), 5, 5000);
+    Gen_FullLoad_UpDown = Arrows(load, QStringLiteral("Gen_FullLoad_UpDown"), 5, 5000);
     load_grid->addWidget(Label(load, Indexed("Label2", 62)), 0, 0);
     load_grid->addWidget(CT_Prinary_Text, 0, 1);
     load_grid->addWidget(CT_Prinary_UpDown, 0, 2);
@@ -210,9 +205,9 @@ void Edit_Config_Page::Build_Misc_Page()
     QGroupBox* sensing = Frame(page, Indexed("Frame2", 2));
     auto* sensing_grid = new QGridLayout(sensing);
     Magnetic_pickup = Field(sensing, QStringLiteral("Magnetic_pickup"), QStringLiteral("10"));
-    UpDown3 = Up_Down(sensing, QStringLiteral("UpDown3"), 10, 300);
+    UpDown3 = Arrows(sensing, QStringLiteral("UpDown3"), 10, 300);
     Generator = Field(sensing, QStringLiteral("Generator"), QStringLiteral("4"));
-    UpDown1 = Up_Down(sensing, QStringLiteral("UpDown1"), 2, 16, 2);
+    UpDown1 = Arrows(sensing, QStringLiteral("UpDown1"), 2, 16, 2);
     UpDown1->setValue(4);
     sensing_grid->addWidget(Label(sensing, Indexed("Label2", 1)), 0, 0);
     sensing_grid->addWidget(Magnetic_pickup, 0, 1);
@@ -227,7 +222,7 @@ void Edit_Config_Page::Build_Misc_Page()
     QGroupBox* starting = Frame(page, Indexed("Frame2", 5));
     auto* starting_grid = new QGridLayout(starting);
     StartNum_Text = Field(starting, QStringLiteral("StartNum_Text"), QStringLiteral("1"));
-    UpDown2 = Up_Down(starting, QStringLiteral("UpDown2"), 1, 9);
+    UpDown2 = Arrows(starting, QStringLiteral("UpDown2"), 1, 9);
     starting_grid->addWidget(Label(starting, Indexed("Label2", 8)), 0, 0);
     starting_grid->addWidget(StartNum_Text, 0, 1);
     starting_grid->addWidget(UpDown2, 0, 2);
@@ -376,10 +371,10 @@ void Edit_Config_Page::Build_Engine_Run_Page()
     RunText[0] = number_field(hours_set, 0);
     RunText[1] = number_field(hours_set, 1);
     hours_grid->addWidget(RunText[0], 0, 0);
-    hours_grid->addWidget(Up_Down(hours_set, Indexed("UpDown14", 0), 0, 65535), 0, 1);
+    hours_grid->addWidget(Arrows(hours_set, Indexed("UpDown14", 0), 0, 65535), 0, 1);
     hours_grid->addWidget(Label(hours_set, QStringLiteral("hour_eng")), 0, 2);
     hours_grid->addWidget(RunText[1], 1, 0);
-    hours_grid->addWidget(Up_Down(hours_set, Indexed("UpDown14", 1), 0, 59), 1, 1);
+    hours_grid->addWidget(Arrows(hours_set, Indexed("UpDown14", 1), 0, 59), 1, 1);
     hours_grid->addWidget(Label(hours_set, Indexed("Label66", 5)), 1, 2);
     RuntimeSet_Command = Button(hours_set, QStringLiteral("RuntimeSet_Command"));
     hours_grid->addWidget(RuntimeSet_Command, 2, 0, 1, 3);
@@ -399,7 +394,7 @@ void Edit_Config_Page::Build_Engine_Run_Page()
     auto* energy_grid = new QGridLayout(energy_set);
     RunText[3] = number_field(energy_set, 3);
     energy_grid->addWidget(RunText[3], 0, 0);
-    auto* energy_updown = Up_Down(energy_set, Indexed("UpDown14", 3), 0, 2147483647);
+    auto* energy_updown = Arrows(energy_set, Indexed("UpDown14", 3), 0, 2147483647);
     energy_grid->addWidget(energy_updown, 0, 1);
     energy_grid->addWidget(new QLabel(QStringLiteral("kwh"), energy_set), 0, 2);
     RunEnergySet_Command = Button(energy_set, QStringLiteral("RunEnergySet_Command"));

@@ -20,6 +20,8 @@ struct Scroll_Spec;
 
 namespace ui {
 
+class Up_Down;
+
 // " Edit Config ": the parameter editor. This class lays the controls out; Config_Editor gives them
 // their behaviour.
 class Edit_Config_Page : public QWidget {
@@ -43,15 +45,15 @@ public:
     // Misc page.
     std::array<QCheckBox*, 3> hide_Check{};
     QLineEdit* CT_Prinary_Text;
-    QSpinBox* CT_Prinary_UpDown;
+    Up_Down* CT_Prinary_UpDown;
     QLineEdit* Gen_FullLoad_Text;
-    QSpinBox* Gen_FullLoad_UpDown;
+    Up_Down* Gen_FullLoad_UpDown;
     QLineEdit* StartNum_Text;
-    QSpinBox* UpDown2;
+    Up_Down* UpDown2;
     QLineEdit* Magnetic_pickup;
-    QSpinBox* UpDown3;
+    Up_Down* UpDown3;
     QLineEdit* Generator;
-    QSpinBox* UpDown1;
+    Up_Down* UpDown1;
     QComboBox* Edit_Misc_ACsys_Combo;
     QComboBox* Tem_unit_Combo;
     QComboBox* Press_unit_Combo;

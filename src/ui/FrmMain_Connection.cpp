@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSpinBox>
+#include "ui/Up_Down.h"
 #include <QTabWidget>
 
 namespace ui {
@@ -59,7 +59,7 @@ void FrmMain::Connect_Live_View()
 
     // The current module address, in three places that always agree: the status strip's field and
     // up-down, and "Current" on the editor's Module page, which also moves "Setting".
-    connect(remote_->Soft_ADDR_UpDown, &QSpinBox::valueChanged, this, [this](int v) {
+    connect(remote_->Soft_ADDR_UpDown, &Up_Down::valueChanged, this, [this](int v) {
         edit_config_->Soft_Addr_HScroll[0]->setValue(v);
         remote_->Soft_ADDR_TextBox->setText(QString::number(v));
     });

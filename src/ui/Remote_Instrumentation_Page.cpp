@@ -2,6 +2,7 @@
 
 #include "ui/Edit_Config_Page.h"
 #include "ui/Indicators.h"
+#include "ui/Up_Down.h"
 #include "ui/Widgets.h"
 
 #include <QGridLayout>
@@ -85,10 +86,7 @@ void Remote_Instrumentation_Page::Build_Hint_Frame()
     Soft_ADDR_TextBox->setFixedWidth(44);
     Soft_ADDR_TextBox->setAlignment(Qt::AlignRight);
     // The up-down is not a buddy of the field: only its arrows show.
-    Soft_ADDR_UpDown = Named<QSpinBox>(Hint_Frame, QStringLiteral("Soft_ADDR_UpDown"));
-    Soft_ADDR_UpDown->setRange(1, 254);
-    Soft_ADDR_UpDown->setFixedWidth(22);
-    Soft_ADDR_UpDown->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
+    Soft_ADDR_UpDown = new Up_Down(Hint_Frame, QStringLiteral("Soft_ADDR_UpDown"), 1, 254);
     row->addWidget(Soft_ADDR_TextBox);
     row->addWidget(Soft_ADDR_UpDown);
     row->addSpacing(16);

@@ -14,6 +14,7 @@ class QTabWidget;
 namespace ui {
 
 class Lamp;
+class Up_Down;
 class Contact_Symbol;
 
 // " Remote instrumentation ": the status strip, the mimic display with the remote-control panel,
@@ -29,7 +30,7 @@ public:
     // Status strip.
     QGroupBox* Hint_Frame;
     QLineEdit* Soft_ADDR_TextBox;
-    QSpinBox* Soft_ADDR_UpDown;
+    Up_Down* Soft_ADDR_UpDown;
     Lamp* TXD_Lamp;
     Lamp* RXD_Lamp;
     QLabel* PCDate_Label;

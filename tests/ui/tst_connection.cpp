@@ -8,6 +8,7 @@
 #include "ui/Config_Editor.h"
 #include "ui/FrmMain.h"
 #include "ui/Remote_Instrumentation_Page.h"
+#include "ui/Up_Down.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -183,12 +184,12 @@ private slots:
         leave_with("300");
         QCOMPARE(field->text(), QStringLiteral("254"));
         QCOMPARE(w.State().Ats_Addr, 254);
-        QCOMPARE(f.Find<QSpinBox>("Soft_ADDR_UpDown")->value(), 254);
+        QCOMPARE(f.Find<Up_Down>("Soft_ADDR_UpDown")->value(), 254);
         leave_with("abc");
         QCOMPARE(field->text(), QStringLiteral("1"));
         leave_with("17x");
         QCOMPARE(w.State().Ats_Addr, 17);
-        f.Find<QSpinBox>("Soft_ADDR_UpDown")->stepUp();
+        f.Find<Up_Down>("Soft_ADDR_UpDown")->stepUp();
         QCOMPARE(field->text(), QStringLiteral("18"));
         QCOMPARE(w.State().Ats_Addr, 18);
 

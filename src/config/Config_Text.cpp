@@ -1,0 +1,136 @@
+#include "config/Config_Text.h"
+
+#include "config/Editor_Values.h"
+#include "config/Factory_Config.h"
+#include "editor/Scroll_Rules.h"
+#include "editor/Vocabularies.h"
+#include "i18n/Chinese_Captions.h"
+#include "i18n/Language.h"
+
+namespace config {
+
+namespace {
+using editor::Vocabulary;
+
+// The control whose caption names a field that has no scroll bar of its own.
+QString Caption_Control(const QString& control)
+{
+    static const std::pair<const char*, const char*> captions[] = {
+        {"CT_Prinary_Text", "Label2(62)"},  {"Gen_FullLoad_Text", "Label2(63)"}, {"StartNum_Text", "Label2(8)"},
+        {"Magnetic_pickup", "Label2(1)"},   {"Generator", "Label2(0)"},          {"Edit_TemIn_Combo", "Label2(5)"},
+        {"Edit_OilIn_Combo", "Label2(10)"}, {"Edit_BA1In_Combo", "Label2(6)"},   {"Edit_BA2In_Combo", "Label2(7)"},
+        {"Edit_BA3In_Combo", "Label2(9)"},  {"Tem_unit_Combo", "Label2(11)"},    {"Press_unit_Combo", "Label2(12)"},
+        {"Edit_Misc_ACsys_Combo", "Label2(4)"}, {"Edit_Oiloutputs", "Frame8"},   {"hide_Check", "Frame1"},
+        {"Soft_Addr_HScroll(1)", "Frame2(101)"}, {"Module_Option", "Frame3"}};
+    for (auto [c, caption] : captions)
+        if (control == QLatin1String(c)) return QLatin1String(caption);
+    if (const editor::Scroll_Spec* spec = editor::Scroll_Spec_Of(control)) return spec->caption;
+    return {};
+}
+
+QString Label_Of(const Word_Layout& row, const QString& Language)
+{
+    if (!i18n::Is_Chinese(Language)) return row.meaning;
+    if (row.control.startsWith(QLatin1String("Edit_DIn_Combo")))
+        return i18n::Chinese_Caption(QStringLiteral("Frame2(16)")) + QString::number(row.word - 47);
+    if (row.control.startsWith(QLatin1String("Edit_Out_Combo")))
+        return i18n::Chinese_Caption(QStringLiteral("Frame2(18)")) + QString::number(row.word - 59);
+    const QString zh = i18n::Chinese_Caption(Caption_Control(row.control));
+    return zh.isEmpty() ? row.meaning : zh;
+}
+
+Vocabulary Vocabulary_Of_Word(int word)
+{
+    switch (word) {
+    case 38: return Vocabulary::FuelOutput;
+    case Word::TemIn_Sender: return Vocabulary::TemInSender;
+    case Word::OilIn_Sender: return Vocabulary::OilInSender;
+    case Word::BA1In_Sender: return Vocabulary::BA1InSender;
+    case Word::BA2In_Sender: return Vocabulary::BA2InSender;
+    case Word::BA3In_Sender: return Vocabulary::BA3InSender;
+    case 70: return Vocabulary::TempUnit;
+    case 71: return Vocabulary::PressUnit;
+    case Word::AC_System: return Vocabulary::AcSystem;
+    default: return word < Word::Relay_Output_Function_1 ? Vocabulary::DInFunction : Vocabulary::OutFunction;
+    }
+}
+
+QString List_Text(int word, int code, bool auto_start, const QString& Language)
+{
+    const Vocabulary vocabulary = Vocabulary_Of_Word(word);
+    if (vocabulary == Vocabulary::OutFunction && auto_start)
+        for (int position : editor::Mains_Output_Positions)
+            if (code == position + 1) return editor::Auto_Start_Output_Text(Language);
+    return editor::Entry_Of_Code(vocabulary, code, Language);
+}
+
+QString Mask_Text(int mask, const QString& Language)
+{
+    static const std::pair<int, const char*> sources[] = {{4, "hide_Check(0)"}, {2, "hide_Check(2)"}, {1, "hide_Check(1)"}};
+    static const char* english[] = {"Generator frequency", "Charge alternator voltage", "Magnetic pickup"};
+    QStringList ticked;
+    for (int i = 0; i < 3; ++i)
+        if (mask & sources[i].first)
+            ticked << (i18n::Is_Chinese(Language) ? i18n::Chinese_Caption(QLatin1String(sources[i].second))
+                                                  : QLatin1String(english[i]));
+    return ticked.join(QStringLiteral(", "));
+}
+}  // namespace
+
+std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString& Language)
+{
+    Editor_Values values = Factory_Values();
+    EditConfig_Value(values, image);  // out-of-range fields are marked below
+    const bool auto_start = image.Is_Auto_Start();
+    std::vector<Field_Text> fields;
+    for (const Word_Layout& row : Layout()) {
+        if (row.kind == Word_Kind::Reserved || row.kind == Word_Kind::Curve_Signal || row.kind == Word_Kind::Curve_Reading)
+            continue;
+        Field_Text f;
+        f.word = row.word;
+        f.raw = image.Word(row.word);
+        f.label = Label_Of(row, Language);
+        const bool in_range = row.kind == Word_Kind::Module_Type || (f.raw >= row.min && f.raw <= row.max) ||
+                              (row.kind == Word_Kind::Bit_Mask && f.raw == 0);
+        f.out_of_range = !in_range;
+        if (!in_range) {
+            f.text = QStringLiteral("%1 (out of range %2 to %3)").arg(f.raw).arg(row.min).arg(row.max);
+        } else if (row.kind == Word_Kind::List_Code) {
+            f.text = List_Text(row.word, f.raw, auto_start, Language);
+        } else if (row.kind == Word_Kind::Bit_Mask) {
+            f.text = Mask_Text(f.raw, Language);
+        } else if (row.kind == Word_Kind::Module_Type) {
+            f.text = i18n::Is_Chinese(Language)
+                         ? i18n::Chinese_Caption(auto_start ? QStringLiteral("Module_Option(0)") : QStringLiteral("Module_Option(1)"))
+                         : (auto_start ? QStringLiteral("Auto Start Module") : QStringLiteral("AMF Module"));
+        } else if (const editor::Scroll_Spec* spec = editor::Scroll_Spec_Of(row.control)) {
+            f.text = editor::Scroll_Label_Text(*spec, f.raw, image.Word(15));
+        } else {
+            f.text = QString::number(f.raw);
+        }
+        fields.push_back(f);
+    }
+    // The curves of the selected senders, as the curve editors show their points.
+    static const char* curve_labels[] = {"Engine temperature", "Oil pressure", "Configurable sensor 1",
+                                         "Configurable sensor 2", "Configurable sensor 3"};
+    static const char* curve_captions[] = {"Label2(5)", "Label2(10)", "Label2(6)", "Label2(7)", "Label2(9)"};
+    for (curves::Curve_Input input : curves::All_Curve_Inputs) {
+        const int entry = values.word[Sender_Word_Of(input)] - 1;
+        if (entry < 0 || entry >= curves::Entry_Count(input)) continue;
+        const int i = static_cast<int>(input);
+        const curves::SenderCurve& curve = values.curves.Curve(input, entry);
+        const QString name = i18n::Is_Chinese(Language) ? i18n::Chinese_Caption(QLatin1String(curve_captions[i]))
+                                                        : QLatin1String(curve_labels[i]);
+        Field_Text signal;
+        signal.label = name + QStringLiteral(" curve signal");
+        signal.text = QStringList(curve.SignalPoints.begin(), curve.SignalPoints.end()).join(' ');
+        Field_Text reading;
+        reading.label = name + QStringLiteral(" curve reading");
+        reading.text = QStringList(curve.ReadingPoints.begin(), curve.ReadingPoints.end()).join(' ');
+        fields.push_back(signal);
+        fields.push_back(reading);
+    }
+    return fields;
+}
+
+}  // namespace config

@@ -1,0 +1,21 @@
+#pragma once
+#include "config/ConfigImage.h"
+
+#include <QString>
+
+#include <vector>
+
+// A configuration as the editor shows it: every field with its editor label and its value text.
+namespace config {
+
+struct Field_Text {
+    int word = -1;        // -1 for a curve line
+    int raw = 0;
+    QString label;
+    QString text;
+    bool out_of_range = false;
+};
+
+std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString& Language);
+
+}  // namespace config
