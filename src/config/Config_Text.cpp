@@ -121,11 +121,13 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString&
         const curves::SenderCurve& curve = values.curves.Curve(input, entry);
         const QString name = i18n::Is_Chinese(Language) ? i18n::Chinese_Caption(QLatin1String(curve_captions[i]))
                                                         : QLatin1String(curve_labels[i]);
+        static const i18n::Bilingual signal_suffix{" curve signal", " 曲线信号"};
+        static const i18n::Bilingual reading_suffix{" curve reading", " 曲线读数"};
         Field_Text signal;
-        signal.label = name + QStringLiteral(" curve signal");
+        signal.label = name + signal_suffix.Pick(Language);
         signal.text = QStringList(curve.SignalPoints.begin(), curve.SignalPoints.end()).join(' ');
         Field_Text reading;
-        reading.label = name + QStringLiteral(" curve reading");
+        reading.label = name + reading_suffix.Pick(Language);
         reading.text = QStringList(curve.ReadingPoints.begin(), curve.ReadingPoints.end()).join(' ');
         fields.push_back(signal);
         fields.push_back(reading);

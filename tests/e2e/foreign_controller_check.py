@@ -1,6 +1,6 @@
 """A controller written here in Python, independently of the project's simulator: it answers on a
 pseudo-terminal with a configuration block and identity reply it builds itself (CRC from
-pymodbus), and `kpl identify` must report what it holds."""
+pymodbus); `kpl identify` must report what it holds and `kpl read-config` must save it."""
 import os
 import struct
 import subprocess
@@ -45,20 +45,71 @@ def controller(master, words, version, date, address):
                 os.write(master, with_crc(body))
 
 
+def start_controller(words, version, date, address):
+    master, slave = os.openpty()
+    tty.setraw(slave)
+    link = os.path.join(tempfile.mkdtemp(), "foreign")
+    os.symlink(os.ttyname(slave), link)
+    threading.Thread(target=controller, args=(master, words, version, date, address), daemon=True).start()
+    return link
+
+
+def check_read_config(kpl):
+    """read-config saves what the controller holds, word for word where the editor keeps a value."""
+    words = [0] * 191
+    values = {0: 30, 1: 7, 2: 250, 3: 190, 4: 520, 5: 480, 6: 25, 7: 3, 8: 4, 9: 12, 10: 250, 11: 200, 12: 560,
+              13: 420, 14: 800, 15: 640, 16: 110, 17: 20, 18: 5, 19: 8, 20: 12, 21: 15, 22: 2, 23: 30, 24: 60, 25: 4,
+              26: 40, 27: 10, 28: 6, 29: 9, 30: 6, 31: 140, 32: 1800, 33: 1300, 34: 6, 35: 20, 36: 120, 37: 500,
+              38: 2, 39: 150, 40: 35, 41: 105, 42: 50, 43: 20, 44: 300, 45: 100, 46: 80, 47: 8,
+              48: 27, 49: 1, 50: 2, 51: 19, 52: 23, 53: 16, 54: 0, 55: 200, 56: 50, 57: 5, 58: 100, 59: 150,
+              60: 23, 61: 38, 62: 60, 63: 20, 64: 7, 65: 3, 66: 5, 67: 2, 68: 4, 69: 3, 70: 2, 71: 3, 73: 2, 87: 2}
+    for k, v in values.items():
+        words[k] = v
+    words[72], words[80], words[100] = 11, 12, 13              # reserved: never kept
+    words[111:119] = [125, 327, 560, 771, 1066, 2170, 3275, 5080]  # temperature signals: whole ohms kept
+    words[119:127] = [140, 120, 100, 90, 80, 60, 50, 40]
+    words[127:135] = [0, 385, 621, 1015, 1277, 1603, 2064, 2075]
+    words[135:143] = [1034, 1034, 758, 483, 345, 207, 69, 0]
+    words[143:151] = [0, 5, 10, 15, 20, 25, 30, 35]              # sensor 1 keeps tenths
+    words[151:159] = [0, 30, 60, 90, 120, 150, 150, 150]
+    words[159:167] = [190, 320, 560, 770, 1060, 2170, 3270, 5080]
+    words[167:175] = [140, 120, 100, 90, 80, 60, 50, 40]
+    words[175:183] = [0, 50, 100, 150, 200, 250, 300, 320]
+    words[183:191] = [0, 0, 200, 400, 600, 800, 1000, 1000]
+    link = start_controller(words, bytes([0x01, 0x35]), bytes([0x20, 0x08, 0x12, 0x25]), 7)
+    out = os.path.join(tempfile.mkdtemp(), "read.Kpl")
+    result = subprocess.run([kpl, "--port", link, "--address", "7", "read-config", out], capture_output=True,
+                            text=True, timeout=30)
+    if result.returncode != 0:
+        print("FAIL: read-config", result.returncode, result.stderr)
+        sys.exit(1)
+    content = open(out, "rb").read()
+    expected = list(words)
+    for k in (72, 80, 100):
+        expected[k] = 0
+    for k in list(range(111, 119)) + list(range(127, 135)):
+        expected[k] = words[k] // 10 * 10
+    fields = [int(content[10 + 5 * k:15 + 5 * k]) for k in range(191)]
+    if len(content) != 967 or not content.startswith(b"KPL3000000") or not content.endswith(b"\r\n"):
+        print("FAIL: read-config file layout", len(content), content[:12])
+        sys.exit(1)
+    wrong = [(k, fields[k], expected[k]) for k in range(191) if fields[k] != expected[k]]
+    if wrong:
+        print("FAIL: read-config fields differ (word, file, expected):", wrong)
+        sys.exit(1)
+    print("ok: read-config saves a foreign controller's configuration word for word")
+
+
 def main():
     kpl = sys.argv[1]
+    check_read_config(kpl)
     words = [0] * 191
     words[48:54] = [1, 27, 0, 28, 18, 10]  # inputs: not used, manual stop, empty, empty, breaker, gen closed
     words[60:64] = [23, 60, 61, 2]        # outputs: close mains, " Not used", empty, common alarm
     words[67], words[68], words[69] = 5, 3, 3  # level %, temperature, pressure
     words[73] = 2                              # single phase
     words[87] = 0x0201                         # only the low byte counts: auto-start
-    master, slave = os.openpty()
-    tty.setraw(slave)
-    link = os.path.join(tempfile.mkdtemp(), "foreign")
-    os.symlink(os.ttyname(slave), link)
-    threading.Thread(target=controller, args=(master, words, bytes([0x02, 0x00]), bytes([0x20, 0x11, 0x07, 0x04]), 7),
-                     daemon=True).start()
+    link = start_controller(words, bytes([0x02, 0x00]), bytes([0x20, 0x11, 0x07, 0x04]), 7)
     result = subprocess.run([kpl, "--port", link, "--address", "7", "identify"], capture_output=True, text=True,
                             timeout=30)
     expected = "\n".join([

@@ -1,0 +1,109 @@
+#include "editor/Scroll_Rules.h"
+#include "editor/Validated_Fields.h"
+#include "editor/Vocabularies.h"
+
+#include <QTest>
+
+using namespace editor;
+
+class Tst_Editor_Rules : public QObject {
+    Q_OBJECT
+private slots:
+    void vocabularies()
+    {
+        QCOMPARE(Entries(Vocabulary::DInFunction, "Engliah").size(), 27);
+        QCOMPARE(Entries(Vocabulary::DInFunction, "Chinese").size(), 27);
+        const QStringList out = Entries(Vocabulary::OutFunction, "Engliah");
+        QCOMPARE(out.size(), 60);
+        QCOMPARE(Entries(Vocabulary::OutFunction, "Chinese").size(), 60);
+        for (int position : {0, 19, 21, 57, 58, 59}) QCOMPARE(out[position], QStringLiteral("Not used"));
+        QCOMPARE(Entry_Of_Code(Vocabulary::OutFunction, 33, "Engliah"), QStringLiteral("PC emergency stop"));
+        QCOMPARE(Entry_Of_Code(Vocabulary::OutFunction, 33, "Chinese"), QStringLiteral("遥控紧急停机"));
+        QCOMPARE(Entry_Of_Code(Vocabulary::OutFunction, 23, "Chinese"), QStringLiteral("市电带载(合闸)"));
+        QCOMPARE(Entry_Of_Code(Vocabulary::DInFunction, 14, "Engliah"), QStringLiteral("Low oil pressure warning input"));
+        QCOMPARE(Entry_Of_Code(Vocabulary::DInFunction, 0, "Engliah"), QString());
+        QCOMPARE(Entry_Of_Code(Vocabulary::DInFunction, 28, "Engliah"), QString());
+        QCOMPARE(Entries(Vocabulary::TempUnit, "Chinese"), (QStringList{"°C", "°F"}));
+        QCOMPARE(Entries(Vocabulary::PressUnit, "Chinese"), (QStringList{"kPa", "Bar", "Psi"}));
+        QCOMPARE(Entries(Vocabulary::TemInSender, "Engliah").size(), 11);
+        QCOMPARE(Entries(Vocabulary::BA3InSender, "Chinese")[1], QStringLiteral("充电机D+(WL)"));
+    }
+
+    void label_rules_data()
+    {
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("W") << "Mains_OV_HScroll" << 276 << "276V";
+        QTest::newRow("T 0") << "Gen_LF_Hscroll" << 0 << "0.0Hz";
+        QTest::newRow("T 750") << "Gen_LF_Hscroll" << 750 << "75.0Hz";
+        QTest::newRow("temp 80") << "High_Water_HScroll" << 80 << "80°C/176°F";
+        QTest::newRow("temp 81 cut") << "High_Water_HScroll" << 81 << "81°C/177°F";
+        QTest::newRow("temp 140") << "High_Water_HScroll" << 140 << "140°C/284°F";
+        QTest::newRow("oil 0") << "Low_Oil_Hscroll" << 0 << "0KPa/0.0PSI";
+        QTest::newRow("oil 103") << "Low_Oil_Hscroll" << 103 << "103KPa/14.9PSI";
+        QTest::newRow("oil 400") << "Low_Oil_Hscroll" << 400 << "400KPa/58.0PSI";
+        QTest::newRow("start timer 2 tenths") << "Start_Timers_HScroll(2)" << 9999 << "999.9s";
+        QTest::newRow("start timer 3 whole") << "Start_Timers_HScroll(3)" << 9999 << "9999s";
+        QTest::newRow("breaker pulse") << "Start_Timers_HScroll(4)" << 100 << "10.0s";
+        QTest::newRow("load timer 8") << "Load_Timers_HScroll(8)" << 25 << "2.5s";
+        QTest::newRow("load timer 7") << "Load_Timers_HScroll(7)" << 1296 << "1296s";
+        QTest::newRow("input delay 0") << "Analog_Timers_HScroll(3)" << 0 << "0.0s";
+        QTest::newRow("input delay 200") << "Analog_Timers_HScroll(3)" << 200 << "20.0s";
+        QTest::newRow("F hz") << "Gen_FDis" << 30 << "30 Hz";
+        QTest::newRow("F rpm") << "Gen_MagDis" << 360 << "360 RPM";
+        QTest::newRow("T blank V") << "BATDis" << 0 << "0.0 V";
+        QTest::newRow("battery") << "Bat_OV_HScroll" << 330 << "33.0V";
+    }
+    void label_rules()
+    {
+        QFETCH(QString, bar);
+        QFETCH(int, value);
+        QFETCH(QString, text);
+        const Scroll_Spec* spec = Scroll_Spec_Of(bar);
+        QVERIFY(spec);
+        QCOMPARE(Scroll_Label_Text(*spec, value), text);
+    }
+
+    void overcurrent_and_steps()
+    {
+        const Scroll_Spec* trip = Scroll_Spec_Of("OICurrent_Trip");
+        QCOMPARE(Scroll_Label_Text(*trip, 120, 500), QStringLiteral("120%    600.0A"));
+        QCOMPARE(Scroll_Label_Text(*trip, 50, 5), QStringLiteral("50%    2.5A"));
+        QCOMPARE(Scroll_Spec_Of("Start_Timers_HScroll(0)")->large_step, 60);
+        QCOMPARE(Scroll_Spec_Of("Load_Timers_HScroll(7)")->large_step, 1);
+        QCOMPARE(Scroll_Spec_Of("Start_Timers_HScroll(4)")->max_legend, QStringLiteral("10s"));
+        int amf_rows = 0;
+        for (const Scroll_Spec& s : Scroll_Specs()) amf_rows += s.amf_only;
+        QCOMPARE(amf_rows, 7);  // three mains timers, four mains thresholds
+    }
+
+    void field_normalising_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("min");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("value");
+        QTest::newRow("12abc start attempts") << "12abc" << 1 << 9 << 9;
+        QTest::newRow("letters") << "abc" << 1 << 9 << 1;
+        QTest::newRow("spaces ignored") << " 4 5" << 1 << 99 << 45;
+        QTest::newRow("teeth 400 stays") << "400" << 10 << 500 << 400;
+        QTest::newRow("teeth 600") << "600" << 10 << 500 << 500;
+        QTest::newRow("poles 5") << "5" << 2 << 16 << 5;
+        QTest::newRow("poles 20") << "20" << 2 << 16 << 16;
+        QTest::newRow("poles 1") << "1" << 2 << 16 << 2;
+        QTest::newRow("half rounds up") << "7.5" << 5 << 6000 << 8;
+        QTest::newRow("huge") << "99999999999999999999" << 5 << 6000 << 6000;
+    }
+    void field_normalising()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, min);
+        QFETCH(int, max);
+        QFETCH(int, value);
+        QCOMPARE(Normalised_Value(text, min, max), value);
+    }
+};
+
+QTEST_GUILESS_MAIN(Tst_Editor_Rules)
+#include "tst_editor_rules.moc"
