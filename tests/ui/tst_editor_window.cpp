@@ -1,0 +1,226 @@
+// The configuration editor in the main window: labels, fields, model switch, files.
+#include "access/Password_Store.h"
+#include "common/Fake_Serial_Port.h"
+#include "common/Scripted_Prompter.h"
+#include "config/Config_File.h"
+#include "config/Factory_Config.h"
+#include "ui/Config_Editor.h"
+#include "ui/Edit_Config_Page.h"
+#include "ui/FrmMain.h"
+#include "ui/Up_Down.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ui;
+
+namespace {
+struct Editor_Fixture {
+    QTemporaryDir dir;
+    app::Global_State global;
+    Scripted_Prompter prompter;
+    Fake_Serial_Port port;
+    security::Password_Store store{dir.path(), security::Hash_Cost::Minimal};
+    std::unique_ptr<FrmMain> window;
+
+    explicit Editor_Fixture(const QString& Language = "Engliah")
+    {
+        global.AccessLevel = app::Access_Level::Engineer;
+        global.Language = Language;
+        window = std::make_unique<FrmMain>(Main_Window_Services{global, prompter, port, {}, store, {}});
+        window->Load();
+    }
+    template <class W>
+    W* Find(const QString& name)
+    {
+        W* w = window->findChild<W*>(name);
+        if (!w) qWarning() << "no control" << name;
+        return w;
+    }
+    QString Text(const QString& label) { return Find<QLabel>(label)->text(); }
+    void Leave(const QString& field, const QString& text)
+    {
+        auto* f = Find<QLineEdit>(field);
+        f->setText(text);
+        emit f->editingFinished();
+    }
+    QByteArray Read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+}  // namespace
+
+class Tst_Editor_Window : public QObject {
+    Q_OBJECT
+private slots:
+    void factory_configuration_is_shown()
+    {
+        Editor_Fixture f;
+        QCOMPARE(config::Encode_Editor(f.window->Editor().Values(), nullptr), config::Factory_Image(false));
+        QCOMPARE(f.Text("Mains_OV_Label"), QStringLiteral("276V"));
+        QCOMPARE(f.Text("High_Water_Label"), QStringLiteral("98°C/208°F"));
+        QCOMPARE(f.Text("ADJ_Label(118)"), QStringLiteral("80°C"));
+        QCOMPARE(f.Text("OICurrent_Trip_Label"), QStringLiteral("120%    600.0A"));
+        QCOMPARE(f.Text("Start_Timers(2)"), QStringLiteral("1.0s"));
+        QCOMPARE(f.Text("FileLoad_Label"), QStringLiteral("Default"));
+        QCOMPARE(f.Text("Module_Label"), QStringLiteral("AMF Module"));
+        QCOMPARE(f.Text("Test_Lamp_Label(16)"), QStringLiteral("°C"));
+        QVERIFY(f.Find<QRadioButton>("Module_Option(1)")->isChecked());
+        QCOMPARE(f.Find<QComboBox>("Edit_DIn_Combo(0)")->currentText(), QStringLiteral("High Temperature input"));
+        QVERIFY(!f.Find<QWidget>("Gen_FDis")->isHidden());
+        QVERIFY(f.Find<QWidget>("BATDis")->isHidden());  // charge alternator source not ticked
+        QCOMPARE(f.window->State().Ats_Addr, 1);
+        QVERIFY(f.window->State().LinkLost);
+    }
+
+    void labels_follow_the_bars()
+    {
+        Editor_Fixture f;
+        f.Find<QScrollBar>("Gen_LF_Hscroll")->setValue(750);
+        QCOMPARE(f.Text("Gen_LF_Label"), QStringLiteral("75.0Hz"));
+        auto* timer = f.Find<QScrollBar>("Start_Timers_HScroll(0)");
+        timer->setValue(0);
+        timer->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(timer->value(), 60);
+        f.Find<QScrollBar>("OICurrent_Trip")->setValue(50);
+        QCOMPARE(f.Text("OICurrent_Trip_Label"), QStringLiteral("50%    250.0A"));
+        f.Find<QCheckBox>("hide_Check(0)")->setChecked(false);
+        QVERIFY(f.Find<QWidget>("Gen_FDis")->isHidden() && f.Find<QWidget>("Gen_FDis_Label")->isHidden() &&
+                f.Find<QWidget>("Label2(69)")->isHidden());
+        f.Find<QCheckBox>("hide_Check(0)")->setChecked(true);
+        QVERIFY(!f.Find<QWidget>("Gen_FDis")->isHidden());
+    }
+
+    void validated_fields()
+    {
+        Editor_Fixture f;
+        f.Leave("StartNum_Text", "12abc");
+        QCOMPARE(f.Find<QLineEdit>("StartNum_Text")->text(), QStringLiteral("9"));
+        f.Leave("Magnetic_pickup", "400");
+        QCOMPARE(f.Find<QLineEdit>("Magnetic_pickup")->text(), QStringLiteral("400"));
+        f.Leave("Magnetic_pickup", "600");
+        QCOMPARE(f.Find<QLineEdit>("Magnetic_pickup")->text(), QStringLiteral("500"));
+        f.Leave("Generator", "1");
+        QCOMPARE(f.Find<QLineEdit>("Generator")->text(), QStringLiteral("2"));
+        // The CT primary caps the full-load rating, which is held to it on its next focus loss.
+        f.Leave("CT_Prinary_Text", "100");
+        QCOMPARE(f.Find<Up_Down>("Gen_FullLoad_UpDown")->maximum(), 100);
+        QCOMPARE(f.Find<QLineEdit>("Gen_FullLoad_Text")->text(), QStringLiteral("100"));
+        f.Leave("Gen_FullLoad_Text", "500");
+        QCOMPARE(f.Find<QLineEdit>("Gen_FullLoad_Text")->text(), QStringLiteral("100"));
+        QVERIFY(f.Find<QLabel>("OICurrent_Trip_Label")->styleSheet().contains("red"));
+        QCOMPARE(f.Text("OICurrent_Trip_Label"), QStringLiteral("120%    120.0A"));
+        f.Leave("CT_Prinary_Text", "6000");
+        QCOMPARE(f.Find<Up_Down>("Gen_FullLoad_UpDown")->maximum(), 5000);
+        // Leaving the poles field does not move its up-down, which steps from where it was.
+        f.Find<Up_Down>("UpDown1")->stepUp();
+        QCOMPARE(f.Find<QLineEdit>("Generator")->text(), QStringLiteral("6"));
+    }
+
+    void model_switch_keeps_positions()
+    {
+        Editor_Fixture f;
+        auto* relay = f.Find<QComboBox>("Edit_Out_Combo(0)");
+        relay->setCurrentIndex(22);
+        QCOMPARE(relay->currentText(), QStringLiteral("Close mains"));
+        const auto before = config::Encode_Editor(f.window->Editor().Values(), nullptr);
+        f.Find<QRadioButton>("Module_Option(0)")->click();
+        QCOMPARE(f.window->State().ModuleTypeName, QStringLiteral("Auto Start Module"));
+        QCOMPARE(f.Text("Label55(0)"), QStringLiteral("ASM"));
+        QCOMPARE(f.Text("Module_Label"), QStringLiteral("Auto Start Module"));
+        QCOMPARE(relay->currentIndex(), 22);
+        QCOMPARE(relay->currentText(), QStringLiteral("Not used"));
+        QVERIFY(f.Find<QWidget>("Mains_OV_HScroll")->isHidden());
+        QVERIFY(f.Find<QWidget>("Start_Timers_HScroll(2)")->isHidden());
+        QVERIFY(f.Find<QWidget>("time_min(1)")->isHidden());
+        QVERIFY(!f.Find<QWidget>("Start_Timers_HScroll(3)")->isHidden());
+        f.Find<QRadioButton>("Module_Option(1)")->click();
+        QCOMPARE(relay->currentText(), QStringLiteral("Close mains"));
+        QVERIFY(!f.Find<QWidget>("Mains_OV_HScroll")->isHidden());
+        // Switching changed no stored value.
+        QCOMPARE(config::Encode_Editor(f.window->Editor().Values(), nullptr), before);
+    }
+
+    void chinese_lists_and_captions()
+    {
+        Editor_Fixture f("Chinese");
+        QCOMPARE(f.Find<QComboBox>("Edit_Out_Combo(3)")->currentText(), QStringLiteral("公共报警输出"));
+        QCOMPARE(f.Find<QComboBox>("Tem_unit_Combo")->itemText(1), QStringLiteral("°F"));
+        QCOMPARE(f.Find<QRadioButton>("Module_Option(1)")->text(), QStringLiteral("带检测市电模块"));
+        QCOMPARE(f.Text("Module_Label"), QStringLiteral("带检测市电模块"));
+        QCOMPARE(f.Text("Hard_Threshold_Label(13)"), QStringLiteral("温度过高阈值"));
+        QCOMPARE(f.Find<QWidget>("OPCurve_Command")->toolTip(), QStringLiteral("查看曲线"));
+    }
+
+    void load_then_save_gives_the_same_file()
+    {
+        Editor_Fixture f;
+        config::ConfigImage image = config::Factory_Image(true);
+        image.Set_Word(10, 250);
+        image.Set_Word(config::Word::Module_Address, 9);
+        image.Set_Word(config::Word::BA1In_Sender, 2);
+        image.Set_Word(143 + 1, 5);
+        const QString original = f.dir.filePath("controller.Kpl");
+        QVERIFY(config::Write_Config_File(original, image, nullptr));
+        f.prompter.file_name = original;
+        f.Find<QPushButton>("Load_Command")->click();
+        QCOMPARE(f.Text("FileLoad_Label"), QStringLiteral("controller.Kpl"));
+        QCOMPARE(f.window->State().ModuleTypeName, QStringLiteral("Auto Start Module"));
+        QCOMPARE(f.window->State().Ats_Addr, 9);
+        QCOMPARE(f.Text("Soft_ADDR_Label(1)"), QStringLiteral("9"));
+        QCOMPARE(f.Find<QLineEdit>("Soft_ADDR_TextBox")->text(), QStringLiteral("9"));
+        const QString copy = f.dir.filePath("copy");
+        f.prompter.file_name = copy;
+        f.Find<QPushButton>("Save_Command")->click();
+        QCOMPARE(f.Read(copy + ".Kpl"), f.Read(original));
+        QCOMPARE(f.Text("FileLoad_Label"), QStringLiteral("copy.Kpl"));
+    }
+
+    void file_problems_are_reported_and_lose_nothing()
+    {
+        Editor_Fixture f;
+        const auto before = config::Encode_Editor(f.window->Editor().Values(), nullptr);
+        const QString wrong = f.dir.filePath("wrong.Kpl");
+        QFile file(wrong);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("NOTAKPLFILE");
+        file.close();
+        f.prompter.file_name = wrong;
+        f.Find<QPushButton>("Load_Command")->click();
+        QCOMPARE(f.prompter.asked.last(), QStringLiteral("Error|Load in the mistake doCument!      "));
+        QCOMPARE(f.Text("FileLoad_Label"), QStringLiteral("Default"));
+        QCOMPARE(config::Encode_Editor(f.window->Editor().Values(), nullptr), before);
+
+        // A stored value the editor cannot hold is named; the rest loads.
+        config::ConfigImage image = config::Factory_Image(false);
+        image.Set_Word(11, 5);
+        image.Set_Word(12, 600);
+        const QString odd = f.dir.filePath("odd.Kpl");
+        QVERIFY(config::Write_Config_File(odd, image, nullptr));
+        f.prompter.file_name = odd;
+        f.Find<QPushButton>("Load_Command")->click();
+        QVERIFY(f.prompter.asked.last().contains(QStringLiteral("Generator Under Volts: 5")));
+        QCOMPARE(f.Find<QScrollBar>("Gen_OF_Hscroll")->value(), 600);
+        QCOMPARE(f.Find<QScrollBar>("Gens_LV_HScroll")->value(), 196);
+
+        // Saving where the file cannot be written says so and keeps the label.
+        f.prompter.file_name = f.dir.filePath("no/such/folder/x.Kpl");
+        f.Find<QPushButton>("Save_Command")->click();
+        QVERIFY(f.prompter.asked.last().startsWith(QStringLiteral("Error|The configuration was not saved.")));
+        QCOMPARE(f.Text("FileLoad_Label"), QStringLiteral("odd.Kpl"));
+    }
+};
+
+QTEST_MAIN(Tst_Editor_Window)
+#include "tst_editor_window.moc"
