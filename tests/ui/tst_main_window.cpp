@@ -117,11 +117,7 @@ private slots:
         Fixture f;
         f.Open(4, "Engliah");
         const QStringList missing = Apply_Chinese_Captions(f.window.get());
-        // The pages still being built leave rows without a control; the frame built so far has all its own.
-        for (const char* name : {"SSTab1", "SSTab2", "SSTab3", "SSTab4", "SSTab6", "SSTab9", "Label2(23)",
-                                 "Label2(132)", "Label2(133)", "Frame2(81)", "Frame2(82)", "Frame2(83)", "Frame2(84)",
-                                 "Frame2(85)", "OperatorPass_Command", "ModulePassSet_Command", "Label66(4)"})
-            QVERIFY2(!missing.contains(QLatin1String(name)), name);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
         for (const i18n::Caption_Row& row : i18n::Main_Window_Captions())
             QVERIFY2(f.window->findChildren<QWidget*>(QLatin1String(row.control)).size() <= 1, row.control);
     }
