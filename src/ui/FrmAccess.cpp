@@ -83,6 +83,7 @@ FrmAccess::FrmAccess(app::Global_State& global, security::Password_Store& store,
     layout->addWidget(cmdCancel_, 3, 1);
     setWindowTitle(QStringLiteral("Security Access"));
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+    txtPassword_->setFocus();
 }
 
 void FrmAccess::On_Language_Option()
