@@ -28,6 +28,9 @@ Link::Link(Serial_Port& port, Prompter& prompter, int reply_window_ms, QObject* 
     Rxd_Timer.setSingleShot(true);
     Rxd_Timer.setTimerType(Qt::PreciseTimer);
     connect(&Rxd_Timer, &QTimer::timeout, this, [this] { RxTimedOut_ = true; });
+    // Created running with 400 ms, as the reply window's timer always was; its first expiry only
+    // marks the (not yet started) window as expired. Every transaction sets its own interval.
+    Rxd_Timer.start(400);
 }
 
 void Link::Set_Busy(bool busy)

@@ -54,7 +54,7 @@ void FrmMain::Build()
     SSTab1 = Named<QTabWidget>(this, QStringLiteral("SSTab1"));
     config_manager_ = new Config_Manager_Page(SSTab1);
     edit_config_ = new Edit_Config_Page(SSTab1);
-    remote_ = new Remote_Instrumentation_Page(SSTab1);
+    remote_ = new Remote_Instrumentation_Page(services_.global.Language, SSTab1);
     setup_ = new Setup_Page(SSTab1);
     QWidget* pages[] = {config_manager_, edit_config_, remote_, setup_};
     for (int i = 0; i < 4; ++i) SSTab1->addTab(pages[i], i18n::English_Caption(QStringLiteral("SSTab1"), i));

@@ -1,5 +1,6 @@
 #include "ui/Remote_Instrumentation_Page.h"
 
+#include "i18n/Language.h"
 #include "ui/Edit_Config_Page.h"
 #include "ui/Indicators.h"
 #include "ui/Up_Down.h"
@@ -16,6 +17,15 @@
 namespace ui {
 
 namespace {
+const i18n::Bilingual Address_Text{"Address", "地址"};
+const i18n::Bilingual Mains_Text{"MAINS", "市电"};
+const i18n::Bilingual Mains_Breaker_Text{"Mains breaker", "市电开关"};
+const i18n::Bilingual Load_Text{"LOAD", "负载"};
+const i18n::Bilingual Gens_Breaker_Text{"Generator breaker", "发电开关"};
+const i18n::Bilingual Gens_Text{"GENERATOR", "发电机"};
+const i18n::Bilingual Auto_Start_Text{"Auto start: the generator feeds the load", "自起动：发电机向负载供电"};
+const i18n::Bilingual Remote_Control_Text{"Remote control", "遥控"};
+
 // A small coloured square that marks a phase or a sensor row.
 QFrame* Marker(QWidget* parent, const QString& name, const QColor& colour)
 {
@@ -56,7 +66,8 @@ QLabel* Status_Label(QWidget* parent, const QString& name, const QString& style)
 }
 }  // namespace
 
-Remote_Instrumentation_Page::Remote_Instrumentation_Page(QWidget* parent) : QWidget(parent)
+Remote_Instrumentation_Page::Remote_Instrumentation_Page(const QString& Language, QWidget* parent)
+    : QWidget(parent), language_(Language)
 {
     Build_Hint_Frame();
     SSTab9 = Tab_Strip(this, QStringLiteral("SSTab9"), 2);
@@ -71,8 +82,10 @@ Remote_Instrumentation_Page::Remote_Instrumentation_Page(QWidget* parent) : QWid
 
 void Remote_Instrumentation_Page::Set_Shown(const QStringList& names, bool shown)
 {
+    // A reading's unit goes with it.
     for (const QString& name : names)
-        if (QWidget* w = findChild<QWidget*>(name)) w->setVisible(shown);
+        for (const QString& part : {name, name + QStringLiteral("_Unit")})
+            if (QWidget* w = findChild<QWidget*>(part)) w->setVisible(shown);
 }
 
 void Remote_Instrumentation_Page::Build_Hint_Frame()
@@ -80,7 +93,7 @@ void Remote_Instrumentation_Page::Build_Hint_Frame()
     Hint_Frame = Frame(this, QStringLiteral("Hint_Frame"), QStringLiteral(" "));
     auto* row = new QHBoxLayout(Hint_Frame);
 
-    row->addWidget(new QLabel(QStringLiteral("Address"), Hint_Frame));
+    row->addWidget(new QLabel(Address_Text.Pick(language_), Hint_Frame));
     Soft_ADDR_TextBox = Named<QLineEdit>(Hint_Frame, QStringLiteral("Soft_ADDR_TextBox"));
     Soft_ADDR_TextBox->setText(QStringLiteral("1"));
     Soft_ADDR_TextBox->setFixedWidth(44);
@@ -145,12 +158,12 @@ QWidget* Remote_Instrumentation_Page::Build_One_Line_Diagram(QWidget* parent)
     grid->setHorizontalSpacing(4);
 
     // Row 0: what each column is.
-    grid->addWidget(Title(box, QStringLiteral("Image1"), QStringLiteral("MAINS")), 0, 0, 1, 2);
-    grid->addWidget(Title(box, QStringLiteral("Image2"), QStringLiteral("Mains breaker")), 0, 2, 1, 3);
-    grid->addWidget(Title(box, QString(), QStringLiteral("LOAD")), 0, 5, 1, 3);
-    grid->addWidget(Title(box, QString(), QStringLiteral("Generator breaker")), 0, 8, 1, 3);
-    grid->addWidget(Title(box, QString(), QStringLiteral("GENERATOR")), 0, 11, 1, 2);
-    QLabel* image5 = Title(box, QStringLiteral("Image5"), QStringLiteral("Auto start: the generator feeds the load"));
+    grid->addWidget(Title(box, QStringLiteral("Image1"), Mains_Text.Pick(language_)), 0, 0, 1, 2);
+    grid->addWidget(Title(box, QStringLiteral("Image2"), Mains_Breaker_Text.Pick(language_)), 0, 2, 1, 3);
+    grid->addWidget(Title(box, QString(), Load_Text.Pick(language_)), 0, 5, 1, 3);
+    grid->addWidget(Title(box, QString(), Gens_Breaker_Text.Pick(language_)), 0, 8, 1, 3);
+    grid->addWidget(Title(box, QString(), Gens_Text.Pick(language_)), 0, 11, 1, 2);
+    QLabel* image5 = Title(box, QStringLiteral("Image5"), Auto_Start_Text.Pick(language_));
     image5->hide();
     grid->addWidget(image5, 6, 0, 1, 13);
 
@@ -186,7 +199,7 @@ QWidget* Remote_Instrumentation_Page::Build_One_Line_Diagram(QWidget* parent)
         cell->addWidget(marker);
         cell->addWidget(caption);
         cell->addWidget(reading, 1);
-        cell->addWidget(Unit(box, {}, QLatin1String(unit)));
+        cell->addWidget(Unit(box, reading->objectName() + QStringLiteral("_Unit"), QLatin1String(unit)));
         grid->addLayout(cell, row, column, 1, column == 0 || column == 11 ? 2 : 3);
     };
     const char* phases[] = {"L1", "L2", "L3"};
@@ -296,7 +309,7 @@ QWidget* Remote_Instrumentation_Page::Build_Engine_Panel(QWidget* parent)
 
 QGroupBox* Remote_Instrumentation_Page::Build_Remote_Panel(QWidget* parent)
 {
-    Frame4 = Frame(parent, QStringLiteral("Frame4"), QStringLiteral("Remote control"));
+    Frame4 = Frame(parent, QStringLiteral("Frame4"), Remote_Control_Text.Pick(language_));
     auto* grid = new QGridLayout(Frame4);
     const int order[] = {0, 1, 2, 3, 5, 6, 7, 8};
     int k = 0;

@@ -22,7 +22,7 @@ class Contact_Symbol;
 class Remote_Instrumentation_Page : public QWidget {
     Q_OBJECT
 public:
-    explicit Remote_Instrumentation_Page(QWidget* parent = nullptr);
+    explicit Remote_Instrumentation_Page(const QString& Language, QWidget* parent = nullptr);
 
     // Shows or hides the named controls of this page.
     void Set_Shown(const QStringList& names, bool shown);
@@ -85,6 +85,7 @@ public:
     QLabel* ModInf_Date_Label;
 
 private:
+    QString language_;
     void Build_Hint_Frame();
     QWidget* Build_Mimic();
     QWidget* Build_One_Line_Diagram(QWidget* parent);

@@ -3,6 +3,8 @@
 #include "link/Link.h"
 
 #include <QElapsedTimer>
+
+#include <sys/resource.h>
 #include <QTest>
 
 using namespace comlink;
@@ -171,6 +173,22 @@ private slots:
         QCOMPARE(port->written.size(), 1);
         QCOMPARE(busy_signals, 2);
         QVERIFY(!link->Busy());
+    }
+
+    void waiting_uses_no_cpu()
+    {
+        // A silent controller: the read waits out its whole window in the event loop.
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!link->Read(1, 3, 0, 24, 53));
+        QVERIFY(t.elapsed() >= Window - 5);
+        getrusage(RUSAGE_SELF, &after);
+        const auto cpu_us = [](const rusage& r) {
+            return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000000LL + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
+        };
+        QVERIFY2(cpu_us(after) - cpu_us(before) < 30000, "the wait burned CPU");
     }
 
     void a_vanished_port_ends_the_wait()
