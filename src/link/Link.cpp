@@ -63,13 +63,7 @@ bool Link::Read(int Ats_Addr, int Ats_Func, int Ats_Start_Addr, qint64 Byte_Coun
     Busy_Scope scope([this](bool b) { Set_Busy(b); });
 
     const int expected = Expected_Length(ComCount);
-    const std::optional<QByteArray> frame = Encode_Request(Ats_Addr, Ats_Func, Ats_Start_Addr, Byte_Count);
-    Rxd_Timer.stop();
-    port_.Clear();
-    if (!frame || !port_.Is_Open() || !port_.Write(*frame)) {
-        port_.Clear();
-        return false;
-    }
+    if (!Send(Encode_Request(Ats_Addr, Ats_Func, Ats_Start_Addr, Byte_Count))) return false;
     Wait_For_Reply(Wait_End::On_Count, expected);
     if (port_.Bytes_Waiting() != expected) return false;  // left for the next transaction to clear
 
@@ -80,14 +74,18 @@ bool Link::Read(int Ats_Addr, int Ats_Func, int Ats_Start_Addr, qint64 Byte_Coun
     return false;
 }
 
-bool Link::Write_Attempt(const std::optional<QByteArray>& frame)
+bool Link::Send(const std::optional<QByteArray>& frame)
 {
     Rxd_Timer.stop();
     port_.Clear();
-    if (!frame || !port_.Is_Open() || !port_.Write(*frame)) {
-        port_.Clear();
-        return false;
-    }
+    if (frame && port_.Is_Open() && port_.Write(*frame)) return true;
+    port_.Clear();  // a frame that cannot be encoded or a port that is not open: nothing is sent
+    return false;
+}
+
+bool Link::Write_Attempt(const std::optional<QByteArray>& frame)
+{
+    if (!Send(frame)) return false;
     // A write always waits out the whole window; an early echo does not end it.
     Wait_For_Reply(Wait_End::Full_Window, Write_Echo_Length);
     const bool echoed = port_.Bytes_Waiting() == Write_Echo_Length;

@@ -46,6 +46,7 @@ private:
     enum class Wait_End { On_Count, Full_Window };
     void Wait_For_Reply(Wait_End end, int expected);
     void Set_Busy(bool busy);
+    bool Send(const std::optional<QByteArray>& frame);
     bool Write_Attempt(const std::optional<QByteArray>& frame);
 
     Serial_Port& port_;

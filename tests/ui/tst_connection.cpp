@@ -1,7 +1,5 @@
 // The main window's connection to a module: the simulator on a pseudo-terminal, or a silent port.
-#include "access/Password_Store.h"
-#include "common/Fake_Serial_Port.h"
-#include "common/Scripted_Prompter.h"
+#include "common/Main_Window_Fixture.h"
 #include "link/Qt_Serial_Port.h"
 #include "sim/Controller_Model.h"
 #include "sim/Pty_Transport.h"
@@ -22,27 +20,13 @@
 using namespace ui;
 
 namespace {
-struct Window_Fixture {
-    QTemporaryDir dir;
-    app::Global_State global;
-    Scripted_Prompter prompter;
-    security::Password_Store store{dir.path(), security::Hash_Cost::Minimal};
-    std::unique_ptr<FrmMain> window;
-
+// The connection tests open the window at engineer level on a given port.
+struct Window_Fixture : Main_Window_Fixture {
     FrmMain& Open(comlink::Serial_Port& port, const QStringList& ports, const QString& Language = "Engliah",
                   int reply_window_ms = comlink::Link::Default_Reply_Window_Ms)
     {
-        global.AccessLevel = app::Access_Level::Engineer;
-        global.Language = Language;
-        Main_Window_Services services{global, prompter, port, ports, store, {}};
-        services.reply_window_ms = reply_window_ms;
-        window = std::make_unique<FrmMain>(std::move(services));
-        window->Load();
-        return *window;
+        return Main_Window_Fixture::Open(3, Language, ports, &port, reply_window_ms);
     }
-    template <class W>
-    W* Find(const QString& name) { return window->findChild<W*>(name); }
-    bool Shown(const QString& name) { return !Find<QWidget>(name)->isHidden(); }
 };
 
 struct Simulated_Module {

@@ -1,7 +1,5 @@
 // The configuration editor in the main window: labels, fields, model switch, files.
-#include "access/Password_Store.h"
-#include "common/Fake_Serial_Port.h"
-#include "common/Scripted_Prompter.h"
+#include "common/Main_Window_Fixture.h"
 #include "config/Config_File.h"
 #include "config/Factory_Config.h"
 #include "ui/Config_Editor.h"
@@ -24,29 +22,8 @@
 using namespace ui;
 
 namespace {
-struct Editor_Fixture {
-    QTemporaryDir dir;
-    app::Global_State global;
-    Scripted_Prompter prompter;
-    Fake_Serial_Port port;
-    security::Password_Store store{dir.path(), security::Hash_Cost::Minimal};
-    std::unique_ptr<FrmMain> window;
-
-    explicit Editor_Fixture(const QString& Language = "Engliah")
-    {
-        global.AccessLevel = app::Access_Level::Engineer;
-        global.Language = Language;
-        window = std::make_unique<FrmMain>(Main_Window_Services{global, prompter, port, {}, store, {}});
-        window->Load();
-    }
-    template <class W>
-    W* Find(const QString& name)
-    {
-        W* w = window->findChild<W*>(name);
-        if (!w) qWarning() << "no control" << name;
-        return w;
-    }
-    QString Text(const QString& label) { return Find<QLabel>(label)->text(); }
+struct Editor_Fixture : Main_Window_Fixture {
+    explicit Editor_Fixture(const QString& Language = "Engliah") { Open(3, Language); }
     void Leave(const QString& field, const QString& text)
     {
         auto* f = Find<QLineEdit>(field);

@@ -1,5 +1,4 @@
-#include "common/Fake_Serial_Port.h"
-#include "common/Scripted_Prompter.h"
+#include "common/Main_Window_Fixture.h"
 #include "access/Login.h"
 #include "ui/FrmMain.h"
 #include "ui/Widgets.h"
@@ -16,35 +15,7 @@
 
 using namespace ui;
 
-namespace {
-struct Fixture {
-    QTemporaryDir dir;
-    app::Global_State global;
-    Scripted_Prompter prompter;
-    Fake_Serial_Port port;
-    security::Password_Store store{dir.path(), security::Hash_Cost::Minimal};
-    std::optional<QString> next_password;
-    std::unique_ptr<FrmMain> window;
-
-    FrmMain& Open(int level, const QString& Language, QStringList ports = {})
-    {
-        global.AccessLevel = static_cast<app::Access_Level>(level);
-        global.Language = Language;
-        Main_Window_Services services{global, prompter, port, ports, store, {}};
-        services.ask_new_password = [this](QWidget*) { return next_password; };
-        window = std::make_unique<FrmMain>(std::move(services));
-        window->Load();
-        return *window;
-    }
-    template <class W>
-    W* Find(const char* name)
-    {
-        W* w = window->findChild<W*>(QLatin1String(name));
-        if (!w) qWarning("no control %s", name);
-        return w;
-    }
-};
-}  // namespace
+using Fixture = Main_Window_Fixture;
 
 class Tst_Main_Window : public QObject {
     Q_OBJECT
@@ -88,7 +59,7 @@ private slots:
         QCOMPARE(f.Find<QLabel>("Access_Label")->text(), access_label);
         QCOMPARE(w.windowTitle(), QStringLiteral("Test Ver %1.%2").arg(KPL_VERSION_MAJOR).arg(KPL_VERSION_MINOR));
         QVERIFY(!w.Sample_Timer.isActive());
-        QVERIFY(!f.port.Is_Open());  // no port present: nothing was opened
+        QVERIFY(!f.fake_port.Is_Open());  // no port present: nothing was opened
         QVERIFY(f.prompter.asked.isEmpty());
     }
 
@@ -147,22 +118,22 @@ private slots:
         Fixture f;
         FrmMain& w = f.Open(3, "Engliah", {"fake-port"});
         QCOMPARE(f.Find<QComboBox>("COM_Combo")->count(), 1);
-        QVERIFY(!f.port.Is_Open());  // the load ends on Config Manager, port closed
+        QVERIFY(!f.fake_port.Is_Open());  // the load ends on Config Manager, port closed
         w.SSTab1->setCurrentIndex(FrmMain::Setup_Tab);
-        QVERIFY(f.port.Is_Open());
+        QVERIFY(f.fake_port.Is_Open());
         QVERIFY(!w.Sample_Timer.isActive());
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
-        QVERIFY(f.port.Is_Open());
+        QVERIFY(f.fake_port.Is_Open());
         QVERIFY(w.Sample_Timer.isActive() && w.PCTime_Timer.isActive());
         w.SSTab1->setCurrentIndex(FrmMain::Config_Manager_Tab);
-        QVERIFY(!f.port.Is_Open());
+        QVERIFY(!f.fake_port.Is_Open());
         QVERIFY(!w.Sample_Timer.isActive() && !w.PCTime_Timer.isActive() && !w.Alarms_Timer.isActive());
     }
 
     void a_held_port_is_reported_when_chosen()
     {
         Fixture f;
-        f.port.open_result = comlink::Serial_Port::Open_Result::Already_Open;
+        f.fake_port.open_result = comlink::Serial_Port::Open_Result::Already_Open;
         f.Open(3, "Engliah", {"held-port"});
         QCOMPARE(f.Find<QComboBox>("COM_Combo")->count(), 1);  // held ports are listed
         QCOMPARE(f.prompter.asked.size(), 1);
