@@ -24,7 +24,7 @@ QString Caption_Control(const QString& control)
         {"Soft_Addr_HScroll(1)", "Frame2(101)"}, {"Module_Option", "Frame3"}};
     for (auto [c, caption] : captions)
         if (control == QLatin1String(c)) return QLatin1String(caption);
-    if (const editor::Scroll_Spec* spec = editor::Scroll_Spec_Of(control)) return spec->caption;
+    if (const editor::Bar_Rule* bar_rule = editor::Bar_Rule_Of(control)) return bar_rule->caption;
     return {};
 }
 
@@ -103,8 +103,8 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString&
             f.text = i18n::Is_Chinese(Language)
                          ? i18n::Chinese_Caption(auto_start ? QStringLiteral("Module_Option(0)") : QStringLiteral("Module_Option(1)"))
                          : (auto_start ? QStringLiteral("Auto Start Module") : QStringLiteral("AMF Module"));
-        } else if (const editor::Scroll_Spec* spec = editor::Scroll_Spec_Of(row.control)) {
-            f.text = editor::Scroll_Label_Text(*spec, f.raw, image.Word(15));
+        } else if (const editor::Bar_Rule* bar_rule = editor::Bar_Rule_Of(row.control)) {
+            f.text = editor::Scroll_Label_Text(*bar_rule, f.raw, image.Word(15));
         } else {
             f.text = QString::number(f.raw);
         }

@@ -11,13 +11,13 @@ using P = Editor_Page;
 QString Idx(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-std::vector<Scroll_Spec> Build()
+std::vector<Bar_Rule> Build()
 {
-    std::vector<Scroll_Spec> specs;
+    std::vector<Bar_Rule> rules;
     const auto threshold = [&](const char* bar, const char* label, int caption, int min, int max, int large, R rule,
                                const char* unit, const char* lo, const char* hi, QString lo_name, QString hi_name,
                                P page, bool amf) {
-        specs.push_back({S(bar), S(label), Idx("Hard_Threshold_Label", caption), min, max, large, rule, S(unit), S(lo),
+        rules.push_back({S(bar), S(label), Idx("Hard_Threshold_Label", caption), min, max, large, rule, S(unit), S(lo),
                          S(hi), lo_name, hi_name, page, amf});
     };
     const auto legend = [](const char* bar, const char* end) { return QStringLiteral("%1_%2").arg(S(bar), S(end)); };
@@ -70,7 +70,7 @@ std::vector<Scroll_Spec> Build()
                            {0, 300, 10, false, "0s", "300s"}};
     for (int k = 0; k < 11; ++k) {
         const Timer& t = start[k];
-        specs.push_back({Idx("Start_Timers_HScroll", k), Idx("Start_Timers", k), Idx("Start_Timer_Label", k), t.min,
+        rules.push_back({Idx("Start_Timers_HScroll", k), Idx("Start_Timers", k), Idx("Start_Timer_Label", k), t.min,
                          t.max, t.large, t.tenths ? R::Tenths : R::Whole, S("s"), S(t.lo), S(t.hi), Idx("time_min", k),
                          Idx("Label28", k), P::Start_Timers, k <= 2});
     }
@@ -81,35 +81,35 @@ std::vector<Scroll_Spec> Build()
                           {0, 200, 1, true, "0s", "20.0s"},    {0, 200, 1, true, "0s", "20.0s"}};
     for (int k = 0; k < 10; ++k) {
         const Timer& t = load[k];
-        specs.push_back({Idx("Load_Timers_HScroll", k), Idx("Load_Timers", k), Idx("Load_Timer_Label", k), t.min,
+        rules.push_back({Idx("Load_Timers_HScroll", k), Idx("Load_Timers", k), Idx("Load_Timer_Label", k), t.min,
                          t.max, t.large, t.tenths ? R::Tenths : R::Whole, S("s"), S(t.lo), S(t.hi),
                          Idx("Load_time_min", k), Idx("Load_time_max", k), P::Load_Timers, false});
     }
     for (int k = 0; k < 6; ++k)
-        specs.push_back({Idx("Analog_Timers_HScroll", k), Idx("Analog_Delay", k), Idx("Analog_Delay_Label", k), 0, 200,
+        rules.push_back({Idx("Analog_Timers_HScroll", k), Idx("Analog_Delay", k), Idx("Analog_Delay_Label", k), 0, 200,
                          1, R::Tenths, S("s"), S("0s"), S("20s"), Idx("Analog_min", k), Idx("Analog_max", k),
                          P::Digital_Inputs, false});
-    specs.push_back({S("OICurrent_Trip"), S("OICurrent_Trip_Label"), Idx("Label2", 66), 50, 130, 1, R::Overcurrent, {},
+    rules.push_back({S("OICurrent_Trip"), S("OICurrent_Trip_Label"), Idx("Label2", 66), 50, 130, 1, R::Overcurrent, {},
                      {}, {}, {}, {}, P::Misc, false});
-    specs.push_back({S("Gen_FDis"), S("Gen_FDis_Label"), Idx("Label2", 69), 14, 30, 1, R::Free, S(" Hz"), {}, {}, {},
+    rules.push_back({S("Gen_FDis"), S("Gen_FDis_Label"), Idx("Label2", 69), 14, 30, 1, R::Free, S(" Hz"), {}, {}, {},
                      {}, P::Misc, false});
-    specs.push_back({S("Gen_MagDis"), S("Gen_MagDis_label"), Idx("Label2", 121), 0, 3000, 1, R::Free, S(" RPM"), {}, {},
+    rules.push_back({S("Gen_MagDis"), S("Gen_MagDis_label"), Idx("Label2", 121), 0, 3000, 1, R::Free, S(" RPM"), {}, {},
                      {}, {}, P::Misc, false});
-    specs.push_back({S("BATDis"), S("BATDis_label"), Idx("Label2", 70), 0, 300, 1, R::Tenths, S(" V"), {}, {}, {}, {},
+    rules.push_back({S("BATDis"), S("BATDis_label"), Idx("Label2", 70), 0, 300, 1, R::Tenths, S(" V"), {}, {}, {}, {},
                      P::Misc, false});
-    return specs;
+    return rules;
 }
 }  // namespace
 
-const std::vector<Scroll_Spec>& Scroll_Specs()
+const std::vector<Bar_Rule>& Bar_Rules()
 {
-    static const std::vector<Scroll_Spec> specs = Build();
-    return specs;
+    static const std::vector<Bar_Rule> rules = Build();
+    return rules;
 }
 
-const Scroll_Spec* Scroll_Spec_Of(const QString& bar)
+const Bar_Rule* Bar_Rule_Of(const QString& bar)
 {
-    for (const Scroll_Spec& s : Scroll_Specs())
+    for (const Bar_Rule& s : Bar_Rules())
         if (s.bar == bar) return &s;
     return nullptr;
 }
@@ -126,14 +126,14 @@ QString Ratio_Tenths_Text(qint64 numerator, qint64 denominator)
 
 QString Tenths_Text(qint64 tenths) { return Ratio_Tenths_Text(tenths, 10); }
 
-QString Scroll_Label_Text(const Scroll_Spec& spec, int v, double full_load)
+QString Scroll_Label_Text(const Bar_Rule& bar_rule, int v, double full_load)
 {
-    switch (spec.rule) {
+    switch (bar_rule.text_rule) {
     case Label_Rule::Whole:
     case Label_Rule::Free:
-        return QString::number(v) + spec.unit;
+        return QString::number(v) + bar_rule.unit;
     case Label_Rule::Tenths:
-        return Tenths_Text(v) + spec.unit;
+        return Tenths_Text(v) + bar_rule.unit;
     case Label_Rule::Temperature:
         return QStringLiteral("%1°C/%2°F").arg(v).arg(static_cast<qint64>(std::trunc(v * 9.0 / 5.0 + 32)));
     case Label_Rule::Oil_Pressure:

@@ -18,14 +18,14 @@ enum class Label_Rule {
 
 enum class Editor_Page { Threshold_1, Threshold_2, Start_Timers, Load_Timers, Digital_Inputs, Misc };
 
-struct Scroll_Spec {
+struct Bar_Rule {
     QString bar;          // objectName of the scroll bar
     QString value_label;  // objectName of its value label
     QString caption;      // objectName of its row caption
     int min;
     int max;
     int large_step;
-    Label_Rule rule;
+    Label_Rule text_rule;
     QString unit;
     QString min_legend;   // empty: no legends
     QString max_legend;
@@ -35,11 +35,11 @@ struct Scroll_Spec {
     bool amf_only;
 };
 
-const std::vector<Scroll_Spec>& Scroll_Specs();
-const Scroll_Spec* Scroll_Spec_Of(const QString& bar);
+const std::vector<Bar_Rule>& Bar_Rules();
+const Bar_Rule* Bar_Rule_Of(const QString& bar);
 
 // The value label's text. `full_load` is the generator full-load rating, for the overcurrent rule.
-QString Scroll_Label_Text(const Scroll_Spec& spec, int value, double full_load = 0);
+QString Scroll_Label_Text(const Bar_Rule& bar_rule, int value, double full_load = 0);
 
 // v / 10 with one decimal, rounded halves away from zero, at least one digit before the point.
 QString Tenths_Text(qint64 tenths);

@@ -54,16 +54,16 @@ Config_Editor::Config_Editor(Edit_Config_Page& page, curves::Curve_Tables& curve
 
 void Config_Editor::Connect_Scroll_Bars()
 {
-    for (const editor::Scroll_Spec& spec : editor::Scroll_Specs()) {
-        QScrollBar* bar = page_.Bar(spec.bar);
-        QLabel* label = page_.Value_Label(spec.bar);
+    for (const editor::Bar_Rule& bar_rule : editor::Bar_Rules()) {
+        QScrollBar* bar = page_.Bar(bar_rule.bar);
+        QLabel* label = page_.Value_Label(bar_rule.bar);
         if (!bar || !label) continue;
-        const auto update = [this, &spec, label](int value) {
-            if (spec.rule == editor::Label_Rule::Overcurrent) {
+        const auto update = [this, &bar_rule, label](int value) {
+            if (bar_rule.text_rule == editor::Label_Rule::Overcurrent) {
                 Update_Overcurrent_Label(false);
                 return;
             }
-            label->setText(editor::Scroll_Label_Text(spec, value));
+            label->setText(editor::Scroll_Label_Text(bar_rule, value));
         };
         connect(bar, &QScrollBar::valueChanged, this, update);
         update(bar->value());
@@ -72,10 +72,10 @@ void Config_Editor::Connect_Scroll_Bars()
 
 void Config_Editor::Update_Overcurrent_Label(bool red)
 {
-    const editor::Scroll_Spec* spec = editor::Scroll_Spec_Of(QStringLiteral("OICurrent_Trip"));
-    QLabel* label = page_.Value_Label(spec->bar);
+    const editor::Bar_Rule* bar_rule = editor::Bar_Rule_Of(QStringLiteral("OICurrent_Trip"));
+    QLabel* label = page_.Value_Label(bar_rule->bar);
     const double full_load = editor::Leading_Number(page_.Gen_FullLoad_Text->text());
-    label->setText(editor::Scroll_Label_Text(*spec, page_.Bar(spec->bar)->value(), full_load));
+    label->setText(editor::Scroll_Label_Text(*bar_rule, page_.Bar(bar_rule->bar)->value(), full_load));
     label->setStyleSheet(red ? QStringLiteral("font-weight: bold; color: red;")
                              : QStringLiteral("font-weight: bold; color: black;"));
 }
@@ -227,9 +227,9 @@ QStringList Config_Editor::EditConfig_Value(const config::ConfigImage& image)
 
 void Config_Editor::Apply_ModuleType(bool auto_start)
 {
-    for (const editor::Scroll_Spec& spec : editor::Scroll_Specs()) {
-        if (!spec.amf_only) continue;
-        for (const QString& name : {spec.bar, spec.value_label, spec.caption, spec.min_legend_name, spec.max_legend_name})
+    for (const editor::Bar_Rule& bar_rule : editor::Bar_Rules()) {
+        if (!bar_rule.amf_only) continue;
+        for (const QString& name : {bar_rule.bar, bar_rule.value_label, bar_rule.caption, bar_rule.min_legend_name, bar_rule.max_legend_name})
             if (QWidget* w = page_.findChild<QWidget*>(name)) w->setVisible(!auto_start);
     }
     const QStringList amf_texts = editor::Entries(Vocabulary::OutFunction, language_);

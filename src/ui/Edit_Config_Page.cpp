@@ -88,28 +88,28 @@ QScrollBar* Edit_Config_Page::Bar(const QString& name) const { return findChild<
 
 QLabel* Edit_Config_Page::Value_Label(const QString& bar) const
 {
-    const editor::Scroll_Spec* spec = editor::Scroll_Spec_Of(bar);
-    return spec ? findChild<QLabel*>(spec->value_label) : nullptr;
+    const editor::Bar_Rule* bar_rule = editor::Bar_Rule_Of(bar);
+    return bar_rule ? findChild<QLabel*>(bar_rule->value_label) : nullptr;
 }
 
-void Edit_Config_Page::Add_Scroll_Row(QGridLayout* grid, int row, const editor::Scroll_Spec& spec)
+void Edit_Config_Page::Add_Scroll_Row(QGridLayout* grid, int row, const editor::Bar_Rule& bar_rule)
 {
     QWidget* parent = grid->parentWidget();
-    QLabel* caption = Label(parent, spec.caption);
+    QLabel* caption = Label(parent, bar_rule.caption);
     caption->setMinimumWidth(200);
-    auto* bar = Named<QScrollBar>(parent, spec.bar);
+    auto* bar = Named<QScrollBar>(parent, bar_rule.bar);
     bar->setOrientation(Qt::Horizontal);
-    bar->setRange(spec.min, spec.max);
+    bar->setRange(bar_rule.min, bar_rule.max);
     bar->setSingleStep(1);
-    bar->setPageStep(spec.large_step);
+    bar->setPageStep(bar_rule.large_step);
     bar->setMinimumWidth(220);
-    QLabel* value = Label(parent, spec.value_label, QStringLiteral(" "));
+    QLabel* value = Label(parent, bar_rule.value_label, QStringLiteral(" "));
     value->setMinimumWidth(120);
     value->setStyleSheet(QStringLiteral("font-weight: bold;"));
     grid->addWidget(caption, row, 0);
-    if (!spec.min_legend.isEmpty()) {
-        QLabel* lo = Label(parent, spec.min_legend_name, spec.min_legend);
-        QLabel* hi = Label(parent, spec.max_legend_name, spec.max_legend);
+    if (!bar_rule.min_legend.isEmpty()) {
+        QLabel* lo = Label(parent, bar_rule.min_legend_name, bar_rule.min_legend);
+        QLabel* hi = Label(parent, bar_rule.max_legend_name, bar_rule.max_legend);
         lo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         for (QLabel* l : {lo, hi}) l->setStyleSheet(QStringLiteral("color: #666;"));
         grid->addWidget(lo, row, 1);
@@ -174,7 +174,7 @@ void Edit_Config_Page::Build_Misc_Page()
     threshold_grid->setContentsMargins(0, 0, 0, 0);
     int row = 0;
     for (const char* bar : {"Gen_FDis", "BATDis", "Gen_MagDis"})
-        Add_Scroll_Row(threshold_grid, row++, *editor::Scroll_Spec_Of(QLatin1String(bar)));
+        Add_Scroll_Row(threshold_grid, row++, *editor::Bar_Rule_Of(QLatin1String(bar)));
     crank_grid->addWidget(thresholds, 1, 0, 1, 3);
     layout->addWidget(crank, 0, 0, 1, 2);
 
@@ -196,7 +196,7 @@ void Edit_Config_Page::Build_Misc_Page()
     auto* overcurrent = new QWidget(load);
     auto* overcurrent_grid = new QGridLayout(overcurrent);
     overcurrent_grid->setContentsMargins(0, 0, 0, 0);
-    Add_Scroll_Row(overcurrent_grid, 0, *editor::Scroll_Spec_Of(QStringLiteral("OICurrent_Trip")));
+    Add_Scroll_Row(overcurrent_grid, 0, *editor::Bar_Rule_Of(QStringLiteral("OICurrent_Trip")));
     load_grid->addWidget(overcurrent, 2, 0, 1, 5);
     load_grid->setColumnStretch(4, 1);
     layout->addWidget(load, 1, 0, 1, 2);
@@ -298,8 +298,8 @@ void Edit_Config_Page::Build_Inputs_Outputs()
     auto* delay_grid = new QGridLayout(delays);
     delay_grid->addWidget(Label(delays, Indexed("Label18", 6)), 0, 2);
     int row = 1;
-    for (const editor::Scroll_Spec& spec : editor::Scroll_Specs())
-        if (spec.page == editor::Editor_Page::Digital_Inputs) Add_Scroll_Row(delay_grid, row++, spec);
+    for (const editor::Bar_Rule& bar_rule : editor::Bar_Rules())
+        if (bar_rule.page == editor::Editor_Page::Digital_Inputs) Add_Scroll_Row(delay_grid, row++, bar_rule);
     digital_layout->addWidget(delays, 1);
 
     // Relay outputs.
@@ -326,8 +326,8 @@ void Edit_Config_Page::Build_Scroll_Pages()
         auto* grid = new QGridLayout(body);
         grid->setVerticalSpacing(6);
         int row = 0;
-        for (const editor::Scroll_Spec& spec : editor::Scroll_Specs())
-            if (spec.page == kind) Add_Scroll_Row(grid, row++, spec);
+        for (const editor::Bar_Rule& bar_rule : editor::Bar_Rules())
+            if (bar_rule.page == kind) Add_Scroll_Row(grid, row++, bar_rule);
         grid->setColumnStretch(2, 1);
     }
 }

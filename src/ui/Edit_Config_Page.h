@@ -15,7 +15,7 @@ class QSpinBox;
 class QTabWidget;
 
 namespace editor {
-struct Scroll_Spec;
+struct Bar_Rule;
 }
 
 namespace ui {
@@ -87,7 +87,7 @@ private:
     void Build_Inputs_Outputs();
     void Build_Scroll_Pages();
     void Build_Engine_Run_Page();
-    void Add_Scroll_Row(QGridLayout* grid, int row, const editor::Scroll_Spec& spec);
+    void Add_Scroll_Row(QGridLayout* grid, int row, const editor::Bar_Rule& bar_rule);
 };
 
 // A tab strip with its documented name and the English captions of its tabs.

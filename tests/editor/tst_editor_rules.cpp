@@ -60,21 +60,21 @@ private slots:
         QFETCH(QString, bar);
         QFETCH(int, value);
         QFETCH(QString, text);
-        const Scroll_Spec* spec = Scroll_Spec_Of(bar);
-        QVERIFY(spec);
-        QCOMPARE(Scroll_Label_Text(*spec, value), text);
+        const Bar_Rule* bar_rule = Bar_Rule_Of(bar);
+        QVERIFY(bar_rule);
+        QCOMPARE(Scroll_Label_Text(*bar_rule, value), text);
     }
 
     void overcurrent_and_steps()
     {
-        const Scroll_Spec* trip = Scroll_Spec_Of("OICurrent_Trip");
+        const Bar_Rule* trip = Bar_Rule_Of("OICurrent_Trip");
         QCOMPARE(Scroll_Label_Text(*trip, 120, 500), QStringLiteral("120%    600.0A"));
         QCOMPARE(Scroll_Label_Text(*trip, 50, 5), QStringLiteral("50%    2.5A"));
-        QCOMPARE(Scroll_Spec_Of("Start_Timers_HScroll(0)")->large_step, 60);
-        QCOMPARE(Scroll_Spec_Of("Load_Timers_HScroll(7)")->large_step, 1);
-        QCOMPARE(Scroll_Spec_Of("Start_Timers_HScroll(4)")->max_legend, QStringLiteral("10s"));
+        QCOMPARE(Bar_Rule_Of("Start_Timers_HScroll(0)")->large_step, 60);
+        QCOMPARE(Bar_Rule_Of("Load_Timers_HScroll(7)")->large_step, 1);
+        QCOMPARE(Bar_Rule_Of("Start_Timers_HScroll(4)")->max_legend, QStringLiteral("10s"));
         int amf_rows = 0;
-        for (const Scroll_Spec& s : Scroll_Specs()) amf_rows += s.amf_only;
+        for (const Bar_Rule& s : Bar_Rules()) amf_rows += s.amf_only;
         QCOMPARE(amf_rows, 7);  // three mains timers, four mains thresholds
     }
 

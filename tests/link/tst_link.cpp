@@ -101,7 +101,6 @@ private slots:
         QVERIFY(link->RxTimedOut() || reply.size() == 53);
         if (buffer_emptied) QCOMPARE(port->Bytes_Waiting(), 0);
         if (reply.size() != 53) QCOMPARE(link->ReplyBuffer(), before);
-        QTest::qWait(delay);  // let a late reply land before the next row
     }
 
     void read_on_a_closed_port_fails_at_once()
