@@ -190,7 +190,8 @@ void Config_Editor::Show(const config::Editor_Values& values)
             if (QScrollBar* bar = page_.Bar(row.control)) {
                 bar->setValue(v);
             } else if (auto* field = page_.findChild<QLineEdit*>(row.control)) {
-                field->setText(QString::number(v));
+                // The coupled up-downs follow the two current fields (the CT primary first, so the
+                // full-load maximum is right); the field then shows the stored word as it is.
                 if (field == page_.CT_Prinary_Text) page_.CT_Prinary_UpDown->setValue(v);
                 if (field == page_.Gen_FullLoad_Text) page_.Gen_FullLoad_UpDown->setValue(v);
                 field->setText(QString::number(v));

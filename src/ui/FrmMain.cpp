@@ -138,7 +138,6 @@ void FrmMain::Stand_Value()
     for (auto [name, text] : {std::pair{"ADJ_Label(118)", "80°C"}, std::pair{"ADJ_Label(121)", "140°C"}})
         if (auto* legend = findChild<QLabel*>(QLatin1String(name))) legend->setText(QString::fromUtf8(text));
     config::Editor_Values factory = config::Factory_Values();
-    factory.current_address = edit_config_->Soft_Addr_HScroll[0]->value();
     factory.curves = curves_;  // the standard curves are loaded right after
     editor_->Show(factory);
     Apply_ModuleType();
