@@ -75,6 +75,7 @@ void FrmMain::Build()
     Label55_0_ = edit_config_->Label55_0;
     Connect_Live_View();
     Connect_Editor();
+    Connect_Monitor();
     connect(setup_->ModulePassSet_Command, &QPushButton::clicked, setup_->ModulePassSet_Command,
             [button = setup_->ModulePassSet_Command] { button->setEnabled(false); });
 }

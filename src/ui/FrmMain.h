@@ -6,6 +6,7 @@
 #include "link/Link.h"
 #include "link/Port_Catalog.h"
 #include "link/Prompter.h"
+#include "monitor/Status_Display.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -107,7 +108,18 @@ private:
     void Connect_Editor();
     void Show_Decoded(const config::ConfigImage& image);
 
+    void Connect_Monitor();
+    void Run_Pending_Set();
+    void Send_Pending_Command();
+    void Apply_Measurements(const QByteArray& reply);
+    void Apply_Status(const QByteArray& reply);
+    void On_Alarms_Tick();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     bool connecting_ = false;
+    bool polling_ = false;
+    bool ShutdownBlink = false;
+    monitor::State_Lists state_lists_;
     bool refresh_again_ = false;
 
     Main_Window_Services services_;

@@ -1,6 +1,7 @@
 // The main window's connection to the module: page changes, identification, module
 // information, the configuration summary, the live view's model shape, and "Read from controller".
 #include "config/Module_Info.h"
+#include "monitor/Poll_Requests.h"
 #include "config/Summary.h"
 #include "i18n/Language.h"
 #include "ui/Config_Editor.h"
@@ -73,11 +74,8 @@ void FrmMain::Connect_Live_View()
     // The remote-control panel records a command; the poll sends it.
     for (int i = 0; i < 9; ++i) {
         if (!remote_->Remote_Command[i]) continue;
-        connect(remote_->Remote_Command[i], &QPushButton::clicked, this, [this, i] {
-            int n = i + 1;
-            if (state_.Is_Auto_Start() && n > 4) n -= 1;
-            state_.Ats_Start_Addr = n;
-        });
+        connect(remote_->Remote_Command[i], &QPushButton::clicked, this,
+                [this, i] { state_.Ats_Start_Addr = monitor::Command_Of_Button(i, state_.Is_Auto_Start()); });
     }
     for (int i = 0; i < 2; ++i) {
         connect(remote_->Change_LN_Command[i], &QPushButton::clicked, this, [this, i] {
@@ -97,7 +95,7 @@ void FrmMain::Refresh_Connection()
 {
     // A page change while a connection is under way (its reads let clicks through) is taken up
     // once the running one has ended, so the port and timers always follow the page now showing.
-    if (connecting_) {
+    if (connecting_ || polling_) {
         refresh_again_ = true;
         return;
     }
@@ -216,18 +214,6 @@ void FrmMain::Apply_ModuleType()
         if (state_.ACsys_Type == 1) remote_->Set_Shown(Mains_Three_Phase, true);
     }
     editor_->Apply_ModuleType(auto_start);
-}
-
-void FrmMain::On_Sample_Tick()
-{
-    // Ticks never overlap a transaction: one that falls due during a wait is skipped.
-    if (link_.Busy() || connecting_) return;
-    if (state_.LinkLost) Refresh_Connection();
-    remote_->TXD_Lamp->Set_Colour(Colours::Green);
-    remote_->RXD_Lamp->Set_Colour(Colours::White);
-    if (state_.LinkLost) return;
-    remote_->RXD_Lamp->Set_Colour(Colours::Green);
-    remote_->TXD_Lamp->Set_Colour(Colours::White);
 }
 
 void FrmMain::On_PCTime_Tick()

@@ -1,0 +1,24 @@
+#pragma once
+
+// The poll's requests for each model.
+namespace monitor {
+
+struct Read_Request {
+    int function, start, count, reply_length;
+};
+
+inline Read_Request Measurement_Request(bool auto_start) { return auto_start ? Read_Request{3, 0, 24, 53} : Read_Request{3, 0, 28, 61}; }
+inline Read_Request Status_Request(bool auto_start) { return auto_start ? Read_Request{1, 0, 58, 13} : Read_Request{1, 0, 68, 14}; }
+
+// The inhibit-load coil of each model.
+inline int Inhibit_Load_Coil(bool auto_start) { return auto_start ? 5 : 6; }
+
+// The pending command of a remote-command button: coil + 1 (there is no button 4).
+inline int Command_Of_Button(int button, bool auto_start)
+{
+    int n = button + 1;
+    if (auto_start && n > 4) n -= 1;
+    return n;
+}
+
+}  // namespace monitor

@@ -1,0 +1,32 @@
+#include "maintenance/Counter_Registers.h"
+
+#include <QTest>
+
+using namespace maintenance;
+using W = std::vector<Register_Write>;
+
+class Tst_Counter_Registers : public QObject {
+    Q_OBJECT
+private slots:
+    void packed_values()
+    {
+        QCOMPARE(*Run_Time_Writes("1234", "56"), (W{{5, 0x0012}, {6, 0x3456}}));
+        QCOMPARE(*Run_Time_Writes("5", "7"), (W{{5, 0x0000}, {6, 0x0507}}));
+        QCOMPARE(*Energy_Writes("12345678"), (W{{3, 0x1234}, {4, 0x5678}}));
+        QCOMPARE(*Clock_Writes(QDateTime(QDate(2009, 6, 15), QTime(8, 30, 45))), (W{{0, 0x4530}, {1, 0x0815}, {2, 0x0609}}));
+        // More digits than the registers hold give a value above 65535, which the link refuses to send.
+        QVERIFY(Run_Time_Writes("1234567", "0")->front().value > 65535);
+    }
+
+    void what_cannot_be_written()
+    {
+        QVERIFY(!Run_Time_Writes("12", ""));  // an empty minutes field never shifts the hours
+        QVERIFY(!Run_Time_Writes("", "5"));
+        QVERIFY(!Energy_Writes(""));
+        QVERIFY(!Clock_Writes(QDateTime(QDate(2100, 1, 1), QTime(0, 0))));
+        QVERIFY(!Clock_Writes(QDateTime(QDate(1999, 12, 31), QTime(23, 59))));
+    }
+};
+
+QTEST_GUILESS_MAIN(Tst_Counter_Registers)
+#include "tst_counter_registers.moc"

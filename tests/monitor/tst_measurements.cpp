@@ -1,0 +1,108 @@
+#include "link/FrameCodec.h"
+#include "monitor/Measurements.h"
+
+#include <QTest>
+
+using namespace monitor;
+
+namespace {
+// A measurement reply with the given registers (the rest 0).
+QByteArray Reply(int count, std::initializer_list<std::pair<int, int>> registers)
+{
+    QByteArray body(3 + 2 * count, '\0');
+    body[0] = 1;
+    body[1] = 3;
+    body[2] = static_cast<char>(2 * count);
+    for (auto [r, v] : registers) {
+        body[3 + 2 * r] = static_cast<char>(v >> 8);
+        body[4 + 2 * r] = static_cast<char>(v & 0xFF);
+    }
+    return comlink::With_Crc(body);
+}
+}  // namespace
+
+class Tst_Measurements : public QObject {
+    Q_OBJECT
+private slots:
+    void auto_start_registers()
+    {
+        Display_Options o;
+        const QByteArray reply = Reply(24, {{0, 230}, {1, 230}, {2, 230}, {7, 243}, {8, 98}, {9, 103}, {12, 500},
+                                            {13, 1500}, {14, 0x0012}, {15, 0x3456}, {17, 0x0001}, {18, 0x2345},
+                                            {19, 850}, {20, 83}, {21, 0x5634}, {22, 0x1215}, {23, 0x0609}});
+        Label_Texts t = Set_Display_Value_331_A(reply, o);
+        QCOMPARE(t["GENS_ULN_Label(0)"], QStringLiteral("230"));
+        QCOMPARE(t["Bat_Label"], QStringLiteral("24.3"));
+        QCOMPARE(t["Wt_Label"], QStringLiteral("98"));
+        QCOMPARE(t["Test_Lamp_Label(16)"], QStringLiteral("°C"));
+        QCOMPARE(t["Op_Label"], QStringLiteral("103"));
+        QCOMPARE(t["GENS_Freq_Label"], QStringLiteral("50.0"));
+        QCOMPARE(t["Speed_Label"], QStringLiteral("1500"));
+        QCOMPARE(t["Label24"], QStringLiteral("001234:56"));
+        QCOMPARE(t["Run_Label(0)"], QStringLiteral("001234:56"));
+        QCOMPARE(t["Label25"], QStringLiteral("12345"));
+        QCOMPARE(t["Label15"], QStringLiteral("0.85"));
+        QCOMPARE(t["Label16"], QStringLiteral("12:34:56"));
+        QCOMPARE(t["Label17"], QStringLiteral("09:06:15"));
+        QVERIFY(!t.contains("MAINS_Freq_Label"));
+        QVERIFY(!t.contains("BA1_Label"));  // sensor types not known yet: unchanged
+
+        o.gens_line_to_neutral = false;
+        o.temperature_unit = 1;
+        o.pressure_unit = 2;
+        t = Set_Display_Value_331_A(reply, o);
+        QCOMPARE(t["GENS_ULN_Label(1)"], QStringLiteral("398"));
+        QCOMPARE(t["Wt_Label"], QStringLiteral("208"));
+        QCOMPARE(t["Test_Lamp_Label(16)"], QStringLiteral("°F"));
+        QCOMPARE(t["Op_Label"], QStringLiteral("14.9"));
+        QCOMPARE(t["Test_Lamp_Label(14)"], QStringLiteral("Psi"));
+        o.pressure_unit = 1;
+        QCOMPARE(Set_Display_Value_331_A(reply, o)["Op_Label"], QStringLiteral("1.0"));
+        o.pressure_unit = -1;  // no unit chosen: the pressure labels keep their texts
+        QVERIFY(!Set_Display_Value_331_A(reply, o).contains("Op_Label"));
+    }
+
+    void unknown_values_and_sensors()
+    {
+        Display_Options o;
+        o.BA1_Type = 3;
+        o.BA2_Type = 2;
+        o.BA3_Type = 2;
+        Label_Texts t = Set_Display_Value_331_A(Reply(24, {{8, 65535}, {10, 65535}, {11, 65535}, {16, 65535}}), o);
+        QCOMPARE(t["Wt_Label"], QStringLiteral("+++"));
+        QCOMPARE(t["BA1_Label"], QStringLiteral("++++"));
+        QCOMPARE(t["BA1_Unit_Label"], QStringLiteral("%"));
+        QCOMPARE(t["BA2_Label"], QStringLiteral("++++"));
+        QCOMPARE(t["BA2_Unit_Label"], QStringLiteral("kPa"));
+        QCOMPARE(t["BA3_Label"], QStringLiteral("6553.5"));
+        t = Set_Display_Value_331_A(Reply(24, {{16, 241}}), o);
+        QCOMPARE(t["BA3_Label"], QStringLiteral("24.1"));
+        QCOMPARE(Set_Display_Value_331_A(Reply(24, {{16, 240}}), o)["BA3_Label"], QStringLiteral("24"));
+    }
+
+    void amf_registers()
+    {
+        Display_Options o;
+        o.mains_line_to_neutral = false;
+        const QByteArray reply = Reply(28, {{0, 220}, {1, 221}, {2, 219}, {3, 230}, {15, 500}, {16, 0},
+                                            {25, 0x5634}, {26, 0x1215}, {27, 0x0609}});
+        const Label_Texts t = Set_Display_Value_352_A(reply, o);
+        QCOMPARE(t["MAINS_ULN_Label(0)"], QStringLiteral("381"));
+        QCOMPARE(t["MAINS_ULN_Label(1)"], QStringLiteral("381"));
+        QCOMPARE(t["MAINS_ULN_Label(2)"], QStringLiteral("380"));
+        QCOMPARE(t["GENS_ULN_Label(0)"], QStringLiteral("230"));  // still line to neutral
+        QCOMPARE(t["MAINS_Freq_Label"], QStringLiteral("50.0"));
+        QCOMPARE(t["GENS_Freq_Label"], QStringLiteral("0.0"));
+        QCOMPARE(t["Label16"], QStringLiteral("12:34:56"));
+        QCOMPARE(t["Label17"], QStringLiteral("09:06:15"));
+    }
+
+    void energy_that_is_not_bcd()
+    {
+        const Label_Texts t = Set_Display_Value_331_A(Reply(24, {{17, 0x00A1}, {18, 0x2345}}), {});
+        QCOMPARE(t["Label25"], QStringLiteral("00A12345"));
+    }
+};
+
+QTEST_GUILESS_MAIN(Tst_Measurements)
+#include "tst_measurements.moc"

@@ -1,0 +1,114 @@
+// The poll against the simulator: live values, remote commands, alarms and counter settings.
+#include "common/Main_Window_Fixture.h"
+#include "link/Qt_Serial_Port.h"
+#include "sim/Controller_Model.h"
+#include "sim/Pty_Transport.h"
+#include "ui/Indicators.h"
+#include "ui/Remote_Instrumentation_Page.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace ui;
+
+namespace {
+QStringList Items(QListWidget* list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+    return items;
+}
+}  // namespace
+
+class Tst_Poll : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<sim::Controller_Model> model;
+    std::unique_ptr<sim::Pty_Transport> transport;
+    std::unique_ptr<comlink::Qt_Serial_Port> port;
+    std::unique_ptr<Main_Window_Fixture> f;
+
+    FrmMain& Start(sim::Model kind, const QString& Language = "Engliah")
+    {
+        model = std::make_unique<sim::Controller_Model>(kind, 1);
+        transport = std::make_unique<sim::Pty_Transport>(*model);
+        transport->Start(dir.filePath("module"));
+        port = std::make_unique<comlink::Qt_Serial_Port>();
+        f = std::make_unique<Main_Window_Fixture>();
+        // A short reply window keeps the one-second wait of every write short.
+        FrmMain& w = f->Open(3, Language, {transport->Port_Path()}, port.get(), 150);
+        w.Sample_Timer.setInterval(100);
+        w.Alarms_Timer.setInterval(50);
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        return w;
+    }
+
+private slots:
+    void cleanup()
+    {
+        f.reset();
+        port.reset();
+        transport.reset();
+        model.reset();
+    }
+
+    void live_values_and_commands_on_an_amf_module()
+    {
+        FrmMain& w = Start(sim::Model::Amf);
+        QTRY_COMPARE_WITH_TIMEOUT(f->Text("MAINS_Freq_Label").left(2), QStringLiteral("50"), 3000);
+        QCOMPARE(f->Text("GENS_Freq_Label"), QStringLiteral("0.0"));
+        QVERIFY(f->Text("Label17").contains(':'));
+        QVERIFY(f->Shown("NORMAL_Label"));
+        QTRY_VERIFY(Items(f->Find<QListWidget>("MAINS_State_List")).contains("Mains closed"));
+
+        f->Find<QPushButton>("Remote_Command(0)")->click();  // Start
+        QTRY_COMPARE_WITH_TIMEOUT(f->Text("GENS_Freq_Label").left(2), QStringLiteral("50"), 6000);
+        QTRY_VERIFY(Items(f->Find<QListWidget>("GENS_State_List")).contains("Crank success"));
+        QCOMPARE(f->Find<Lamp>("Test_Lamp(2)")->Colour(), Colours::Green);
+
+        f->Find<QPushButton>("Remote_Command(6)")->click();  // Inhibit load
+        QTRY_COMPARE(f->Find<QPushButton>("Remote_Command(6)")->text(), QStringLiteral("Cancel Inhibit load"));
+        QTRY_VERIFY(model->Coil(60));
+        QTRY_VERIFY(Items(f->Find<QListWidget>("WARN_List")).contains("Inhibit load"));
+        QTRY_VERIFY(f->Shown("WARN_Label(1)"));
+        f->Find<QPushButton>("Remote_Command(6)")->click();  // and release it
+        QTRY_VERIFY(!model->Coil(60));
+        QTRY_COMPARE(f->Find<QPushButton>("Remote_Command(6)")->text(), QStringLiteral("Inhibit load"));
+
+        f->Find<QPushButton>("Remote_Command(2)")->click();  // Emergency stop
+        QTRY_VERIFY(Items(f->Find<QListWidget>("SHUTDOWN_List")).contains("Emergency stop from PC"));
+        QTRY_VERIFY(!f->Shown("NORMAL_Label"));
+        QTRY_VERIFY(f->Shown("SHUTDOWN_Label(1)"));
+        QTest::mouseClick(f->Find<QLabel>("SHUTDOWN_Label(1)"), Qt::LeftButton);
+        QCOMPARE(f->Find<QTabWidget>("SSTab9")->currentIndex(), 1);
+        QVERIFY(f->prompter.asked.isEmpty());
+        Q_UNUSED(w);
+    }
+
+    void clock_and_counters_are_set_from_the_engine_run_page()
+    {
+        FrmMain& w = Start(sim::Model::Auto_Start, "Chinese");
+        w.Pc_Clock = [] { return QDateTime(QDate(2009, 6, 15), QTime(8, 30, 45)); };
+        QTRY_VERIFY(!w.State().LinkLost);
+        f->Find<QPushButton>("Command2")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(f->Text("Label17"), QStringLiteral("09:06:15"), 5000);
+        f->Find<QLineEdit>("RunText(0)")->setText("1234");
+        f->Find<QLineEdit>("RunText(1)")->setText("75");
+        QCOMPARE(f->Find<QLineEdit>("RunText(1)")->text(), QStringLiteral("59"));
+        f->Find<QPushButton>("RuntimeSet_Command")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(f->Text("Run_Label(0)"), QStringLiteral("001234:59"), 5000);
+        f->Find<QLineEdit>("RunText(3)")->setText("12345678");
+        f->Find<QPushButton>("RunEnergySet_Command")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(f->Text("Label25"), QStringLiteral("12345678"), 5000);
+        QVERIFY(f->Find<QPushButton>("RunEnergySet_Command")->isEnabled());
+        QVERIFY(f->prompter.asked.isEmpty());
+    }
+};
+
+QTEST_MAIN(Tst_Poll)
+#include "tst_poll.moc"
