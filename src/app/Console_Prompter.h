@@ -10,6 +10,7 @@ namespace app {
 class Console_Prompter final : public comlink::Prompter {
 public:
     void Information(const QString& title, const QString& text) override { Say(title, text); }
+    void Warning(const QString& title, const QString& text) override { Say(title, text); }
     bool Ok_Cancel(const QString& title, const QString& text) override
     {
         Say(title, text);

@@ -10,6 +10,8 @@ public:
     virtual ~Prompter() = default;
     // Information icon, OK button.
     virtual void Information(const QString& title, const QString& text) = 0;
+    // Warning icon, OK button.
+    virtual void Warning(const QString& title, const QString& text) = 0;
     // Information icon, OK and Cancel; true for OK.
     virtual bool Ok_Cancel(const QString& title, const QString& text) = 0;
     // Warning icon, Retry and Cancel; true for Retry.

@@ -62,6 +62,9 @@ public:
     void Apply_ModuleType();
     // "Read from controller".
     void Read_Config_From_Controller();
+    // "Write to controller": the registers that differ from the module, one at a time.
+    void Write_AllConfig();
+    int Reminder_Ms = 1000;  // how long the success note stays
     // "Save to disk" and "Load from disk".
     void Save_Config_File();
     void Load_Config_File();

@@ -249,6 +249,7 @@ void FrmMain::On_Link_Busy(bool busy)
 {
     // While a transaction waits, the commands that would start another one are held back.
     config_manager_->Read_Command->setEnabled(!busy);
+    config_manager_->Write_Command->setEnabled(!busy);
     setup_->COM_Combo->setEnabled(!busy);
 }
 

@@ -4,15 +4,23 @@
 #include "config/Module_Info.h"
 #include "i18n/Language.h"
 #include "ui/Config_Editor.h"
+#include "config/Write_Plan.h"
 #include "ui/Config_Manager_Page.h"
+#include "ui/DeliverDialog.h"
+#include "ui/Reminder.h"
+#include "ui/Setup_Page.h"
 #include "ui/Edit_Config_Page.h"
 #include "ui/FrmMain.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QComboBox>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
 
 namespace ui {
 
@@ -28,6 +36,8 @@ const i18n::Bilingual Out_Of_Range_Text{"These stored values are outside what th
                                         "以下数值超出编辑范围，未载入（保留原值）："};
 const i18n::Bilingual Save_Failed{"The configuration was not saved.", "配置未保存。"};
 const i18n::Bilingual Load_Failed{"The configuration file cannot be read.", "配置文件无法读取。"};
+const i18n::Bilingual Com_Cannot_Open{"The COM can't open!", "COM口打开错误！       "};
+const i18n::Bilingual Type_Mismatch{"Module type not match!", "模块类型不匹配!"};
 }  // namespace
 
 void FrmMain::Connect_Editor()
@@ -36,7 +46,70 @@ void FrmMain::Connect_Editor()
     connect(editor_, &Config_Editor::Module_Option_Selected, this, &FrmMain::On_Module_Option);
     connect(config_manager_->Save_Command, &QPushButton::clicked, this, &FrmMain::Save_Config_File);
     connect(config_manager_->Load_Command, &QPushButton::clicked, this, &FrmMain::Load_Config_File);
-    config_manager_->Write_Command->setEnabled(false);  // the configuration write has its own window, still to come
+    connect(config_manager_->Write_Command, &QPushButton::clicked, this, [this] {
+        Write_AllConfig();
+        SSTab1->setEnabled(true);
+        activateWindow();
+    });
+}
+
+void FrmMain::Write_AllConfig()
+{
+    const QString& Language = services_.global.Language;
+    if (!catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1)) {
+        services_.prompter.Warning(Error_Title.Pick(Language), Com_Cannot_Open.Pick(Language));
+        return;
+    }
+    const bool superuser = services_.global.AccessLevel == app::Access_Level::Superuser;
+    const bool auto_start = edit_config_->Module_Option[0]->isChecked();
+    if (!superuser) {
+        if (!link_.Read(state_.Ats_Addr, 3, config::First_Register, comlink::Config_Block_Length,
+                        comlink::Config_Block_ComCount))
+            return;
+        if (config::ConfigImage::From_Block(link_.ReplyBuffer())->Is_Auto_Start() != auto_start) {
+            services_.prompter.Warning(Error_Title.Pick(Language), Type_Mismatch.Pick(Language));
+            return;
+        }
+    }
+    QString error;
+    const std::optional<config::ConfigImage> edited = config::Encode_Editor(editor_->Values(), &error);
+    if (!edited) {
+        services_.prompter.Warning(Error_Title.Pick(Language), error);
+        return;
+    }
+
+    bool& CancelWrite = services_.global.CancelWrite;
+    // The window deletes itself when closed (by its Cancel or at 100 %), which can happen during
+    // any wait below: hold it through a guarded pointer.
+    QPointer<DeliverDialog> progress = new DeliverDialog(Language, CancelWrite, this);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->show();
+    const auto set_progress = [&progress](int percent) {
+        if (progress) progress->Set_Progress(percent);
+    };
+    SSTab1->setEnabled(false);
+    CancelWrite = false;
+    if (!link_.Read(state_.Ats_Addr, 3, config::First_Register, 0, comlink::Config_Block_ComCount)) {
+        set_progress(0);  // stays open until its Cancel
+        services_.port.Close();
+        return;
+    }
+    const config::ConfigImage reference = *config::ConfigImage::From_Block(link_.ReplyBuffer());
+    for (const config::Write_Step& step : config::Write_Plan(*edited, reference, auto_start, superuser)) {
+        if (step.value) {
+            if (!link_.WriteConfig_Value(0, 6, step.reg, *step.value)) return;  // Cancel: the window stays open
+            if (step.reg == config::Layout_Of(config::Word::Module_Address).Register())
+                edit_config_->Soft_Addr_HScroll[0]->setValue(*step.value);  // later requests go to the new address
+        } else if (step.reg != config::First_Register + 72) {
+            continue;  // equal to the module: nothing sent, no progress
+        }
+        if (!step.progress) continue;
+        set_progress(*step.progress);
+        if (step.check_cancel && CancelWrite) return;
+    }
+    set_progress(100);
+    Reminder note(Language, this, Reminder_Ms);
+    note.exec();
 }
 
 void FrmMain::On_Module_Option(bool auto_start)

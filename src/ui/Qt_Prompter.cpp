@@ -10,6 +10,11 @@ void Qt_Prompter::Information(const QString& title, const QString& text)
     QMessageBox::information(parent_, title, text, QMessageBox::Ok);
 }
 
+void Qt_Prompter::Warning(const QString& title, const QString& text)
+{
+    QMessageBox::warning(parent_, title, text, QMessageBox::Ok);
+}
+
 bool Qt_Prompter::Ok_Cancel(const QString& title, const QString& text)
 {
     return QMessageBox::information(parent_, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;

@@ -14,6 +14,7 @@ public:
     QStringList asked;    // "title|text" of every prompt
 
     void Information(const QString& title, const QString& text) override { asked << title + '|' + text; }
+    void Warning(const QString& title, const QString& text) override { asked << title + '|' + text; }
     bool Ok_Cancel(const QString& title, const QString& text) override { return Next(title, text); }
     bool Retry_Cancel(const QString& title, const QString& text) override { return Next(title, text); }
     QString Open_File_Name(const QString& title, const QString&) override

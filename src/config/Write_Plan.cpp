@@ -1,0 +1,35 @@
+#include "config/Write_Plan.h"
+
+namespace config {
+
+namespace {
+constexpr int Reserved_Gap = 37;  // registers 4170 to 4206, between the settings and the curves
+}
+
+std::vector<Write_Step> Write_Plan(const ConfigImage& editor, const ConfigImage& reference, bool auto_start,
+                                   bool superuser)
+{
+    const int first_word = auto_start ? 7 : 0;
+    const int first = First_Register + first_word;
+    const int curve_base = first + Reserved_Gap;
+    const int span = (First_Register + Word_Count - 1) - first - Reserved_Gap;  // 153 or 146
+    const auto progress = [&](int reg, int base) { return 100 * (reg - base) / span; };
+    const auto step = [&](int word, int base) {
+        const int reg = First_Register + word;
+        Write_Step s{reg, std::nullopt, progress(reg, base)};
+        if (editor.Word(word) != reference.Word(word)) s.value = editor.Word(word);
+        return s;
+    };
+
+    std::vector<Write_Step> plan;
+    for (int word = first_word; word <= 71; ++word) plan.push_back(step(word, first));
+    plan.push_back({First_Register + 72, std::nullopt, progress(First_Register + 72, first)});  // never written
+    plan.push_back(step(Word::AC_System, first));
+    if (superuser)
+        plan.push_back({First_Register + Word::Module_Type, static_cast<uint16_t>(editor.Word(Word::Module_Type)),
+                        std::nullopt, false});
+    for (int word = Word::First_Curve; word < Word_Count; ++word) plan.push_back(step(word, curve_base));
+    return plan;
+}
+
+}  // namespace config

@@ -1,0 +1,97 @@
+// "Write to controller" against the simulator.
+#include "common/Main_Window_Fixture.h"
+#include "link/Qt_Serial_Port.h"
+#include "sim/Controller_Model.h"
+#include "sim/Pty_Transport.h"
+#include "ui/Config_Editor.h"
+#include "ui/DeliverDialog.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace ui;
+
+class Tst_Write_Config : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<sim::Controller_Model> model;
+    std::unique_ptr<sim::Pty_Transport> transport;
+    std::unique_ptr<comlink::Qt_Serial_Port> port;
+    std::unique_ptr<Main_Window_Fixture> f;
+
+    FrmMain& Start(sim::Model kind, int level)
+    {
+        model = std::make_unique<sim::Controller_Model>(kind, 1);
+        transport = std::make_unique<sim::Pty_Transport>(*model);
+        transport->Start(dir.filePath("module"));
+        port = std::make_unique<comlink::Qt_Serial_Port>();
+        f = std::make_unique<Main_Window_Fixture>();
+        FrmMain& w = f->Open(level, "Engliah", {transport->Port_Path()}, port.get(), 100);
+        w.Reminder_Ms = 20;
+        return w;
+    }
+
+private slots:
+    void cleanup()
+    {
+        f.reset();
+        port.reset();
+        transport.reset();
+        model.reset();
+    }
+
+    void changed_registers_reach_the_module()
+    {
+        FrmMain& w = Start(sim::Model::Amf, 3);
+        f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
+        f->Find<QScrollBar>("Soft_Addr_HScroll(1)")->setValue(7);  // program a new address
+        f->Find<QPushButton>("Write_Command")->click();
+        QCOMPARE(model->Image().Word(10), 250);
+        QCOMPARE(model->Address(), 7);
+        QCOMPARE(w.State().Ats_Addr, 7);  // later requests follow the new address
+        QCOMPARE(f->Text("Soft_ADDR_Label(0)"), QStringLiteral("7"));
+        QVERIFY(f->prompter.asked.isEmpty());
+        QVERIFY(w.SSTab1->isEnabled());
+        // Everything now matches: a second write sends nothing and still ends with the note.
+        QVERIFY(config::Encode_Editor(w.Editor().Values(), nullptr) == model->Image());
+    }
+
+    void the_other_model_is_refused_unless_superuser()
+    {
+        Start(sim::Model::Auto_Start, 3);
+        f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
+        f->Find<QPushButton>("Write_Command")->click();
+        QCOMPARE(f->prompter.asked, QStringList{"Error|Module type not match!"});
+        QCOMPARE(model->Image().Word(10), 264);
+
+        cleanup();
+        Start(sim::Model::Auto_Start, 4);
+        f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
+        f->Find<QPushButton>("Write_Command")->click();
+        QVERIFY(f->prompter.asked.isEmpty());
+        QCOMPARE(model->Image().Word(10), 250);
+        QCOMPARE(model->Image().Word(config::Word::Module_Type), 2);  // the editor's model
+    }
+
+    void cancel_stops_after_the_register_in_flight()
+    {
+        FrmMain& w = Start(sim::Model::Amf, 3);
+        f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
+        f->Find<QScrollBar>("Gens_LV_HScroll")->setValue(150);
+        // Press Cancel on the progress window while the first register is being written.
+        QTimer::singleShot(30, &w, [&w] {
+            if (auto* progress = w.findChild<DeliverDialog*>()) progress->findChild<QPushButton*>("CancelButton")->click();
+        });
+        f->Find<QPushButton>("Write_Command")->click();
+        QCOMPARE(model->Image().Word(10), 250);
+        QCOMPARE(model->Image().Word(11), 196);  // not reached
+        QVERIFY(w.SSTab1->isEnabled());
+    }
+};
+
+QTEST_MAIN(Tst_Write_Config)
+#include "tst_write_config.moc"
