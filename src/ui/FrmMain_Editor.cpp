@@ -4,7 +4,7 @@
 #include "config/Module_Info.h"
 #include "i18n/Language.h"
 #include "ui/Config_Editor.h"
-#include "config/Write_Plan.h"
+#include "config/Config_Writer.h"
 #include "ui/Config_Manager_Page.h"
 #include "ui/DeliverDialog.h"
 #include "ui/Reminder.h"
@@ -60,56 +60,50 @@ void FrmMain::Write_AllConfig()
         services_.prompter.Warning(Error_Title.Pick(Language), Com_Cannot_Open.Pick(Language));
         return;
     }
-    const bool superuser = services_.global.AccessLevel == app::Access_Level::Superuser;
-    const bool auto_start = edit_config_->Module_Option[0]->isChecked();
-    if (!superuser) {
-        if (!link_.Read(state_.Ats_Addr, 3, config::First_Register, comlink::Config_Block_Length,
-                        comlink::Config_Block_ComCount))
-            return;
-        if (config::ConfigImage::From_Block(link_.ReplyBuffer())->Is_Auto_Start() != auto_start) {
-            services_.prompter.Warning(Error_Title.Pick(Language), Type_Mismatch.Pick(Language));
-            return;
-        }
-    }
     QString error;
     const std::optional<config::ConfigImage> edited = config::Encode_Editor(editor_->Values(), &error);
     if (!edited) {
         services_.prompter.Warning(Error_Title.Pick(Language), error);
         return;
     }
-
     bool& CancelWrite = services_.global.CancelWrite;
-    // The window deletes itself when closed (by its Cancel or at 100 %), which can happen during
-    // any wait below: hold it through a guarded pointer.
-    QPointer<DeliverDialog> progress = new DeliverDialog(Language, CancelWrite, this);
-    progress->setAttribute(Qt::WA_DeleteOnClose);
-    progress->show();
+    // The progress window deletes itself when closed (by its Cancel or at 100 %), which can happen
+    // during any wait of the write: hold it through a guarded pointer.
+    QPointer<DeliverDialog> progress;
     const auto set_progress = [&progress](int percent) {
         if (progress) progress->Set_Progress(percent);
     };
-    SSTab1->setEnabled(false);
-    CancelWrite = false;
-    if (!link_.Read(state_.Ats_Addr, 3, config::First_Register, 0, comlink::Config_Block_ComCount)) {
-        set_progress(0);  // stays open until its Cancel
+    config::Write_Hooks hooks;
+    hooks.started = [&] {
+        progress = new DeliverDialog(Language, CancelWrite, this);
+        progress->setAttribute(Qt::WA_DeleteOnClose);
+        progress->show();
+        SSTab1->setEnabled(false);
+        CancelWrite = false;
+    };
+    hooks.progress = set_progress;
+    hooks.cancelled = [&CancelWrite] { return CancelWrite; };
+    hooks.address_written = [this](int address) { edit_config_->Soft_Addr_HScroll[0]->setValue(address); };
+
+    const bool superuser = services_.global.AccessLevel == app::Access_Level::Superuser;
+    switch (config::Write_AllConfig(link_, state_.Ats_Addr, *edited, edit_config_->Module_Option[0]->isChecked(),
+                                    superuser, hooks)) {
+    case config::Write_Result::Type_Mismatch:
+        services_.prompter.Warning(Error_Title.Pick(Language), Type_Mismatch.Pick(Language));
+        break;
+    case config::Write_Result::Reference_Read_Failed:
+        set_progress(0);  // the window stays open until its Cancel
         services_.port.Close();
-        return;
+        break;
+    case config::Write_Result::Written: {
+        set_progress(100);
+        Reminder note(Language, this, Reminder_Ms);
+        note.exec();
+        break;
     }
-    const config::ConfigImage reference = *config::ConfigImage::From_Block(link_.ReplyBuffer());
-    for (const config::Write_Step& step : config::Write_Plan(*edited, reference, auto_start, superuser)) {
-        if (step.value) {
-            if (!link_.WriteConfig_Value(0, 6, step.reg, *step.value)) return;  // Cancel: the window stays open
-            if (step.reg == config::Layout_Of(config::Word::Module_Address).Register())
-                edit_config_->Soft_Addr_HScroll[0]->setValue(*step.value);  // later requests go to the new address
-        } else if (step.reg != config::First_Register + 72) {
-            continue;  // equal to the module: nothing sent, no progress
-        }
-        if (!step.progress) continue;
-        set_progress(*step.progress);
-        if (step.check_cancel && CancelWrite) return;
+    default:  // no answer to the check, a write given up, or Cancel: the window shows where it stopped
+        break;
     }
-    set_progress(100);
-    Reminder note(Language, this, Reminder_Ms);
-    note.exec();
 }
 
 void FrmMain::On_Module_Option(bool auto_start)
