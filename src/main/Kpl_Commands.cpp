@@ -7,6 +7,9 @@
 #include "config/Config_Text.h"
 #include "config/ConfigImage.h"
 #include "config/Editor_Values.h"
+#include "monitor/Measurements.h"
+#include "monitor/Poll_Requests.h"
+#include "monitor/Status_Display.h"
 #include "config/Module_Info.h"
 #include "config/Summary.h"
 #include "link/Link.h"
@@ -20,7 +23,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QEventLoop>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QTextStream>
 
 #include <csignal>
@@ -246,6 +251,57 @@ int Run_Show_Config(const Options& options, const QStringList& args)
     return Exit_Ok;
 }
 
+int Run_Monitor(const Options& options, const QStringList& args)
+{
+    int count = 1;
+    if (args.size() == 2 && args[0] == QLatin1String("--count")) count = args[1].toInt();
+    else if (!args.isEmpty()) return Usage_Error(QStringLiteral("monitor takes --count N"));
+    if (count < 1) return Usage_Error(QStringLiteral("--count takes a positive number"));
+    Session session;
+    if (const int status = Open_Session(options, session)) return status;
+    config::Module_Identity identity;
+    config::ConfigImage image;
+    if (config::Identify_Module(session.link, options.address, identity, &image) == config::Identify_Step::Configuration_Block)
+        return Fail(QStringLiteral("no valid configuration block from the controller at address %1").arg(options.address));
+    const config::Summary_View summary = config::Set_Display_Value_B(image, options.Language);
+    monitor::Display_Options display;
+    display.BA1_Type = summary.sensors[0].type;
+    display.BA2_Type = summary.sensors[1].type;
+    display.BA3_Type = summary.sensors[2].type;
+    monitor::State_Lists lists;
+    QTimer pace;
+    pace.setSingleShot(true);
+    for (int poll = 0; poll < count; ++poll) {
+        if (poll > 0) {  // one poll a second, as the tool's own
+            QEventLoop wait;
+            QObject::connect(&pace, &QTimer::timeout, &wait, &QEventLoop::quit);
+            pace.start(1000);
+            wait.exec();
+        }
+        const monitor::Read_Request m = monitor::Measurement_Request(identity.auto_start);
+        const monitor::Read_Request s = monitor::Status_Request(identity.auto_start);
+        if (!session.link.Read(options.address, m.function, m.start, m.count, m.reply_length))
+            return Fail(QStringLiteral("no valid measurement reply"));
+        const monitor::Label_Texts texts = identity.auto_start
+                                               ? monitor::Set_Display_Value_331_A(session.link.ReplyBuffer(), display)
+                                               : monitor::Set_Display_Value_352_A(session.link.ReplyBuffer(), display);
+        if (!session.link.Read(options.address, s.function, s.start, s.count, s.reply_length))
+            return Fail(QStringLiteral("no valid status reply"));
+        monitor::Display_Status_331_352(session.link.ReplyBuffer(), options.Language, identity.auto_start, lists,
+                                        monitor::Colour::White);
+        QStringList names = texts.keys();
+        names.sort();
+        for (const QString& name : names) Out() << name << '\t' << texts[name] << Qt::endl;
+        const std::pair<const char*, const QStringList*> state[] = {{"mains", &lists.MAINS_State_List},
+                                                                    {"gens", &lists.GENS_State_List},
+                                                                    {"warning", &lists.WARN_List},
+                                                                    {"shutdown", &lists.SHUTDOWN_List}};
+        for (auto [name, list] : state) Out() << name << '\t' << list->join(QStringLiteral("; ")) << Qt::endl;
+        if (poll + 1 < count) Out() << Qt::endl;
+    }
+    return Exit_Ok;
+}
+
 int Run_Set_Builtin_Password(const Options& options, const QStringList& args)
 {
     if (args.size() != 1 || (args.first() != QLatin1String("superuser") && args.first() != QLatin1String("special")))
@@ -271,6 +327,9 @@ const std::vector<Command>& Commands()
         {QStringLiteral("ports"), QStringLiteral("ports                       list the serial ports"), Run_Ports},
         {QStringLiteral("identify"),
          QStringLiteral("identify                    print the module's model, version, date and configuration summary"), Run_Identify},
+        {QStringLiteral("monitor"),
+         QStringLiteral("monitor [--count N]          poll the module N times, a second apart, and print the readings"),
+         Run_Monitor},
         {QStringLiteral("read-config"),
          QStringLiteral("read-config FILE.Kpl         read the module's configuration and save it as a file"),
          Run_Read_Config},

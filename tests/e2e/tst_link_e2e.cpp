@@ -9,6 +9,7 @@
 #include "sim/Pty_Transport.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,6 +113,19 @@ private slots:
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.startsWith(expected), qPrintable(r.out));
         QVERIFY(r.out.contains(QStringLiteral("\nac system\t")));
+    }
+
+    void kpl_monitor_prints_the_readings()
+    {
+        sim::Controller_Model controller(sim::Model::Amf, 1);
+        sim::Pty_Transport transport(controller);
+        QVERIFY(transport.Start(dir.filePath("monitor")));
+        const Kpl_Result r = Run_Kpl({"--port", dir.filePath("monitor"), "monitor"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains(QRegularExpression("MAINS_Freq_Label\t(49\.9|50\.0|50\.1)\n")), qPrintable(r.out));
+        QVERIFY(r.out.contains("GENS_Freq_Label\t0.0\n"));
+        QVERIFY(r.out.contains("gens\tStop mode\n"));
+        QVERIFY(r.out.contains("mains\tMains closed\n"));
     }
 
     void kpl_identify_fails_clearly()
