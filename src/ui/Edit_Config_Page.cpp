@@ -274,7 +274,6 @@ void Edit_Config_Page::Build_Inputs_Outputs()
     for (int r = 0; r < 5; ++r) {
         *lists[r] = List(analogue, QLatin1String(senders[r].list), 300);
         QPushButton* curve = Button(analogue, QLatin1String(senders[r].button), QStringLiteral("Curve..."));
-        curve->setEnabled(false);  // the curve editors arrive with their own windows
         grid->addWidget(Label(analogue, Indexed("Label2", senders[r].caption)), r, 0);
         grid->addWidget(*lists[r], r, 1);
         grid->addWidget(curve, r, 2);

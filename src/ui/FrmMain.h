@@ -9,6 +9,7 @@
 #include "monitor/Status_Display.h"
 
 #include <QDateTime>
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 
@@ -65,6 +66,11 @@ public:
     // "Write to controller": the registers that differ from the module, one at a time.
     void Write_AllConfig();
     int Reminder_Ms = 1000;  // how long the success note stays
+    // The curve editors: the oil pressure sender, and CurveSelect 1 to 4 for the others.
+    void Open_Oil_Pressure_Curve();
+    void Open_Curve(int CurveSelect);
+    // Runs a modal window; tests replace it to work the window and close it.
+    std::function<int(QDialog&)> Run_Dialog = [](QDialog& dialog) { return dialog.exec(); };
     // "Save to disk" and "Load from disk".
     void Save_Config_File();
     void Load_Config_File();
@@ -118,6 +124,7 @@ private:
     void Apply_Status(const QByteArray& reply);
     void On_Alarms_Tick();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool On_Curve_Strip_Event(QObject* watched, QEvent* event);
 
     bool connecting_ = false;
     bool polling_ = false;

@@ -6,6 +6,7 @@
 #include "ui/Config_Editor.h"
 #include "config/Config_Writer.h"
 #include "ui/Config_Manager_Page.h"
+#include "ui/Curve_Editor_Window.h"
 #include "ui/DeliverDialog.h"
 #include "ui/Reminder.h"
 #include "ui/Setup_Page.h"
@@ -20,6 +21,8 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QEvent>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace ui {
@@ -46,6 +49,21 @@ void FrmMain::Connect_Editor()
     connect(editor_, &Config_Editor::Module_Option_Selected, this, &FrmMain::On_Module_Option);
     connect(config_manager_->Save_Command, &QPushButton::clicked, this, &FrmMain::Save_Config_File);
     connect(config_manager_->Load_Command, &QPushButton::clicked, this, &FrmMain::Load_Config_File);
+    const std::pair<const char*, int> curve_buttons[] = {
+        {"TemFuelCurve_Command", 1}, {"Analog1_Command", 2}, {"Analog2_Command", 3}, {"Analog3_Command", 4}};
+    for (auto [name, select] : curve_buttons) {
+        auto* button = edit_config_->findChild<QPushButton*>(QLatin1String(name));
+        button->setEnabled(true);
+        connect(button, &QPushButton::clicked, this, [this, select = select] {
+            services_.global.CurveSelect = select;
+            Open_Curve(select);
+        });
+    }
+    auto* oil = edit_config_->findChild<QPushButton*>(QStringLiteral("OPCurve_Command"));
+    oil->setEnabled(true);
+    connect(oil, &QPushButton::clicked, this, &FrmMain::Open_Oil_Pressure_Curve);
+    edit_config_->SSTab3->tabBar()->installEventFilter(this);
+
     connect(config_manager_->Write_Command, &QPushButton::clicked, this, [this] {
         Write_AllConfig();
         SSTab1->setEnabled(true);
@@ -104,6 +122,53 @@ void FrmMain::Write_AllConfig()
     default:  // no answer to the check, a write given up, or Cancel: the window shows where it stopped
         break;
     }
+}
+
+void FrmMain::Open_Oil_Pressure_Curve()
+{
+    const QString& Language = services_.global.Language;
+    const int entry = edit_config_->Edit_OilIn_Combo->currentIndex();
+    if (entry < 0) return;
+    Curve_Editor_Window editor(curves::Oil_Pressure_Setup(entry, Language),
+                               curves_.Curve(curves::Curve_Input::OilIn, entry), Language, this);
+    if (Run_Dialog(editor) != QDialog::Accepted || !editor.Stored()) return;
+    const int now = edit_config_->Edit_OilIn_Combo->currentIndex();  // the position at the moment of OK
+    if (now >= 0) curves_.Curve(curves::Curve_Input::OilIn, now) = *editor.Stored();
+}
+
+void FrmMain::Open_Curve(int CurveSelect)
+{
+    const QString& Language = services_.global.Language;
+    struct Target {
+        curves::Curve_Input input;
+        QComboBox* list;
+    };
+    const Target targets[] = {{curves::Curve_Input::TemIn, edit_config_->Edit_TemIn_Combo},
+                              {curves::Curve_Input::BA1In, edit_config_->Edit_BA1In_Combo},
+                              {curves::Curve_Input::BA2In, edit_config_->Edit_BA2In_Combo},
+                              {curves::Curve_Input::BA3In, edit_config_->Edit_BA3In_Combo}};
+    const bool known = CurveSelect >= 1 && CurveSelect <= 4;
+    const Target* target = known ? &targets[CurveSelect - 1] : nullptr;
+    const int entry = target ? std::max(0, target->list->currentIndex()) : 0;
+    curves::SenderCurve curve;
+    if (target) {
+        // Opening marks the "Not used" entry's last signal point, whichever entry is edited.
+        curves_.Curve(target->input, 0).SignalPoints[7] = QStringLiteral("1");
+        curve = curves_.Curve(target->input, entry);
+    }
+    Curve_Editor_Window editor(curves::Temperature_Fuel_Setup(CurveSelect, entry, Language), curve, Language, this);
+    if (Run_Dialog(editor) != QDialog::Accepted || !editor.Stored() || !target) return;
+    curves_.Curve(target->input, std::max(0, target->list->currentIndex())) = *editor.Stored();
+}
+
+bool FrmMain::On_Curve_Strip_Event(QObject* watched, QEvent* event)
+{
+    // A double click on the analogue inputs' tab strip reopens the last curve chosen.
+    if (watched == edit_config_->SSTab3->tabBar() && event->type() == QEvent::MouseButtonDblClick) {
+        Open_Curve(services_.global.CurveSelect);
+        return true;
+    }
+    return false;
 }
 
 void FrmMain::On_Module_Option(bool auto_start)

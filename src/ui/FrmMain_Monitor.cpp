@@ -72,6 +72,7 @@ void FrmMain::Connect_Monitor()
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (On_Curve_Strip_Event(watched, event)) return true;
     // The status strip's WARNING and SHUTDOWN labels bring the state lists to the front.
     if (event->type() == QEvent::MouseButtonRelease &&
         (watched == remote_->WARN_Label[1] || watched == remote_->SHUTDOWN_Label[1]))

@@ -1,0 +1,83 @@
+#pragma once
+#include "curves/SenderCurve.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// The graphical curve editors' logic: which curve is edited with which scale, captions and units,
+// and the eight points as dot heights (readings) and signal texts. Positions are in twips, the
+// unit of the editors' layout; the window only scales them to pixels.
+namespace curves {
+
+enum class Quantity { Temperature, Fuel_Level, Pressure, Charger_Voltage, None };
+enum class Secondary { Fahrenheit, Bar_Psi, None };
+
+struct Curve_Editor_Setup {
+    QString object_name;     // "OPCurve" or "TemFuelCurve"
+    Quantity quantity = Quantity::None;
+    Secondary secondary = Secondary::None;
+    int full_scale = 0;      // 0: no curve to edit
+    QString signal_unit;     // "Vol" or "Ohms"
+    QString unit_text;       // "Kpa", "°C", "%", "Vol"
+    QString caption;
+    QString title;
+    QStringList axis_texts;  // top to bottom
+    double plot_top = 0;     // T, twips
+    double plot_height = 0;  // H, twips
+    double plot_left = 0;
+    double plot_width = 0;
+    std::array<double, Curve_Points> columns{};  // centre x of each point, twips
+    double window_width = 0;
+    double window_height = 0;
+    bool limit_signal_length = false;     // four characters, oil pressure editor only
+    bool backspace_keeps_zero = false;    // oil pressure editor: a last backspace leaves "0"
+    bool shortest_signal_on_ok = false;   // sensor 2's editor stores signals in shortest form
+};
+
+// The oil pressure editor for the sender at list position `entry`.
+Curve_Editor_Setup Oil_Pressure_Setup(int entry, const QString& Language);
+// The temperature and fuel editor for CurveSelect 1 to 4 (anything else: no curve) and `entry`.
+Curve_Editor_Setup Temperature_Fuel_Setup(int CurveSelect, int entry, const QString& Language);
+
+class Curve_Editor_Model {
+public:
+    Curve_Editor_Model(Curve_Editor_Setup setup, const SenderCurve& curve);
+
+    const Curve_Editor_Setup& Setup() const { return setup_; }
+    int SelectedPoint() const { return selected_; }
+    double Dot_Y(int k) const { return y_[k]; }
+    int Reading(int k) const;  // read back from the dot's height
+    const QString& Signal(int k) const { return signals_[k]; }
+
+    void Select(int k);
+    void Set_Reading(int r);      // the selected point; clamped to 0..FullScale
+    void Drag_To(double y);       // the selected dot follows the pointer within the plot
+    void Key_Up();
+    void Key_Down();
+    void Key_Left();
+    void Key_Right();
+    void Set_Signal_Text(int k, const QString& text) { signals_[k] = text; }
+    void Leave_Signal(int k);     // normalise and keep the signals in order
+
+    QString Signal_Display() const;                 // display_Ohms: "25 Ohms"
+    std::pair<QString, QString> Secondary_Texts() const;  // OFPSI/Label3 and OFBAR/Label4; empty: hidden
+    std::optional<SenderCurve> Result() const;      // what OK stores; empty: nothing to store
+
+    double Y_Of(int reading) const;
+
+private:
+    Curve_Editor_Setup setup_;
+    std::array<double, Curve_Points> y_{};
+    std::array<QString, Curve_Points> signals_;
+    int selected_ = 0;
+};
+
+// A signal field's number in shortest form ("007" -> "7", "12/5" -> "12", "" -> "0").
+QString Normalised_Signal(const QString& text);
+// Whether a typed character is accepted in a signal field ("." "/" and digits).
+bool Signal_Key_Accepted(QChar c);
+
+}  // namespace curves

@@ -1,0 +1,54 @@
+#pragma once
+#include "curves/Curve_Editor_Model.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+
+class Up_Down;
+
+// The graphical curve editor: eight dots whose heights are the readings, a signal field under
+// each, the selected point's reading on an up-down, OK and Cancel. Serves as "OPCurve" for the
+// oil pressure sender and as "TemFuelCurve" for the others.
+class Curve_Editor_Window : public QDialog {
+    Q_OBJECT
+public:
+    Curve_Editor_Window(const curves::Curve_Editor_Setup& setup, const curves::SenderCurve& curve,
+                        const QString& Language, QWidget* parent = nullptr);
+
+    curves::Curve_Editor_Model& Model() { return model_; }
+    // What OK stored; empty after Cancel.
+    const std::optional<curves::SenderCurve>& Stored() const { return stored_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPoint To_Pixels(double x_twips, double y_twips) const;
+    double Y_Twips(int y_pixels) const;
+    void Place(QWidget* w, double left, double top, double width, double height);
+    void Show_Selection();   // the selected point's marker, up-down and texts
+    void Show_Reading();     // after the reading changed
+    bool Arrow_Key(int key);
+
+    curves::Curve_Editor_Model model_;
+    std::array<QWidget*, 8> Dot{};
+    QWidget* DotB;
+    std::array<QLineEdit*, 8> Text1{};
+    QLabel* display_Ohms;
+    QLineEdit* Display_PIS;
+    Up_Down* UpDown1;
+    QLabel* secondary_[2];
+    std::optional<curves::SenderCurve> stored_;
+    bool dragging_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,80 @@
+// The curve editors opened from the main window.
+#include "common/Main_Window_Fixture.h"
+#include "ui/Curve_Editor_Window.h"
+#include "ui/Edit_Config_Page.h"
+#include "ui/Up_Down.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace ui;
+
+class Tst_Curve_Window : public QObject {
+    Q_OBJECT
+private slots:
+    void oil_pressure_curve_is_edited_and_stored()
+    {
+        Main_Window_Fixture f;
+        FrmMain& w = f.Open(3, "Engliah");
+        f.Find<QComboBox>("Edit_OilIn_Combo")->setCurrentIndex(4);  // DATCON 10 bar
+        w.Run_Dialog = [](QDialog& dialog) {
+            auto* up_down = dialog.findChild<Up_Down*>("UpDown1");
+            if (up_down->value() != 1034) return int(QDialog::Rejected);
+            QTest::keyClick(dialog.findChild<QLineEdit*>("Text1(0)"), Qt::Key_Right);  // point 1
+            up_down->setValue(900);
+            auto* field = dialog.findChild<QLineEdit*>("Text1(7)");
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, "2a1x0");  // letters are dropped
+            dialog.findChild<QPushButton*>("OK_Command")->click();
+            return dialog.result();
+        };
+        f.Find<QPushButton>("OPCurve_Command")->click();
+        const curves::SenderCurve& curve = w.Curves().Curve(curves::Curve_Input::OilIn, 4);
+        QCOMPARE(curve.ReadingPoints[0], QStringLiteral("1034"));
+        QCOMPARE(curve.ReadingPoints[1], QStringLiteral("900"));
+        QCOMPARE(curve.SignalPoints[7], QStringLiteral("210"));
+    }
+
+    void enter_in_a_signal_field_cancels()
+    {
+        Main_Window_Fixture f;
+        FrmMain& w = f.Open(3, "Engliah");
+        const curves::SenderCurve before = w.Curves().Curve(curves::Curve_Input::TemIn, 8);
+        w.Run_Dialog = [](QDialog& dialog) {
+            dialog.show();
+            dialog.findChild<Up_Down*>("UpDown1")->setValue(10);
+            QTest::keyClick(dialog.findChild<QLineEdit*>("Text1(2)"), Qt::Key_Return);
+            return dialog.result();
+        };
+        f.Find<QPushButton>("TemFuelCurve_Command")->click();
+        QCOMPARE(w.Curves().Curve(curves::Curve_Input::TemIn, 8), before);
+        QCOMPARE(w.Curves().Curve(curves::Curve_Input::TemIn, 0).SignalPoints[7], QStringLiteral("1"));
+        QCOMPARE(f.global.CurveSelect, 1);
+    }
+
+    void double_click_reopens_the_last_curve()
+    {
+        Main_Window_Fixture f;
+        FrmMain& w = f.Open(3, "Chinese");
+        QString opened;
+        w.Run_Dialog = [&opened](QDialog& dialog) {
+            opened = dialog.windowTitle();
+            return int(QDialog::Rejected);
+        };
+        f.Find<QComboBox>("Edit_BA2In_Combo")->setCurrentIndex(4);
+        f.Find<QPushButton>("Analog2_Command")->click();
+        QCOMPARE(opened, QStringLiteral("自定义温度传感器编辑"));
+        opened.clear();
+        QTabBar* strip = f.Find<QTabWidget>("SSTab3")->tabBar();
+        QTest::mouseDClick(strip, Qt::LeftButton, {}, strip->tabRect(0).center());
+        QCOMPARE(opened, QStringLiteral("自定义温度传感器编辑"));
+    }
+};
+
+QTEST_MAIN(Tst_Curve_Window)
+#include "tst_curve_window.moc"
