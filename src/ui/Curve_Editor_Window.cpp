@@ -173,8 +173,9 @@ void Curve_Editor_Window::paintEvent(QPaintEvent*)
     const QPoint size = To_Pixels(s.plot_width, s.plot_height);
     p.fillRect(QRect(top_left, QSize(size.x(), size.y())), Qt::white);
     p.setPen(QColor(192, 192, 192));
-    for (int i = 1; i < 8; ++i) {
-        const int y = top_left.y() + size.y() * i / 8;
+    const int rows = std::max(1, int(s.axis_texts.size()) - 1);  // a grid line at every axis text
+    for (int i = 1; i < rows; ++i) {
+        const int y = top_left.y() + size.y() * i / rows;
         p.drawLine(top_left.x(), y, top_left.x() + size.x(), y);
     }
     for (double x : s.columns) {
