@@ -1,5 +1,5 @@
 // The main window's connection to a module: the simulator on a pseudo-terminal, or a silent port.
-#include "common/Main_Window_Fixture.h"
+#include "common/Simulated_Module.h"
 #include "link/Qt_Serial_Port.h"
 #include "sim/Controller_Model.h"
 #include "sim/Pty_Transport.h"
@@ -29,13 +29,6 @@ struct Window_Fixture : Main_Window_Fixture {
     }
 };
 
-struct Simulated_Module {
-    QTemporaryDir dir;
-    sim::Controller_Model model;
-    sim::Pty_Transport transport{model};
-    explicit Simulated_Module(sim::Model kind) : model(kind, 1) { transport.Start(dir.filePath("module")); }
-    QString Path() const { return transport.Port_Path(); }
-};
 }  // namespace
 
 class Tst_Connection : public QObject {

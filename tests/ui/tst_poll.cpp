@@ -1,8 +1,5 @@
 // The poll against the simulator: live values, remote commands, alarms and counter settings.
-#include "common/Main_Window_Fixture.h"
-#include "link/Qt_Serial_Port.h"
-#include "sim/Controller_Model.h"
-#include "sim/Pty_Transport.h"
+#include "common/Simulated_Module.h"
 #include "ui/Indicators.h"
 #include "ui/Remote_Instrumentation_Page.h"
 
@@ -27,21 +24,17 @@ QStringList Items(QListWidget* list)
 class Tst_Poll : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    std::unique_ptr<sim::Controller_Model> model;
-    std::unique_ptr<sim::Pty_Transport> transport;
-    std::unique_ptr<comlink::Qt_Serial_Port> port;
-    std::unique_ptr<Main_Window_Fixture> f;
+    std::unique_ptr<Simulated_Window> setup;
+    Main_Window_Fixture* f = nullptr;
+    sim::Controller_Model* model = nullptr;
 
     FrmMain& Start(sim::Model kind, const QString& Language = "Engliah")
     {
-        model = std::make_unique<sim::Controller_Model>(kind, 1);
-        transport = std::make_unique<sim::Pty_Transport>(*model);
-        transport->Start(dir.filePath("module"));
-        port = std::make_unique<comlink::Qt_Serial_Port>();
-        f = std::make_unique<Main_Window_Fixture>();
+        setup = std::make_unique<Simulated_Window>(kind);
+        f = &setup->f;
+        model = &setup->module.model;
         // A short reply window keeps the one-second wait of every write short.
-        FrmMain& w = f->Open(3, Language, {transport->Port_Path()}, port.get(), 150);
+        FrmMain& w = setup->Open(3, Language, 150);
         w.Sample_Timer.setInterval(100);
         w.Alarms_Timer.setInterval(50);
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
@@ -49,13 +42,7 @@ class Tst_Poll : public QObject {
     }
 
 private slots:
-    void cleanup()
-    {
-        f.reset();
-        port.reset();
-        transport.reset();
-        model.reset();
-    }
+    void cleanup() { setup.reset(); }
 
     void live_values_and_commands_on_an_amf_module()
     {

@@ -1,8 +1,5 @@
 // "Write to controller" against the simulator.
-#include "common/Main_Window_Fixture.h"
-#include "link/Qt_Serial_Port.h"
-#include "sim/Controller_Model.h"
-#include "sim/Pty_Transport.h"
+#include "common/Simulated_Module.h"
 #include "ui/Config_Editor.h"
 #include "ui/DeliverDialog.h"
 
@@ -17,32 +14,22 @@ using namespace ui;
 class Tst_Write_Config : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    std::unique_ptr<sim::Controller_Model> model;
-    std::unique_ptr<sim::Pty_Transport> transport;
-    std::unique_ptr<comlink::Qt_Serial_Port> port;
-    std::unique_ptr<Main_Window_Fixture> f;
+    std::unique_ptr<Simulated_Window> setup;
+    Main_Window_Fixture* f = nullptr;
+    sim::Controller_Model* model = nullptr;
 
     FrmMain& Start(sim::Model kind, int level)
     {
-        model = std::make_unique<sim::Controller_Model>(kind, 1);
-        transport = std::make_unique<sim::Pty_Transport>(*model);
-        transport->Start(dir.filePath("module"));
-        port = std::make_unique<comlink::Qt_Serial_Port>();
-        f = std::make_unique<Main_Window_Fixture>();
-        FrmMain& w = f->Open(level, "Engliah", {transport->Port_Path()}, port.get(), 100);
+        setup = std::make_unique<Simulated_Window>(kind);
+        f = &setup->f;
+        model = &setup->module.model;
+        FrmMain& w = setup->Open(level, "Engliah", 100);
         w.Reminder_Ms = 20;
         return w;
     }
 
 private slots:
-    void cleanup()
-    {
-        f.reset();
-        port.reset();
-        transport.reset();
-        model.reset();
-    }
+    void cleanup() { setup.reset(); }
 
     void changed_registers_reach_the_module()
     {
