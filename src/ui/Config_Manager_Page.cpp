@@ -1,5 +1,6 @@
 #include "ui/Config_Manager_Page.h"
 
+#include "i18n/Language.h"
 #include "ui/Widgets.h"
 
 #include <QGridLayout>
@@ -7,9 +8,20 @@
 
 namespace ui {
 
-Config_Manager_Page::Config_Manager_Page(QWidget* parent) : QWidget(parent)
+namespace {
+const i18n::Bilingual Hints[] = {
+    {"Reads the module's whole configuration into the editor.", "把模块的全部配置读入编辑器。"},
+    {"Writes every setting that differs from the module, one register at a time.", "把与模块不同的设置逐项写入模块。"},
+    {"Saves the editor's configuration as a .Kpl file.", "把编辑器中的配置保存为 .Kpl 文件。"},
+    {"Loads a .Kpl file into the editor; the module is not changed.", "把 .Kpl 文件载入编辑器；模块不变。"},
+    {"Ends the program.", "退出程序。"},
+};
+}  // namespace
+
+Config_Manager_Page::Config_Manager_Page(const QString& Language, QWidget* parent) : QWidget(parent)
 {
-    auto* info = new QGridLayout;
+    auto* info_box = new QGroupBox(this);
+    auto* info = new QGridLayout(info_box);
     const auto value_label = [this](const char* name, const QString& text) {
         QLabel* l = Label(this, QLatin1String(name), text);
         l->setFrameShape(QFrame::StyledPanel);
@@ -36,13 +48,17 @@ Config_Manager_Page::Config_Manager_Page(QWidget* parent) : QWidget(parent)
     int row = 0;
     for (QPushButton* b : {Read_Command, Write_Command, Save_Command, Load_Command, Exit_Command}) {
         b->setMinimumSize(200, 36);
-        buttons->addWidget(b, row++, 0);
+        buttons->addWidget(b, row, 0);
+        QLabel* hint = new QLabel(Hints[row].Pick(Language), this);
+        hint->setStyleSheet(QStringLiteral("color: #555;"));
+        buttons->addWidget(hint, row++, 1);
     }
-    buttons->setColumnStretch(1, 1);
+    buttons->setColumnStretch(2, 1);
+    buttons->setHorizontalSpacing(16);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(info);
-    layout->addSpacing(24);
+    layout->addWidget(info_box);
+    layout->addSpacing(16);
     layout->addLayout(buttons);
     layout->addStretch(1);
 }

@@ -10,7 +10,7 @@ namespace ui {
 class Config_Manager_Page : public QWidget {
     Q_OBJECT
 public:
-    explicit Config_Manager_Page(QWidget* parent = nullptr);
+    explicit Config_Manager_Page(const QString& Language, QWidget* parent = nullptr);
     QLabel* Module_Label;
     QLabel* Access_Label;
     QLabel* FileLoad_Label;

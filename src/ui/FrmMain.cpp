@@ -52,7 +52,7 @@ FrmMain::FrmMain(Main_Window_Services services, QWidget* parent)
 void FrmMain::Build()
 {
     SSTab1 = Named<QTabWidget>(this, QStringLiteral("SSTab1"));
-    config_manager_ = new Config_Manager_Page(SSTab1);
+    config_manager_ = new Config_Manager_Page(services_.global.Language, SSTab1);
     edit_config_ = new Edit_Config_Page(SSTab1);
     remote_ = new Remote_Instrumentation_Page(services_.global.Language, SSTab1);
     setup_ = new Setup_Page(SSTab1);
