@@ -68,7 +68,6 @@ bool Link::Read(int Ats_Addr, int Ats_Func, int Ats_Start_Addr, qint64 Byte_Coun
     if (port_.Bytes_Waiting() != expected) return false;  // left for the next transaction to clear
 
     ReplyBuffer_ = port_.Take_All();
-    VH_VL.Reset();
     if (Accept_Read_Reply(ReplyBuffer_, ComCount)) return true;
     port_.Clear();
     return false;

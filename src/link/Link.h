@@ -36,8 +36,6 @@ public:
     const QByteArray& ReplyBuffer() const { return ReplyBuffer_; }
     bool RxTimedOut() const { return RxTimedOut_; }
     bool Busy() const { return busy_; }
-    Serial_Port& Port() { return port_; }
-    Checksum_Register VH_VL;  // the running checksum register of the last check
 
 signals:
     void Busy_Changed(bool busy);

@@ -111,8 +111,6 @@ void Pty_Transport::On_Readable()
         model_.Advance(static_cast<int>(clock_elapsed_.restart()));
         const std::optional<QByteArray> reply = model_.Handle(frame);
         if (!reply) continue;
-        ++answered_;
-        emit Request_Handled(frame, *reply);
         Send(*reply);
     }
 }

@@ -30,12 +30,6 @@ public:
     // Pace replies at the 9600-baud 8N2 line time (about 1.15 ms a byte).
     void Set_Line_Timing(bool on) { line_timing_ = on; }
 
-    // How many requests were answered; for tests and the status line.
-    int Answered() const { return answered_; }
-
-signals:
-    void Request_Handled(const QByteArray& request, const QByteArray& reply);
-
 private:
     void On_Readable();
     void Send(const QByteArray& reply);
@@ -55,7 +49,6 @@ private:
     QByteArray request_buffer_;
     QByteArray pending_;
     bool line_timing_ = false;
-    int answered_ = 0;
 };
 
 }  // namespace sim

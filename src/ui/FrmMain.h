@@ -84,9 +84,6 @@ public:
 
     app::Main_Window_State& State() { return state_; }
     comlink::Link& Link() { return link_; }
-    comlink::Port_Catalog& Catalog() { return catalog_; }
-    Remote_Instrumentation_Page& Remote() { return *remote_; }
-    Config_Manager_Page& Config_Manager() { return *config_manager_; }
     curves::Curve_Tables& Curves() { return curves_; }
 
     QTabWidget* SSTab1;
