@@ -33,6 +33,15 @@ QLineEdit* Field(QWidget* parent, const QString& name, const QString& text)
     return f;
 }
 
+// A typed parameter: caption, field, its up-down and the unit.
+void Field_Row(QGridLayout* grid, int row, QLabel* caption, QLineEdit* field, Up_Down* up_down, QLabel* unit)
+{
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(field, row, 1);
+    grid->addWidget(up_down, row, 2);
+    if (unit) grid->addWidget(unit, row, 3);
+}
+
 QComboBox* List(QWidget* parent, const QString& name, int min_width = 240)
 {
     auto* c = Named<QComboBox>(parent, name);
@@ -185,14 +194,10 @@ void Edit_Config_Page::Build_Misc_Page()
     CT_Prinary_UpDown = Arrows(load, QStringLiteral("CT_Prinary_UpDown"), 5, 6000);
     Gen_FullLoad_Text = Field(load, QStringLiteral("Gen_FullLoad_Text"), QStringLiteral("5"));
     Gen_FullLoad_UpDown = Arrows(load, QStringLiteral("Gen_FullLoad_UpDown"), 5, 5000);
-    load_grid->addWidget(Label(load, Indexed("Label2", 62)), 0, 0);
-    load_grid->addWidget(CT_Prinary_Text, 0, 1);
-    load_grid->addWidget(CT_Prinary_UpDown, 0, 2);
-    load_grid->addWidget(new QLabel(QStringLiteral("A"), load), 0, 3);
-    load_grid->addWidget(Label(load, Indexed("Label2", 63)), 1, 0);
-    load_grid->addWidget(Gen_FullLoad_Text, 1, 1);
-    load_grid->addWidget(Gen_FullLoad_UpDown, 1, 2);
-    load_grid->addWidget(new QLabel(QStringLiteral("A"), load), 1, 3);
+    Field_Row(load_grid, 0, Label(load, Indexed("Label2", 62)), CT_Prinary_Text, CT_Prinary_UpDown,
+              new QLabel(QStringLiteral("A"), load));
+    Field_Row(load_grid, 1, Label(load, Indexed("Label2", 63)), Gen_FullLoad_Text, Gen_FullLoad_UpDown,
+              new QLabel(QStringLiteral("A"), load));
     auto* overcurrent = new QWidget(load);
     auto* overcurrent_grid = new QGridLayout(overcurrent);
     overcurrent_grid->setContentsMargins(0, 0, 0, 0);
@@ -209,23 +214,17 @@ void Edit_Config_Page::Build_Misc_Page()
     Generator = Field(sensing, QStringLiteral("Generator"), QStringLiteral("4"));
     UpDown1 = Arrows(sensing, QStringLiteral("UpDown1"), 2, 16, 2);
     UpDown1->setValue(4);
-    sensing_grid->addWidget(Label(sensing, Indexed("Label2", 1)), 0, 0);
-    sensing_grid->addWidget(Magnetic_pickup, 0, 1);
-    sensing_grid->addWidget(UpDown3, 0, 2);
-    sensing_grid->addWidget(Label(sensing, Indexed("Label2", 2)), 0, 3);
-    sensing_grid->addWidget(Label(sensing, Indexed("Label2", 0)), 1, 0);
-    sensing_grid->addWidget(Generator, 1, 1);
-    sensing_grid->addWidget(UpDown1, 1, 2);
-    sensing_grid->addWidget(Label(sensing, Indexed("Label2", 3)), 1, 3);
+    Field_Row(sensing_grid, 0, Label(sensing, Indexed("Label2", 1)), Magnetic_pickup, UpDown3,
+              Label(sensing, Indexed("Label2", 2)));
+    Field_Row(sensing_grid, 1, Label(sensing, Indexed("Label2", 0)), Generator, UpDown1,
+              Label(sensing, Indexed("Label2", 3)));
     layout->addWidget(sensing, 2, 0);
 
     QGroupBox* starting = Frame(page, Indexed("Frame2", 5));
     auto* starting_grid = new QGridLayout(starting);
     StartNum_Text = Field(starting, QStringLiteral("StartNum_Text"), QStringLiteral("1"));
     UpDown2 = Arrows(starting, QStringLiteral("UpDown2"), 1, 9);
-    starting_grid->addWidget(Label(starting, Indexed("Label2", 8)), 0, 0);
-    starting_grid->addWidget(StartNum_Text, 0, 1);
-    starting_grid->addWidget(UpDown2, 0, 2);
+    Field_Row(starting_grid, 0, Label(starting, Indexed("Label2", 8)), StartNum_Text, UpDown2, nullptr);
     starting_grid->setColumnStretch(3, 1);
     layout->addWidget(starting, 2, 1);
 

@@ -196,15 +196,15 @@ void FrmMain::Apply_Summary(const config::ConfigImage& image)
 void FrmMain::Apply_ModuleType()
 {
     const bool auto_start = state_.Is_Auto_Start();
-    // Select the model's option without running its click again.
+    // Select the model's option without running its click again, and name the model.
     QRadioButton* option = edit_config_->Module_Option[auto_start ? 0 : 1];
     if (!option->isChecked()) {
         const QSignalBlocker block(option);
         option->setChecked(true);
-        Label55_0_->setText(auto_start ? QStringLiteral("ASM") : QStringLiteral("AMF"));
-        config_manager_->Module_Label->setText(option->text());
     }
-    // The live view: with the mains hidden the generator moves up into their place.
+    Label55_0_->setText(auto_start ? QStringLiteral("ASM") : QStringLiteral("AMF"));
+    config_manager_->Module_Label->setText(option->text());
+    // The live view: the auto-start model has no mains, so the mains elements are hidden.
     if (auto_start) {
         remote_->Set_Shown(Asm_Shown, true);
         remote_->Set_Shown(Asm_Hidden, false);

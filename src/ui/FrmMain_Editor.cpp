@@ -174,8 +174,6 @@ bool FrmMain::On_Curve_Strip_Event(QObject* watched, QEvent* event)
 void FrmMain::On_Module_Option(bool auto_start)
 {
     state_.ModuleTypeName = auto_start ? config::Auto_Start_Module_Name() : config::Amf_Module_Name();
-    Label55_0_->setText(auto_start ? QStringLiteral("ASM") : QStringLiteral("AMF"));
-    config_manager_->Module_Label->setText(edit_config_->Module_Option[auto_start ? 0 : 1]->text());
     Apply_ModuleType();
 }
 
