@@ -6,7 +6,7 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev libgl-dev
   libsodium-dev
   fonts-wqy-microhei
-  python3-serial python3-pymodbus
+  python3-serial python3-serial-asyncio python3-pymodbus
   xvfb xauth x11-apps imagemagick
 )
 missing=()

@@ -1,5 +1,7 @@
 #include "access/Builtin_Passwords.h"
 
+#include "files/Safe_File.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -41,14 +43,17 @@ bool Save_Builtin_Password(const QString& data_folder, Builtin_Kind kind, const 
         if (error) *error = QStringLiteral("the password could not be hashed");
         return false;
     }
-    QSettings settings(Builtin_Settings_Path(data_folder), QSettings::IniFormat);
-    settings.setValue(QLatin1String(kind == Builtin_Kind::Superuser ? Superuser_Key : Special_Key), *hash);
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        if (error) *error = QStringLiteral("%1 cannot be written").arg(Builtin_Settings_Path(data_folder));
-        return false;
+    // Written by hand rather than through QSettings so that it goes through the one checked, atomic,
+    // owner-only save; the other key keeps what the file held (or stays absent: factory value).
+    const QString path = Builtin_Settings_Path(data_folder);
+    QSettings old(path, QSettings::IniFormat);
+    QByteArray content = "[builtin]\n";
+    for (const char* key : {Superuser_Key, Special_Key}) {
+        const bool changed = QLatin1String(key) == QLatin1String(kind == Builtin_Kind::Superuser ? Superuser_Key : Special_Key);
+        const QString value = changed ? *hash : old.value(QLatin1String(key)).toString();
+        if (!value.isEmpty()) content += QByteArray(key).mid(sizeof("builtin/") - 1) + "=\"" + value.toLatin1() + "\"\n";
     }
-    return true;
+    return files::Save_Atomically(path, content, error, files::Visibility::Owner_Only);
 }
 
 }  // namespace security

@@ -20,4 +20,14 @@ int Login_Level(const Store_Lines& lines, const Builtin_Passwords& builtin, cons
     return 0;
 }
 
+int Check_Login(Password_Store& store, const Builtin_Passwords& builtin, const QString& typed, QString* store_problem)
+{
+    Store_Lines lines;
+    if (store.Prepare_And_Read(lines, store_problem)) return Login_Level(lines, builtin, typed);
+    if (typed.isEmpty()) return 0;
+    if (Verify_Password(builtin.superuser_hash, typed)) return 4;
+    if (Verify_Password(builtin.special_hash, typed)) return 5;
+    return 0;
+}
+
 }  // namespace security

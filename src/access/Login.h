@@ -9,4 +9,10 @@ namespace security {
 // matches only an empty password.
 int Login_Level(const Store_Lines& lines, const Builtin_Passwords& builtin, const QString& typed);
 
+// The whole login check on the store of a data folder, as the login window and the command line
+// make it: the store is prepared and read; when it cannot be created, read or is damaged, only the
+// built-in passwords are checked (an unusable store must never read as an empty one, which would
+// let an empty password in) and `store_problem` says why.
+int Check_Login(Password_Store& store, const Builtin_Passwords& builtin, const QString& typed, QString* store_problem);
+
 }  // namespace security

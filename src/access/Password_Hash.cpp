@@ -1,5 +1,7 @@
 #include "access/Password_Hash.h"
 
+#include <QRegularExpression>
+
 #include <sodium.h>
 
 namespace security {
@@ -25,9 +27,31 @@ std::optional<QString> Hash_Password(const QString& password, Hash_Cost cost)
     return QString::fromLatin1(out);
 }
 
+QString Hash_Problem(const QString& hash)
+{
+    // $argon2id$v=19$m=<KiB>,t=<passes>,p=<lanes>$<salt, 16 bytes>$<digest, 32 bytes>, base64 unpadded
+    static const QRegularExpression form(QStringLiteral(
+        "^\\$argon2id\\$v=19\\$m=([0-9]{1,10}),t=([0-9]{1,10}),p=([0-9]{1,10})\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}$"));
+    const QRegularExpressionMatch match = form.match(hash);
+    if (!match.hasMatch()) return QStringLiteral("it is not a complete Argon2id password hash");
+    const qint64 memory_kib = match.captured(1).toLongLong();
+    const qint64 passes = match.captured(2).toLongLong();
+    const qint64 lanes = match.captured(3).toLongLong();
+    const qint64 max_memory_kib = crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024;
+    const qint64 max_passes = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    if (memory_kib > max_memory_kib)
+        return QStringLiteral("its hash asks for %1 KiB of memory, more than the %2 KiB this program uses")
+            .arg(memory_kib)
+            .arg(max_memory_kib);
+    if (passes > max_passes)
+        return QStringLiteral("its hash asks for %1 passes, more than the %2 this program uses").arg(passes).arg(max_passes);
+    if (lanes != 1) return QStringLiteral("its hash asks for %1 lanes; this program uses 1").arg(lanes);
+    return {};
+}
+
 bool Verify_Password(const QString& hash, const QString& password)
 {
-    if (!Sodium_Ready() || hash.isEmpty()) return false;
+    if (!Sodium_Ready() || hash.isEmpty() || !Hash_Problem(hash).isEmpty()) return false;
     const QByteArray h = hash.toLatin1();
     const QByteArray p = password.toUtf8();
     return crypto_pwhash_str_verify(h.constData(), p.constData(), static_cast<unsigned long long>(p.size())) == 0;

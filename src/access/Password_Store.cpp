@@ -1,11 +1,11 @@
 #include "access/Password_Store.h"
 
+#include "files/Safe_File.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace security {
@@ -17,6 +17,35 @@ const QString Store_Name = QStringLiteral("pw.dat");
 QString Native_Path(const QString& folder, const QString& name)
 {
     return QDir::toNativeSeparators(QDir(folder).filePath(name));
+}
+
+// The store is a few hundred bytes and the installer's log a few kilobytes; anything far larger is
+// not what it claims to be and is not read into memory.
+constexpr qint64 Max_Store_Size = 64 * 1024;
+constexpr qint64 Max_Log_Size = 4 * 1024 * 1024;
+
+// Lines end at CR LF, LF or CR; the text after the last line break is a last line of its own.
+QList<QByteArray> Split_Lines(const QByteArray& content)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        if (content[i] != '\r' && content[i] != '\n') continue;
+        lines << content.mid(start, i - start);
+        if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < content.size()) lines << content.mid(start);
+    return lines;
+}
+
+// Why a store line is neither empty nor a hash this program wrote (empty when it is fine): cut
+// short, overwritten or edited by hand, it is damage, not "no password".
+QString Line_Problem(const QString& line)
+{
+    if (line.isEmpty()) return {};
+    const QString problem = Hash_Problem(line);
+    return problem.isEmpty() ? QString() : QStringLiteral("is not a password this program stored: %1").arg(problem);
 }
 
 QByteArray Filler()
@@ -35,36 +64,35 @@ void Installer_Log_Step(const QString& folder, const QString& log_name, const QS
 {
     const QString log_path = QDir(folder).filePath(log_name);
     if (QFileInfo::exists(QDir(folder).filePath(Store_Name)) || !QFileInfo::exists(log_path)) return;
-    QFile log(log_path);
-    if (!log.open(QIODevice::ReadOnly)) return;
+    const std::optional<QByteArray> old_log = files::Read_Regular_File(log_path, Max_Log_Size, nullptr);
+    if (!old_log) return;
     QByteArray content;
-    while (!log.atEnd()) {
-        QByteArray line = log.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-        content += line + "\r\n";
-    }
-    log.close();
+    for (const QByteArray& line : Split_Lines(*old_log)) content += line + "\r\n";
     content += action_text.toLocal8Bit() + '"' + Native_Path(folder, Store_Name).toLocal8Bit() + "\"\r\n";
-    QSaveFile out(log_path);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(content);
-        out.commit();
-    }
+    // The log is the installer's, not ours: a failed rewrite leaves it as it was and costs nothing else.
+    files::Save_Atomically(log_path, content, nullptr);
 }
 
 bool Password_Store::Read(Store_Lines& lines, QString* error) const
 {
     lines = {};
-    QFile file(Store_Path());
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("The password store %1 cannot be read: %2").arg(Store_Path(), file.errorString());
+    QString why;
+    const std::optional<QByteArray> content = files::Read_Regular_File(Store_Path(), Max_Store_Size, &why);
+    if (!content) {
+        if (error) *error = QStringLiteral("The password store %1").arg(why);
         return false;
     }
-    for (QString& line : lines.line) {
-        if (file.atEnd()) break;
-        QByteArray bytes = file.readLine();
-        while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
-        line = QString::fromUtf8(bytes);
+    const QList<QByteArray> read = Split_Lines(*content);
+    // Three lines, then the filler; a store with fewer lines reads as if the missing ones were empty.
+    for (int k = 0; k < static_cast<int>(lines.line.size()) && k < read.size(); ++k) {
+        const QString line = QString::fromUtf8(read[k]);
+        if (const QString problem = Line_Problem(line); !problem.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("The password store %1 is damaged: line %2 %3.").arg(Store_Path()).arg(k + 1).arg(problem);
+            lines = {};
+            return false;
+        }
+        lines.line[k] = line;
     }
     return true;
 }
@@ -72,14 +100,11 @@ bool Password_Store::Read(Store_Lines& lines, QString* error) const
 bool Password_Store::Prepare_And_Read(Store_Lines& lines, QString* error)
 {
     Installer_Log_Step(folder_, QStringLiteral("ST6UNST.LOG"), QStringLiteral("ACTION: PrivateFile:  "));
-    if (!QFileInfo::exists(Store_Path())) {
-        QFile create(Store_Path());
-        if (!create.open(QIODevice::Append)) {
-            if (error)
-                *error = QStringLiteral("The password store %1 cannot be created: %2").arg(Store_Path(), create.errorString());
-            lines = {};
-            return false;
-        }
+    QString why;
+    if (!files::Create_Empty(Store_Path(), &why, files::Visibility::Owner_Only)) {
+        if (error) *error = QStringLiteral("The password store %1").arg(why);
+        lines = {};
+        return false;
     }
     return Read(lines, error);
 }
@@ -105,10 +130,9 @@ bool Password_Store::Change_Password(Store_Line which, const QString& new_passwo
     if (which == Store_Line::Operator)
         Installer_Log_Step(folder_, QStringLiteral("ST6UNST.LoG"), QStringLiteral("ACTIoN: PrivateFile:  "));
 
-    QSaveFile file(Store_Path());
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("The password store %1 cannot be written: %2").arg(Store_Path(), file.errorString());
+    QString why;
+    if (!files::Save_Atomically(Store_Path(), content, &why, files::Visibility::Owner_Only)) {
+        if (error) *error = QStringLiteral("The password store %1").arg(why);
         return false;
     }
     return true;
@@ -116,7 +140,12 @@ bool Password_Store::Change_Password(Store_Line which, const QString& new_passwo
 
 QString Data_Folder(const QString& override_folder)
 {
-    if (!override_folder.isEmpty()) return override_folder;
+    if (!override_folder.isEmpty()) {
+        // A folder named on the command line is made as the default one is, parents included; if
+        // that fails, opening the store there says why.
+        QDir().mkpath(override_folder);
+        return override_folder;
+    }
     const QString program_folder = QCoreApplication::applicationDirPath();
     if (QFileInfo(program_folder).isWritable()) return program_folder;
     const QString app_data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

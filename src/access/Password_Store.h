@@ -9,7 +9,9 @@ namespace security {
 
 // pw.dat: three lines (operator, technician, engineer), each ending in CR LF, then 1001 filler
 // characters. A line holds the salted hash of that level's password; an empty line means no
-// password is set. A store with fewer lines reads as if the missing ones were empty.
+// password is set. A store with fewer lines reads as if the missing ones were empty. A line ends at
+// CR LF, LF or CR. A line that is neither empty nor a hash this program wrote makes the store
+// damaged, not empty. The store is readable by its owner only.
 struct Store_Lines {
     std::array<QString, 3> line;  // [0] operator, [1] technician, [2] engineer
 };

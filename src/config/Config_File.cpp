@@ -1,6 +1,6 @@
 #include "config/Config_File.h"
 
-#include <QSaveFile>
+#include "files/Safe_File.h"
 
 #include <cmath>
 
@@ -54,15 +54,20 @@ Loaded_File LoadConfigVal1(const QByteArray& text)
     return loaded;
 }
 
+Loaded_File Read_Config_File(const QString& path)
+{
+    Loaded_File loaded;
+    const std::optional<QByteArray> text = files::Read_Regular_File(path, Max_Config_File_Size, &loaded.error);
+    if (!text) {
+        loaded.unreadable = true;
+        return loaded;
+    }
+    return LoadConfigVal1(*text);
+}
+
 bool Write_Config_File(const QString& path, const ConfigImage& image, QString* error)
 {
-    QSaveFile file(path);
-    const QByteArray content = SaveConfigVal1(image) + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        if (error) *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return files::Save_Atomically(path, SaveConfigVal1(image) + "\r\n", error);
 }
 
 }  // namespace config

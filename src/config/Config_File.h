@@ -13,13 +13,20 @@ QByteArray SaveConfigVal1(const ConfigImage& image);  // the 965-character line,
 
 struct Loaded_File {
     std::optional<ConfigImage> image;  // empty when the file is refused
+    bool unreadable = false;           // the file itself could not be read (missing, not a file, too large)
     bool bad_signature = false;
     QString error;                     // why it was refused
 };
 
+// A configuration file is 967 bytes; anything far larger is a wrong pick, refused before it is read.
+constexpr qint64 Max_Config_File_Size = 64 * 1024;
+
 // Checks the signature and reads the fields; missing fields read as 0. A field above 65535 does not
 // fit a word: the file is refused, naming the field, rather than misread.
 Loaded_File LoadConfigVal1(const QByteArray& text);
+
+// Reads a configuration file from disk and decodes it.
+Loaded_File Read_Config_File(const QString& path);
 
 // Writes the file atomically; false with `error` set when it cannot be written (the old file, if
 // any, is then untouched).

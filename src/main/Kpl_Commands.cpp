@@ -167,13 +167,9 @@ int Run_Sim(const Options&, const QStringList& args)
 // Reads a configuration file; the empty result has said why on standard error.
 std::optional<config::ConfigImage> Read_Config_File(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Fail(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    const config::Loaded_File loaded = config::LoadConfigVal1(file.readAll());
-    if (loaded.bad_signature) Fail(QStringLiteral("%1 is not a configuration file (no KPL300 signature)").arg(path));
+    const config::Loaded_File loaded = config::Read_Config_File(path);
+    if (loaded.unreadable) Fail(loaded.error);
+    else if (loaded.bad_signature) Fail(QStringLiteral("%1 is not a configuration file (no KPL300 signature)").arg(path));
     else if (!loaded.image) Fail(QStringLiteral("%1: %2").arg(path, loaded.error));
     return loaded.image;
 }

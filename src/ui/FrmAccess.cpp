@@ -104,15 +104,9 @@ void FrmAccess::Apply_Captions(bool chinese)
 
 void FrmAccess::Try_Login()
 {
-    security::Store_Lines lines;
-    QString error;
-    if (!store_.Prepare_And_Read(lines, &error)) {
-        // Without a readable store only the built-in passwords are checked: an unreadable store must
-        // not read as an empty one, which would let an empty password in.
-        prompter_.Information(QStringLiteral("Error"), error);
-        lines.line.fill(QStringLiteral("unreadable"));
-    }
-    const int level = security::Login_Level(lines, builtin_, txtPassword_->text());
+    QString store_problem;
+    const int level = security::Check_Login(store_, builtin_, txtPassword_->text(), &store_problem);
+    if (!store_problem.isEmpty()) prompter_.Information(QStringLiteral("Error"), store_problem);
     global_.AccessLevel = static_cast<app::Access_Level>(level);
     if (level == 0) {
         txtPassword_->clear();

@@ -13,7 +13,6 @@
 #include "ui/Edit_Config_Page.h"
 #include "ui/FrmMain.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -206,13 +205,11 @@ void FrmMain::Load_Config_File()
     const QString& Language = services_.global.Language;
     const QString path = services_.prompter.Open_File_Name(Load_Title.Pick(Language), File_Filter);
     if (path.isEmpty()) return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        services_.prompter.Information(Error_Title.Pick(Language),
-                                       Load_Failed.Pick(Language) + QLatin1Char('\n') + file.errorString());
+    const config::Loaded_File loaded = config::Read_Config_File(path);
+    if (loaded.unreadable) {
+        services_.prompter.Information(Error_Title.Pick(Language), Load_Failed.Pick(Language) + QLatin1Char('\n') + loaded.error);
         return;
     }
-    const config::Loaded_File loaded = config::LoadConfigVal1(file.readAll());
     if (loaded.bad_signature) {
         services_.prompter.Information(QStringLiteral("Error"), Wrong_File.Pick(Language));
         return;

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace security;
 
 namespace {
@@ -47,6 +49,15 @@ private slots:
         QCOMPARE(Login(store, "QOPAX"), 4);
         QCOMPARE(Login(store, "VELMUR"), 5);
         QCOMPARE(Login(store, "qopax"), 0);
+    }
+
+    void named_data_folder_is_created()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("new/nested");
+        Password_Store store(Data_Folder(folder), Hash_Cost::Minimal);
+        QCOMPARE(Login(store, ""), 3);
+        QVERIFY(QFile::exists(QDir(folder).filePath("pw.dat")));
     }
 
     void comparison_order()
@@ -124,6 +135,74 @@ private slots:
         QVERIFY(error.contains("pw.dat"));
     }
 
+    void damaged_stores_let_only_the_built_in_passwords_in_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        const QByteArray hash = Hash_Password("eng", Hash_Cost::Minimal)->toLatin1();
+        const QByteArray salt_and_digest = hash.mid(hash.indexOf("$", 20));  // "$<salt>$<digest>"
+        QTest::newRow("cut in a hash") << "\r\n\r\n" + hash.left(40) << "line 3 is not a password";
+        QTest::newRow("overwritten") << QByteArray("hello\r\n\r\n\r\n") << "line 1 is not a password";
+        QTest::newRow("huge memory") << "\r\n\r\n$argon2id$v=19$m=4194304,t=2,p=1" + salt_and_digest + "\r\n"
+                                     << "4194304 KiB of memory, more than the 65536 KiB";
+        QTest::newRow("many passes") << "\r\n\r\n$argon2id$v=19$m=8,t=4000,p=1" + salt_and_digest + "\r\n"
+                                     << "4000 passes, more than the 2";
+        QTest::newRow("many lanes") << "\r\n\r\n$argon2id$v=19$m=8,t=1,p=8" + salt_and_digest + "\r\n" << "8 lanes";
+    }
+
+    void damaged_stores_let_only_the_built_in_passwords_in()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        Password_Store store(dir.path(), Hash_Cost::Minimal);
+        Write_All(store.Store_Path(), content);
+        QString problem;
+        QCOMPARE(Check_Login(store, builtin, "", &problem), 0);
+        QVERIFY2(problem.contains("damaged") && problem.contains(reason), qPrintable(problem));
+        QCOMPARE(Check_Login(store, builtin, "QOPAX", nullptr), 4);
+        // A change is refused too, rather than write a store on top of what cannot be read.
+        QVERIFY(!store.Change_Password(Store_Line::Operator, "op", nullptr));
+        QCOMPARE(Read_All(store.Store_Path()), content);
+    }
+
+    void line_endings_and_odd_files()
+    {
+        QTemporaryDir dir;
+        Password_Store store(dir.path(), Hash_Cost::Minimal);
+        const QByteArray op = Hash_Password("op", Hash_Cost::Minimal)->toLatin1();
+        const QByteArray eng = Hash_Password("eng", Hash_Cost::Minimal)->toLatin1();
+        for (const QByteArray& end : {QByteArray("\r"), QByteArray("\n"), QByteArray("\r\n")}) {
+            Write_All(store.Store_Path(), op + end + end + eng + end + "filler");
+            QCOMPARE(Check_Login(store, builtin, "", nullptr), 2);  // only the technician line is empty
+            QCOMPARE(Check_Login(store, builtin, "eng", nullptr), 3);
+            QCOMPARE(Check_Login(store, builtin, "op", nullptr), 1);
+        }
+
+        // A FIFO in the store's place answers at once instead of hanging the login.
+        QVERIFY(QFile::remove(store.Store_Path()));
+        QCOMPARE(::mkfifo(QFile::encodeName(store.Store_Path()).constData(), 0600), 0);
+        QString problem;
+        QCOMPARE(Check_Login(store, builtin, "", &problem), 0);
+        QVERIFY2(problem.contains("not a regular file"), qPrintable(problem));
+    }
+
+    void store_and_settings_are_private()
+    {
+        QTemporaryDir dir;
+        Password_Store store(dir.path(), Hash_Cost::Minimal);
+        const auto mode = [](const QString& path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+        };
+        QCOMPARE(Check_Login(store, builtin, "", nullptr), 3);
+        QCOMPARE(mode(store.Store_Path()), 0600);
+        QVERIFY(store.Change_Password(Store_Line::Engineer, "x", nullptr));
+        QCOMPARE(mode(store.Store_Path()), 0600);
+        QVERIFY(Save_Builtin_Password(dir.path(), Builtin_Kind::Special, "Sp", Hash_Cost::Minimal, nullptr));
+        QCOMPARE(mode(Builtin_Settings_Path(dir.path())), 0600);
+    }
+
     void built_in_passwords_are_a_setting()
     {
         QTemporaryDir dir;
@@ -134,6 +213,11 @@ private slots:
         QCOMPARE(Login_Level(set, loaded, "NewSuper"), 4);
         QCOMPARE(Login_Level(set, loaded, "QOPAX"), 0);
         QCOMPARE(Login_Level(set, loaded, "VELMUR"), 5);  // the other one keeps its factory value
+        // Setting the other one keeps the first.
+        QVERIFY(Save_Builtin_Password(dir.path(), Builtin_Kind::Special, "NewSpecial", Hash_Cost::Minimal, nullptr));
+        const Builtin_Passwords both = Builtin_Passwords::Load(dir.path());
+        QCOMPARE(Login_Level(set, both, "NewSuper"), 4);
+        QCOMPARE(Login_Level(set, both, "NewSpecial"), 5);
         QVERIFY(!Read_All(Builtin_Settings_Path(dir.path())).contains("NewSuper"));
     }
 };

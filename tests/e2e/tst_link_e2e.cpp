@@ -1,5 +1,6 @@
 // The tool's transactions and the kpl command against the simulator on a pseudo-terminal.
 #include "app/Console_Prompter.h"
+#include "common/Kpl_Process.h"
 #include "common/Scripted_Prompter.h"
 #include "config/ConfigImage.h"
 #include "config/Factory_Config.h"
@@ -14,28 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-QString Kpl() { return qEnvironmentVariable("KPL_BIN_DIR") + QStringLiteral("/kpl"); }
+#include <sys/stat.h>
 
-struct Kpl_Result {
-    int status = -1;
-    QString out, err;
-};
-
-// Runs kpl while our own event loop keeps the simulator answering.
-Kpl_Result Run_Kpl(const QStringList& args)
-{
-    QProcess process;
-    QSignalSpy finished(&process, &QProcess::finished);
-    process.start(Kpl(), args);
-    Kpl_Result result;
-    if (!finished.wait(20000)) return result;
-    result.status = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-}  // namespace
 
 class Tst_Link_E2e : public QObject {
     Q_OBJECT
@@ -122,10 +103,26 @@ private slots:
         QVERIFY(transport.Start(dir.filePath("monitor")));
         const Kpl_Result r = Run_Kpl({"--port", dir.filePath("monitor"), "monitor"});
         QCOMPARE(r.status, 0);
-        QVERIFY2(r.out.contains(QRegularExpression("MAINS_Freq_Label\t(49\.9|50\.0|50\.1)\n")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QRegularExpression("MAINS_Freq_Label\t(49\\.9|50\\.0|50\\.1)\n")), qPrintable(r.out));
         QVERIFY(r.out.contains("GENS_Freq_Label\t0.0\n"));
         QVERIFY(r.out.contains("gens\tStop mode\n"));
         QVERIFY(r.out.contains("mains\tMains closed\n"));
+    }
+
+    void kpl_refuses_what_is_not_a_configuration_file()
+    {
+        const QString fifo = dir.filePath("config-fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString huge = dir.filePath("huge.Kpl");
+        QFile big(huge);
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(100 * 1024 * 1024));
+        big.close();
+        for (const QString& path : {QStringLiteral("/dev/zero"), fifo, huge}) {
+            const Kpl_Result r = Run_Kpl({"show-config", path}, {}, 5000);
+            QCOMPARE(r.status, 1);
+            QVERIFY2(r.err.contains(path) && (r.err.contains("not a regular file") || r.err.contains("too large")),
+                     qPrintable(r.err));
+        }
     }
 
     void kpl_identify_fails_clearly()

@@ -1,0 +1,142 @@
+#include "files/Safe_File.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace files {
+
+namespace {
+
+QString Failure(const QString& path, const QString& reason)
+{
+    return QStringLiteral("%1 cannot be written: %2").arg(path, reason);
+}
+
+#ifdef Q_OS_UNIX
+QString Errno_Text() { return QString::fromLocal8Bit(std::strerror(errno)); }
+#endif
+
+// The temporary must be private before the secret goes into it; POSIX only (elsewhere the folder's
+// access rules apply).
+bool Restrict(QFileDevice& file, Visibility visibility, QString* reason)
+{
+#ifdef Q_OS_UNIX
+    if (visibility == Visibility::Owner_Only && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        *reason = Errno_Text();
+        return false;
+    }
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(visibility);
+    Q_UNUSED(reason);
+#endif
+    return true;
+}
+
+// A buffered write "succeeds" into memory and fails later; the data counts as written only once
+// the kernel has it on the medium.
+bool Sync(QFileDevice& file, QString* reason)
+{
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0) {
+        *reason = Errno_Text();
+        return false;
+    }
+#else
+    if (!file.flush()) {
+        *reason = file.errorString();
+        return false;
+    }
+#endif
+    return true;
+}
+
+}  // namespace
+
+bool Save_Atomically(const QString& path, const QByteArray& content, QString* error, Visibility visibility)
+{
+    QSaveFile file(path);
+    QString reason;
+    const auto fail = [&](const QString& why) {
+        file.cancelWriting();
+        if (error) *error = Failure(path, why);
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file.errorString());
+    if (!Restrict(file, visibility, &reason)) return fail(reason);
+    // A short write is followed by another for the rest, which either goes through or fails with
+    // the reason (no space, file too large, I/O error).
+    for (qint64 written = 0; written < content.size();) {
+        const qint64 n = file.write(content.constData() + written, content.size() - written);
+        if (n <= 0)
+            return fail(file.error() != QFileDevice::NoError
+                            ? file.errorString()
+                            : QStringLiteral("only %1 of %2 bytes were written").arg(written).arg(content.size()));
+        written += n;
+    }
+    if (!Sync(file, &reason)) return fail(reason);
+    if (!file.commit()) {
+        if (error) *error = Failure(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool Create_Empty(const QString& path, QString* error, Visibility visibility)
+{
+    if (QFileInfo::exists(path)) return true;
+    const QFileDevice::Permissions permissions =
+        visibility == Visibility::Owner_Only
+            ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)) {
+        if (error) *error = QStringLiteral("%1 cannot be created: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> Read_Regular_File(const QString& path, qint64 max_bytes, QString* error)
+{
+    const auto fail = [&](const QString& why) -> std::optional<QByteArray> {
+        if (error) *error = QStringLiteral("%1 cannot be read: %2").arg(path, why);
+        return std::nullopt;
+    };
+    QFile file;
+#ifdef Q_OS_UNIX
+    // Opened without blocking so that a FIFO or a device answers at once; checked on the open
+    // descriptor, so nothing can be swapped in between the check and the read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(Errno_Text());
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("it is not a regular file"));
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+#else
+    if (!QFileInfo(path).isFile()) return fail(QStringLiteral("it is not a regular file"));
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+#endif
+    const QByteArray content = file.read(max_bytes + 1);
+    if (file.error() != QFileDevice::NoError) return fail(file.errorString());
+    if (content.size() > max_bytes)
+        return fail(QStringLiteral("it is larger than %1 bytes, too large for this kind of file").arg(max_bytes));
+    return content;
+}
+
+}  // namespace files

@@ -1,0 +1,30 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Every file the tool writes or reads back goes through here, so that a full disk, a damaged
+// medium or a wrong file picked by mistake is reported instead of losing data or hanging.
+namespace files {
+
+enum class Visibility {
+    Normal,      // the usual permissions for a new file (and an existing file's own)
+    Owner_Only,  // readable and writable by the owner only (secrets: password hashes)
+};
+
+// Replaces `path` with `content` atomically: the bytes go to a temporary file beside it, are
+// checked to have reached the disk (written in full and synced), and only then renamed over the
+// old file. On any failure the temporary is removed, the old file stays byte for byte as it was,
+// and `error` names the file and the reason.
+bool Save_Atomically(const QString& path, const QByteArray& content, QString* error,
+                     Visibility visibility = Visibility::Normal);
+
+// Creates `path` empty when it does not exist yet. False with `error` when it cannot.
+bool Create_Empty(const QString& path, QString* error, Visibility visibility = Visibility::Normal);
+
+// Reads a regular file of at most `max_bytes`. Anything else (a folder, a FIFO, a device, a file
+// that is too large) is refused at once without waiting on it; `error` names the file and why.
+std::optional<QByteArray> Read_Regular_File(const QString& path, qint64 max_bytes, QString* error);
+
+}  // namespace files
