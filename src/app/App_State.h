@@ -14,24 +14,6 @@ struct Global_State {
     bool CancelWrite = false;
 };
 
-enum class Pending_Set { None = 0, Run_Time = 1, Energy = 2, Clock = 3 };
-
-// The main window's own fields. The transaction state (ReplyBuffer, VH, VL, RxTimedOut and the
-// reply timer) belongs to the link, which is the only thing that touches it.
-struct Main_Window_State {
-    int Ats_Addr = 1;
-    int Ats_Start_Addr = 0;  // pending remote command: coil + 1, 0 for none
-    Pending_Set PendingSet = Pending_Set::None;
-    bool LinkLost = true;
-    QString ModuleTypeName = QStringLiteral("AMF Module");
-    int BA1_Type = 0;
-    int BA2_Type = 0;
-    int BA3_Type = 0;
-    int ACsys_Type = 1;
-
-    bool Is_Auto_Start() const { return ModuleTypeName == QLatin1String("Auto Start Module"); }
-};
-
 // "Test Ver " followed by the program's major and minor version numbers.
 QString Main_Window_Caption();
 

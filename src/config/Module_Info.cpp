@@ -46,17 +46,31 @@ QString Date_Text(QByteArrayView reply)
 
 namespace config {
 
+std::optional<ConfigImage> Read_Config_Block(comlink::Link& link, int Ats_Addr, Block_Read kind)
+{
+    const int count = kind == Block_Read::Full ? comlink::Config_Block_Length : 0;
+    if (!link.Read(Ats_Addr, comlink::Function::Read_Holding_Registers, First_Register, count,
+                   comlink::Config_Block_ComCount))
+        return std::nullopt;
+    return ConfigImage::From_Block(link.ReplyBuffer());
+}
+
+std::optional<Module_Version> Read_Module_Version(comlink::Link& link, int Ats_Addr)
+{
+    if (!link.Read(Ats_Addr, comlink::Function::Report_Slave_Id, 0, 1, 21)) return std::nullopt;
+    return Module_Version{Version_Text(link.ReplyBuffer()), Date_Text(link.ReplyBuffer())};
+}
+
 Identify_Step Identify_Module(comlink::Link& link, int Ats_Addr, Module_Identity& identity, ConfigImage* image)
 {
-    if (!link.Read(Ats_Addr, 3, First_Register, comlink::Config_Block_Length, comlink::Config_Block_ComCount))
-        return Identify_Step::Configuration_Block;
-    const std::optional<ConfigImage> block = ConfigImage::From_Block(link.ReplyBuffer());
+    const std::optional<ConfigImage> block = Read_Config_Block(link, Ats_Addr);
     if (!block) return Identify_Step::Configuration_Block;
     identity.auto_start = block->Is_Auto_Start();
     if (image) *image = *block;
-    if (!link.Read(Ats_Addr, 17, 0, 1, 21)) return Identify_Step::Module_Information;
-    identity.version = Version_Text(link.ReplyBuffer());
-    identity.date = Date_Text(link.ReplyBuffer());
+    const std::optional<Module_Version> version = Read_Module_Version(link, Ats_Addr);
+    if (!version) return Identify_Step::Module_Information;
+    identity.version = version->version;
+    identity.date = version->date;
     return Identify_Step::Ok;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
+#include "config/ConfigImage.h"
+
 #include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 // The texts of "Module information", built from the identification and the function-17 reply.
 namespace config {
@@ -26,8 +30,6 @@ class Link;
 
 namespace config {
 
-class ConfigImage;
-
 // What identification learns of a module: its configuration (whose byte 175 names the model)
 // and the function-17 texts.
 struct Module_Identity {
@@ -35,6 +37,18 @@ struct Module_Identity {
     QString version;
     QString date;
 };
+
+// The configuration block read. The full block (384 in the count field) is the identification
+// and the configuration; the summary read sends 0 in the count field and gets the same block.
+enum class Block_Read { Full, Summary };
+std::optional<ConfigImage> Read_Config_Block(comlink::Link& link, int Ats_Addr, Block_Read kind = Block_Read::Full);
+
+// The function-17 request; the version and date texts, or empty when there was no valid reply.
+struct Module_Version {
+    QString version;
+    QString date;
+};
+std::optional<Module_Version> Read_Module_Version(comlink::Link& link, int Ats_Addr);
 
 enum class Identify_Step { Ok, Configuration_Block, Module_Information };
 

@@ -29,6 +29,23 @@ Checksum_Register Crc_Of(QByteArrayView bytes);
 // The two checksum bytes (high, low) that close a configuration block of 382 data bytes.
 QByteArray Block_Checksum_Bytes(QByteArrayView data);
 
+// The Modbus function codes the controller speaks.
+namespace Function {
+constexpr int Read_Coils = 1;
+constexpr int Read_Holding_Registers = 3;
+constexpr int Write_Single_Coil = 5;
+constexpr int Write_Single_Register = 6;
+constexpr int Report_Slave_Id = 17;
+}  // namespace Function
+
+// A single-coil write's values.
+constexpr int Coil_On = 0xFF00;
+constexpr int Coil_Off = 0;
+
+// Register writes of the configuration and the counters go to this address, which every module
+// on the line takes.
+constexpr int Broadcast_Address = 0;
+
 constexpr int Config_Block_ComCount = 255;
 constexpr int Config_Block_Length = 384;
 constexpr int Config_Data_Length = 382;

@@ -1,4 +1,5 @@
 #pragma once
+#include "link/FrameCodec.h"
 
 // The poll's requests for each model.
 namespace monitor {
@@ -7,8 +8,16 @@ struct Read_Request {
     int function, start, count, reply_length;
 };
 
-inline Read_Request Measurement_Request(bool auto_start) { return auto_start ? Read_Request{3, 0, 24, 53} : Read_Request{3, 0, 28, 61}; }
-inline Read_Request Status_Request(bool auto_start) { return auto_start ? Read_Request{1, 0, 58, 13} : Read_Request{1, 0, 68, 14}; }
+inline Read_Request Measurement_Request(bool auto_start)
+{
+    constexpr int f = comlink::Function::Read_Holding_Registers;
+    return auto_start ? Read_Request{f, 0, 24, 53} : Read_Request{f, 0, 28, 61};
+}
+inline Read_Request Status_Request(bool auto_start)
+{
+    constexpr int f = comlink::Function::Read_Coils;
+    return auto_start ? Read_Request{f, 0, 58, 13} : Read_Request{f, 0, 68, 14};
+}
 
 // The inhibit-load coil of each model.
 inline int Inhibit_Load_Coil(bool auto_start) { return auto_start ? 5 : 6; }

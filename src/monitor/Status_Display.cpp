@@ -194,6 +194,7 @@ void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& list
                 view.visible[QStringLiteral("Line8")] = !set;
                 break;
             case Effect::Inhibit:
+                view.inhibit_load_on = set;
                 if (chinese) view.inhibit_caption = QString::fromUtf8(set ? "取消禁止带载" : "禁止带载");
                 else view.inhibit_caption = set ? (auto_start ? QStringLiteral("Canel Inhibit load")
                                                               : QStringLiteral("Cancel Inhibit load"))

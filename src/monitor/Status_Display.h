@@ -24,6 +24,7 @@ struct Status_View {
     QHash<QString, Colour> colours;  // lamps and LEDs by objectName
     QHash<QString, bool> visible;    // NORMAL_Label and the contact strokes by objectName
     std::optional<QString> inhibit_caption;  // Remote_Command(6)
+    std::optional<bool> inhibit_load_on;     // the inhibit-load coil, with the caption it gives
 };
 
 // One decoding pass over bytes 3 to 11 of a coil reply. `lists` are updated in place; `alarm_lamp`

@@ -40,6 +40,7 @@ FrmMain::FrmMain(Main_Window_Services services, QWidget* parent)
     : QWidget(parent),
       services_(std::move(services)),
       link_(services_.port, services_.prompter, services_.reply_window_ms),
+      poll_(link_),
       catalog_(services_.port)
 {
     setObjectName(QStringLiteral("FrmMain"));
@@ -72,7 +73,6 @@ void FrmMain::Build()
             [this] { Change_Password(security::Store_Line::Technician); });
     connect(setup_->EngineerPass_Command, &QPushButton::clicked, this,
             [this] { Change_Password(security::Store_Line::Engineer); });
-    Label55_0_ = edit_config_->Label55_0;
     Connect_Live_View();
     Connect_Editor();
     Connect_Monitor();
@@ -84,6 +84,7 @@ void FrmMain::Load()
 {
     const QString& Language = services_.global.Language;
     link_.Set_Language(Language);
+    poll_.Set_Language(Language);
     setWindowTitle(app::Main_Window_Caption());
     Centre();
     if (i18n::Is_Chinese(Language)) Apply_Chinese_Captions(this);
@@ -133,16 +134,14 @@ void FrmMain::On_Port_Selected(int index)
 
 void FrmMain::Stand_Value()
 {
-    state_.LinkLost = true;
-    state_.ModuleTypeName = config::Amf_Module_Name();
-    state_.ACsys_Type = 1;
+    poll_.Set_Model(false);
     for (auto [name, text] : {std::pair{"ADJ_Label(118)", "80°C"}, std::pair{"ADJ_Label(121)", "140°C"}})
         if (auto* legend = findChild<QLabel*>(QLatin1String(name))) legend->setText(QString::fromUtf8(text));
     config::Editor_Values factory = config::Factory_Values();
     factory.curves = curves_;  // the standard curves are loaded right after
     editor_->Show(factory);
     Apply_ModuleType();
-    state_.Ats_Addr = edit_config_->Soft_ADDR_Label[0]->text().toInt();
+    poll_.Set_Address(edit_config_->Soft_Addr_HScroll[0]->value());
 }
 
 void FrmMain::Apply_Access_Level()

@@ -6,7 +6,7 @@
 #include "link/Link.h"
 #include "link/Port_Catalog.h"
 #include "link/Prompter.h"
-#include "monitor/Status_Display.h"
+#include "monitor/Poll_Cycle.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -55,12 +55,10 @@ public:
     // The handler of a page change of SSTab1: opens or closes the port for the page, starts or
     // stops the timers, and on the live pages identifies the module.
     void Refresh_Connection();
-    // One identification block read; selects the model and enables the remote commands.
-    bool TypeCom_Normal();
-    // The function-17 request; fills "Module information".
-    void Read_ModuleInfo();
-    // Reshapes the live view (and, through the hook, the editor) for ModuleTypeName.
+    // Reshapes the live view (and, through the hook, the editor) for the model.
     void Apply_ModuleType();
+    // The model the window shows and edits: "Auto Start Module" or "AMF Module".
+    QString ModuleTypeName() const;
     // "Read from controller".
     void Read_Config_From_Controller();
     // "Write to controller": the registers that differ from the module, one at a time.
@@ -82,7 +80,9 @@ public:
     // The PC's clock, replaceable by tests.
     std::function<QDateTime()> Pc_Clock = [] { return QDateTime::currentDateTime(); };
 
-    app::Main_Window_State& State() { return state_; }
+    // The live session with the module, and what it shows.
+    monitor::Poll_Cycle& Session() { return poll_; }
+    const monitor::Live_State& Live() const { return poll_.State(); }
     comlink::Link& Link() { return link_; }
     curves::Curve_Tables& Curves() { return curves_; }
 
@@ -103,10 +103,12 @@ private:
     void Apply_Access_Level();
     void Change_Password(security::Store_Line line);
     void Connect_Live_View();
-    void On_Sample_Tick();
+    void Connect_Session();
     void On_PCTime_Tick();
     void Set_Remote_Commands_Enabled(bool enabled);
-    void Apply_Summary(const config::ConfigImage& image);
+    void On_Model_Identified(bool auto_start);
+    void On_Connected(bool identified);
+    void Apply_Summary(const config::Summary_View& view);
     void Set_Current_Address(int address);
     void Normalise_Address_Field();
     void On_Link_Busy(bool busy);
@@ -115,30 +117,29 @@ private:
     void Show_Decoded(const config::ConfigImage& image);
 
     void Connect_Monitor();
-    void Run_Pending_Set();
-    void Send_Pending_Command();
-    void Apply_Measurements(const QByteArray& reply);
-    void Apply_Status(const QByteArray& reply);
+    void Queue_Counter(monitor::Counter counter);
+    void Show_Voltage_Modes();
+    void Show_Exchange(bool replied);
+    void Show_Live_State();
     void On_Alarms_Tick();
+    template <class W>
+    W* Live_Control(const QString& name);
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool On_Curve_Strip_Event(QObject* watched, QEvent* event);
 
     bool connecting_ = false;
-    bool polling_ = false;
-    bool ShutdownBlink = false;
-    monitor::State_Lists state_lists_;
     bool refresh_again_ = false;
 
     Main_Window_Services services_;
-    app::Main_Window_State state_;
     comlink::Link link_;
+    monitor::Poll_Cycle poll_;
+    QHash<QString, QWidget*> live_controls_;  // the controls the live state names, found once
     comlink::Port_Catalog catalog_;
     curves::Curve_Tables curves_;
 
     Config_Manager_Page* config_manager_;
     Edit_Config_Page* edit_config_;
     Remote_Instrumentation_Page* remote_;
-    QLabel* Label55_0_;  // the short model label, "ASM" or "AMF"
     Setup_Page* setup_;
     Config_Editor* editor_;
 };

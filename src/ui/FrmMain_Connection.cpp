@@ -53,7 +53,7 @@ const QStringList Asm_Hidden = {"Input_Label(8)", "Line3(6)", "Line5", "Line6", 
 
 void FrmMain::Connect_Live_View()
 {
-    Sample_Timer.callOnTimeout(this, &FrmMain::On_Sample_Tick);
+    Sample_Timer.callOnTimeout(&poll_, &monitor::Poll_Cycle::Tick);
     PCTime_Timer.callOnTimeout(this, &FrmMain::On_PCTime_Tick);
     connect(&link_, &comlink::Link::Busy_Changed, this, &FrmMain::On_Link_Busy);
     connect(config_manager_->Read_Command, &QPushButton::clicked, this, &FrmMain::Read_Config_From_Controller);
@@ -68,20 +68,19 @@ void FrmMain::Connect_Live_View()
     connect(edit_config_->Soft_Addr_HScroll[0], &QScrollBar::valueChanged, this, &FrmMain::Set_Current_Address);
     connect(edit_config_->Soft_Addr_HScroll[1], &QScrollBar::valueChanged, this, [this](int v) {
         edit_config_->Soft_ADDR_Label[1]->setText(QString::number(v));
-        state_.Ats_Addr = edit_config_->Soft_ADDR_Label[0]->text().toInt();
+        poll_.Set_Address(edit_config_->Soft_Addr_HScroll[0]->value());
     });
 
-    // The remote-control panel records a command; the poll sends it.
+    // The remote-control panel queues a command; the poll sends it.
     for (int i = 0; i < 9; ++i) {
         if (!remote_->Remote_Command[i]) continue;
         connect(remote_->Remote_Command[i], &QPushButton::clicked, this,
-                [this, i] { state_.Ats_Start_Addr = monitor::Command_Of_Button(i, state_.Is_Auto_Start()); });
+                [this, i] { poll_.Queue_Command(monitor::Command_Of_Button(i, poll_.State().auto_start)); });
     }
     for (int i = 0; i < 2; ++i) {
         connect(remote_->Change_LN_Command[i], &QPushButton::clicked, this, [this, i] {
-            const bool to_line_to_line = remote_->Change_LN_Command[i]->text() == QLatin1String("L-L");
-            remote_->Change_LN_Command[i]->setText(to_line_to_line ? QStringLiteral("L-N") : QStringLiteral("L-L"));
-            remote_->Test_LN_Label[i]->setText(to_line_to_line ? QStringLiteral("L-L") : QStringLiteral("L-N"));
+            poll_.Toggle_Voltage_Mode(i);
+            Show_Voltage_Modes();
         });
     }
     connect(setup_->Control_Check, &QCheckBox::clicked, this, [this](bool ticked) {
@@ -89,13 +88,39 @@ void FrmMain::Connect_Live_View()
             if (b) b->setVisible(ticked);
     });
     Set_Remote_Commands_Enabled(false);
+    Connect_Session();
+}
+
+void FrmMain::Connect_Session()
+{
+    // The port of the Setup page is opened again when it vanished during a session.
+    poll_.reopen_port = [this] { return catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1); };
+    poll_.clock = [this] { return Pc_Clock(); };
+    connect(&poll_, &monitor::Poll_Cycle::Model_Identified, this, &FrmMain::On_Model_Identified);
+    connect(&poll_, &monitor::Poll_Cycle::Connected, this, &FrmMain::On_Connected);
+    connect(&poll_, &monitor::Poll_Cycle::Exchange_Started, this, [this] { Show_Exchange(false); });
+    connect(&poll_, &monitor::Poll_Cycle::Polled, this, [this] {
+        Show_Live_State();
+        Show_Exchange(true);
+    });
+    // A page change that came during a tick is taken up when it ends.
+    connect(&poll_, &monitor::Poll_Cycle::Finished, this, [this] {
+        if (refresh_again_ && !connecting_) Refresh_Connection();
+    });
+    // The editor's unit choices are the units of the live view.
+    const auto units = [this] {
+        poll_.Set_Units(edit_config_->Tem_unit_Combo->currentIndex(), edit_config_->Press_unit_Combo->currentIndex());
+    };
+    connect(edit_config_->Tem_unit_Combo, &QComboBox::currentIndexChanged, this, units);
+    connect(edit_config_->Press_unit_Combo, &QComboBox::currentIndexChanged, this, units);
+    units();
 }
 
 void FrmMain::Refresh_Connection()
 {
-    // A page change while a connection is under way (its reads let clicks through) is taken up
-    // once the running one has ended, so the port and timers always follow the page now showing.
-    if (connecting_ || polling_) {
+    // A page change while a connection or a tick is under way (its reads let clicks through) is
+    // taken up once the running one has ended, so the port and timers always follow the page.
+    if (connecting_ || poll_.Busy()) {
         refresh_again_ = true;
         return;
     }
@@ -115,39 +140,34 @@ void FrmMain::Refresh_Connection()
             continue;
         }
         PCTime_Timer.start();
-        if (TypeCom_Normal()) {
-            state_.LinkLost = false;
-            Sample_Timer.stop();
-            Read_ModuleInfo();
-            if (link_.Read(state_.Ats_Addr, 3, config::First_Register, 0, comlink::Config_Block_ComCount)) {
-                if (const auto image = config::ConfigImage::From_Block(link_.ReplyBuffer())) Apply_Summary(*image);
-            } else {
-                state_.LinkLost = true;
-            }
-            Alarms_Timer.start();
-        } else {
-            state_.LinkLost = true;
-        }
+        poll_.Connect();
         Sample_Timer.start();
     } while (refresh_again_);
     connecting_ = false;
 }
 
-bool FrmMain::TypeCom_Normal()
+void FrmMain::On_Model_Identified(bool auto_start)
 {
-    const bool ok = link_.Read(state_.Ats_Addr, 3, config::First_Register, comlink::Config_Block_Length,
-                               comlink::Config_Block_ComCount);
-    const std::optional<config::ConfigImage> image = ok ? config::ConfigImage::From_Block(link_.ReplyBuffer())
-                                                        : std::nullopt;
-    if (!image) {
-        Set_Remote_Commands_Enabled(false);
-        return false;
-    }
-    state_.ModuleTypeName = image->Is_Auto_Start() ? config::Auto_Start_Module_Name() : config::Amf_Module_Name();
+    Q_UNUSED(auto_start);  // the session holds it; the window reshapes for it
     Apply_ModuleType();
     remote_->Frame4->setEnabled(true);
     Set_Remote_Commands_Enabled(true);
-    return true;
+}
+
+void FrmMain::On_Connected(bool identified)
+{
+    if (!identified) {
+        Set_Remote_Commands_Enabled(false);
+        return;
+    }
+    const monitor::Live_State& live = poll_.State();
+    if (!live.version.isEmpty()) {
+        remote_->ModInf_Type_Label->setText(config::Module_Type_Text(live.auto_start, services_.global.Language));
+        remote_->ModInf_Ver_Label->setText(live.version);
+        remote_->ModInf_Date_Label->setText(live.date);
+    }
+    if (live.summary) Apply_Summary(*live.summary);
+    Alarms_Timer.start();
 }
 
 void FrmMain::Set_Remote_Commands_Enabled(bool enabled)
@@ -157,28 +177,13 @@ void FrmMain::Set_Remote_Commands_Enabled(bool enabled)
     for (QPushButton* b : remote_->Change_LN_Command) b->setEnabled(enabled);
 }
 
-void FrmMain::Read_ModuleInfo()
+void FrmMain::Apply_Summary(const config::Summary_View& view)
 {
-    if (!link_.Read(state_.Ats_Addr, 17, 0, 1, 21)) {
-        state_.LinkLost = true;
-        return;
-    }
-    const QString& Language = services_.global.Language;
-    remote_->ModInf_Type_Label->setText(config::Module_Type_Text(Label55_0_->text() == QLatin1String("ASM"), Language));
-    remote_->ModInf_Ver_Label->setText(config::Version_Text(link_.ReplyBuffer()));
-    remote_->ModInf_Date_Label->setText(config::Date_Text(link_.ReplyBuffer()));
-}
-
-void FrmMain::Apply_Summary(const config::ConfigImage& image)
-{
-    const config::Summary_View view = config::Set_Display_Value_B(image, services_.global.Language);
     for (int i = 0; i < 6; ++i) remote_->Input_Label[i + 1]->setText(view.input_captions[i]);
     for (int i = 0; i < 4; ++i) remote_->Out_Label[i + 1]->setText(view.output_captions[i]);
     const int markers[] = {17, 18, 3};
-    int* types[] = {&state_.BA1_Type, &state_.BA2_Type, &state_.BA3_Type};
     for (int i = 0; i < 3; ++i) {
         const config::Sensor_Summary& s = view.sensors[i];
-        *types[i] = s.type;
         if (s.show == config::Show::Unchanged) continue;
         const QString n = QString::number(i + 1);
         remote_->Set_Shown({QStringLiteral("BA%1_Type_Label").arg(n), QStringLiteral("BA%1_Label").arg(n),
@@ -186,23 +191,27 @@ void FrmMain::Apply_Summary(const config::ConfigImage& image)
                            s.show == config::Show::Shown);
         if (s.show == config::Show::Shown) remote_->BA_Unit_Label[i]->setText(s.unit);
     }
-    state_.ACsys_Type = view.ACsys_Type;
     if (view.three_phase == config::Show::Unchanged) return;
     const bool three = view.three_phase == config::Show::Shown;
     remote_->Set_Shown(Gens_Three_Phase, three);
-    remote_->Set_Shown(Mains_Three_Phase, three && !state_.Is_Auto_Start());
+    remote_->Set_Shown(Mains_Three_Phase, three && !poll_.State().auto_start);
+}
+
+QString FrmMain::ModuleTypeName() const
+{
+    return poll_.State().auto_start ? config::Auto_Start_Module_Name() : config::Amf_Module_Name();
 }
 
 void FrmMain::Apply_ModuleType()
 {
-    const bool auto_start = state_.Is_Auto_Start();
+    const bool auto_start = poll_.State().auto_start;
     // Select the model's option without running its click again, and name the model.
     QRadioButton* option = edit_config_->Module_Option[auto_start ? 0 : 1];
-    if (!option->isChecked()) {
+    {
         const QSignalBlocker block(option);
         option->setChecked(true);
     }
-    Label55_0_->setText(auto_start ? QStringLiteral("ASM") : QStringLiteral("AMF"));
+    edit_config_->Label55_0->setText(auto_start ? QStringLiteral("ASM") : QStringLiteral("AMF"));
     config_manager_->Module_Label->setText(option->text());
     // The live view: the auto-start model has no mains, so the mains elements are hidden.
     if (auto_start) {
@@ -211,7 +220,7 @@ void FrmMain::Apply_ModuleType()
     } else {
         remote_->Set_Shown(Amf_Shown, true);
         remote_->Set_Shown(Amf_Hidden, false);
-        if (state_.ACsys_Type == 1) remote_->Set_Shown(Mains_Three_Phase, true);
+        if (poll_.State().ACsys_Type == 1) remote_->Set_Shown(Mains_Three_Phase, true);
     }
     editor_->Apply_ModuleType(auto_start);
 }
@@ -231,7 +240,7 @@ void FrmMain::Set_Current_Address(int address)
     edit_config_->Soft_Addr_HScroll[1]->setValue(address);
     remote_->Soft_ADDR_UpDown->setValue(address);
     remote_->Soft_ADDR_TextBox->setText(QString::number(address));
-    state_.Ats_Addr = address;
+    poll_.Set_Address(address);
 }
 
 void FrmMain::Normalise_Address_Field()
@@ -258,10 +267,8 @@ void FrmMain::Read_Config_From_Controller()
     const QString& Language = services_.global.Language;
     for (;;) {
         bool ok = false;
-        if (catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1) &&
-            link_.Read(state_.Ats_Addr, 3, config::First_Register, comlink::Config_Block_Length,
-                       comlink::Config_Block_ComCount)) {
-            if (const auto image = config::ConfigImage::From_Block(link_.ReplyBuffer())) {
+        if (catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1)) {
+            if (const auto image = config::Read_Config_Block(link_, poll_.Address())) {
                 EditConfig_Value(*image);
                 ok = true;
             }

@@ -103,7 +103,7 @@ void FrmMain::Write_AllConfig()
     hooks.address_written = [this](int address) { edit_config_->Soft_Addr_HScroll[0]->setValue(address); };
 
     const bool superuser = services_.global.AccessLevel == app::Access_Level::Superuser;
-    switch (config::Write_AllConfig(link_, state_.Ats_Addr, *edited, edit_config_->Module_Option[0]->isChecked(),
+    switch (config::Write_AllConfig(link_, poll_.Address(), *edited, poll_.State().auto_start,
                                     superuser, hooks)) {
     case config::Write_Result::Type_Mismatch:
         services_.prompter.Warning(Error_Title.Pick(Language), Type_Mismatch.Pick(Language));
@@ -172,7 +172,7 @@ bool FrmMain::On_Curve_Strip_Event(QObject* watched, QEvent* event)
 
 void FrmMain::On_Module_Option(bool auto_start)
 {
-    state_.ModuleTypeName = auto_start ? config::Auto_Start_Module_Name() : config::Amf_Module_Name();
+    poll_.Set_Model(auto_start);
     Apply_ModuleType();
 }
 

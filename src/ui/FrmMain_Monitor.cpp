@@ -10,6 +10,7 @@
 #include "ui/Indicators.h"
 #include "ui/Remote_Instrumentation_Page.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -22,8 +23,6 @@
 namespace ui {
 
 namespace {
-const i18n::Bilingual Inhibit_Caption{"Inhibit load", "禁止带载"};
-const i18n::Bilingual Cancel_Inhibit_Caption{"Cancel Inhibit load", "取消禁止带载"};
 const i18n::Bilingual Not_A_Number_Title{"Warning", "警告"};
 const i18n::Bilingual Not_A_Number{"Enter a whole number before pressing Set.", "请先输入整数再按设置。"};
 const i18n::Bilingual Clock_Out_Of_Range{"The PC's clock is outside the years 2000 to 2099, which the module cannot hold.",
@@ -49,6 +48,15 @@ void Show_List(QListWidget* widget, const QStringList& entries)
     widget->clear();
     widget->addItems(entries);
 }
+
+void Set_Text(QAbstractButton* button, const QString& text)
+{
+    if (button->text() != text) button->setText(text);
+}
+void Set_Text(QLabel* label, const QString& text)
+{
+    if (label->text() != text) label->setText(text);
+}
 }  // namespace
 
 void FrmMain::Connect_Monitor()
@@ -56,10 +64,16 @@ void FrmMain::Connect_Monitor()
     Alarms_Timer.callOnTimeout(this, &FrmMain::On_Alarms_Tick);
     for (QLabel* label : {remote_->WARN_Label[1], remote_->SHUTDOWN_Label[1]}) label->installEventFilter(this);
 
-    // The counter settings wait for the next poll tick.
-    connect(edit_config_->RuntimeSet_Command, &QPushButton::clicked, this, [this] { state_.PendingSet = app::Pending_Set::Run_Time; });
-    connect(edit_config_->RunEnergySet_Command, &QPushButton::clicked, this, [this] { state_.PendingSet = app::Pending_Set::Energy; });
-    connect(edit_config_->Command2, &QPushButton::clicked, this, [this] { state_.PendingSet = app::Pending_Set::Clock; });
+    // The counter settings are checked when Set is pressed and wait for the next poll tick.
+    connect(edit_config_->RuntimeSet_Command, &QPushButton::clicked, this, [this] { Queue_Counter(monitor::Counter::Run_Time); });
+    connect(edit_config_->RunEnergySet_Command, &QPushButton::clicked, this, [this] { Queue_Counter(monitor::Counter::Energy); });
+    connect(edit_config_->Command2, &QPushButton::clicked, this, [this] { Queue_Counter(monitor::Counter::Clock); });
+    connect(&poll_, &monitor::Poll_Cycle::Counter_Writing, this, [this](monitor::Counter counter, bool running) {
+        QPushButton* button = counter == monitor::Counter::Run_Time ? edit_config_->RuntimeSet_Command
+                              : counter == monitor::Counter::Energy ? edit_config_->RunEnergySet_Command
+                                                                    : edit_config_->Command2;
+        button->setEnabled(!running);
+    });
     // Digits only; the minutes stop at 59.
     for (QLineEdit* field : {edit_config_->RunText[0], edit_config_->RunText[1], edit_config_->RunText[3]}) {
         field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
@@ -80,137 +94,81 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FrmMain::On_Sample_Tick()
+void FrmMain::Queue_Counter(monitor::Counter counter)
 {
-    // Ticks never overlap each other or another transaction: one that falls due meanwhile is skipped.
-    if (link_.Busy() || connecting_ || polling_) return;
-    polling_ = true;
-    if (state_.LinkLost) {
-        polling_ = false;
-        Refresh_Connection();
-        polling_ = true;
-    }
-    remote_->TXD_Lamp->Set_Colour(Colours::Green);
-    remote_->RXD_Lamp->Set_Colour(Colours::White);
-    if (!state_.LinkLost) {
-        Run_Pending_Set();
-        Send_Pending_Command();
-        const bool auto_start = state_.Is_Auto_Start();
-        const monitor::Read_Request m = monitor::Measurement_Request(auto_start);
-        if (link_.Read(state_.Ats_Addr, m.function, m.start, m.count, m.reply_length)) Apply_Measurements(link_.ReplyBuffer());
-        else state_.LinkLost = true;
-        const monitor::Read_Request s = monitor::Status_Request(auto_start);
-        if (link_.Read(state_.Ats_Addr, s.function, s.start, s.count, s.reply_length)) Apply_Status(link_.ReplyBuffer());
-        else state_.LinkLost = true;
-        remote_->RXD_Lamp->Set_Colour(Colours::Green);
-        remote_->TXD_Lamp->Set_Colour(Colours::White);
-    }
-    polling_ = false;
-    if (refresh_again_) Refresh_Connection();  // a page change that came during the tick
-}
-
-void FrmMain::Run_Pending_Set()
-{
-    const app::Pending_Set pending = std::exchange(state_.PendingSet, app::Pending_Set::None);
-    if (pending == app::Pending_Set::None) return;
     const QString& Language = services_.global.Language;
     std::optional<std::vector<maintenance::Register_Write>> writes;
-    QPushButton* button = nullptr;
-    switch (pending) {
-    case app::Pending_Set::Run_Time:
-        button = edit_config_->RuntimeSet_Command;
+    switch (counter) {
+    case monitor::Counter::Run_Time:
         writes = maintenance::Run_Time_Writes(edit_config_->RunText[0]->text(), edit_config_->RunText[1]->text());
         break;
-    case app::Pending_Set::Energy:
-        button = edit_config_->RunEnergySet_Command;
-        writes = maintenance::Energy_Writes(edit_config_->RunText[3]->text());
-        break;
-    default:
-        button = edit_config_->Command2;
-        writes = maintenance::Clock_Writes(Pc_Clock());
-        break;
+    case monitor::Counter::Energy: writes = maintenance::Energy_Writes(edit_config_->RunText[3]->text()); break;
+    case monitor::Counter::Clock: writes = maintenance::Clock_Writes(Pc_Clock()); break;
     }
     if (!writes) {
-        services_.prompter.Information(Not_A_Number_Title.Pick(Language), pending == app::Pending_Set::Clock
+        services_.prompter.Information(Not_A_Number_Title.Pick(Language), counter == monitor::Counter::Clock
                                                                               ? Clock_Out_Of_Range.Pick(Language)
                                                                               : Not_A_Number.Pick(Language));
         return;
     }
-    button->setEnabled(false);
-    // Each register only after the one before it was echoed; Cancel leaves the rest unwritten.
-    for (const maintenance::Register_Write& w : *writes)
-        if (!link_.WriteConfig_Value(0, 6, w.reg, w.value)) break;
-    button->setEnabled(true);
+    poll_.Queue_Counter(counter, *writes);
 }
 
-void FrmMain::Send_Pending_Command()
+template <class W>
+W* FrmMain::Live_Control(const QString& name)
 {
-    const int pending = std::exchange(state_.Ats_Start_Addr, 0);
-    if (pending == 0) return;
-    const int coil = pending - 1;
-    const QString& Language = services_.global.Language;
-    QPushButton* inhibit = remote_->Remote_Command[6];
-    if (coil != monitor::Inhibit_Load_Coil(state_.Is_Auto_Start())) {
-        link_.WriteConfig_Value(state_.Ats_Addr, 5, coil, 0xFF00);
-        return;
+    auto it = live_controls_.constFind(name);
+    if (it == live_controls_.constEnd()) it = live_controls_.insert(name, findChild<QWidget*>(name));
+    return qobject_cast<W*>(*it);
+}
+
+void FrmMain::Show_Exchange(bool replied)
+{
+    remote_->TXD_Lamp->Set_Colour(replied ? Colours::White : Colours::Green);
+    remote_->RXD_Lamp->Set_Colour(replied ? Colours::Green : Colours::White);
+}
+
+void FrmMain::Show_Voltage_Modes()
+{
+    const monitor::Display_Options& display = poll_.State().display;
+    const bool line_to_neutral[] = {display.mains_line_to_neutral, display.gens_line_to_neutral};
+    for (int i = 0; i < 2; ++i) {
+        // The button offers the other mode; the label names the one shown.
+        Set_Text(remote_->Change_LN_Command[i], line_to_neutral[i] ? QStringLiteral("L-L") : QStringLiteral("L-N"));
+        Set_Text(remote_->Test_LN_Label[i], line_to_neutral[i] ? QStringLiteral("L-N") : QStringLiteral("L-L"));
     }
-    // The button's caption says whether inhibit-load is to be operated or released.
-    const bool operate = inhibit->text() == Inhibit_Caption.Pick(false) || inhibit->text() == Inhibit_Caption.Pick(true);
-    if (!operate) {
-        link_.WriteConfig_Value(state_.Ats_Addr, 5, coil, 0);
-        return;
-    }
-    if (link_.WriteConfig_Value(state_.Ats_Addr, 5, coil, 0xFF00)) inhibit->setText(Cancel_Inhibit_Caption.Pick(Language));
 }
 
-void FrmMain::Apply_Measurements(const QByteArray& reply)
+void FrmMain::Show_Live_State()
 {
-    monitor::Display_Options options;
-    options.temperature_unit = edit_config_->Tem_unit_Combo->currentIndex();
-    options.pressure_unit = edit_config_->Press_unit_Combo->currentIndex();
-    options.mains_line_to_neutral = remote_->Change_LN_Command[0]->text() == QLatin1String("L-L");
-    options.gens_line_to_neutral = remote_->Change_LN_Command[1]->text() == QLatin1String("L-L");
-    options.BA1_Type = state_.BA1_Type;
-    options.BA2_Type = state_.BA2_Type;
-    options.BA3_Type = state_.BA3_Type;
-    const monitor::Label_Texts texts = state_.Is_Auto_Start() ? monitor::Set_Display_Value_331_A(reply, options)
-                                                              : monitor::Set_Display_Value_352_A(reply, options);
-    for (auto it = texts.begin(); it != texts.end(); ++it)
-        if (auto* label = findChild<QLabel*>(it.key())) label->setText(it.value());
-}
-
-void FrmMain::Apply_Status(const QByteArray& reply)
-{
-    const Lamp* alarm = remote_->Test_Misc_Lamp[5];
-    const monitor::Colour alarm_now = alarm->Colour() == Colours::Red ? monitor::Colour::Red : monitor::Colour::White;
-    const monitor::Status_View view = monitor::Display_Status_331_352(
-        reply, services_.global.Language, state_.Is_Auto_Start(), state_lists_, alarm_now);
-    for (auto it = view.colours.begin(); it != view.colours.end(); ++it)
-        if (auto* lamp = findChild<Lamp*>(it.key())) lamp->Set_Colour(Colour_Of(it.value(), lamp));
-    for (auto it = view.visible.begin(); it != view.visible.end(); ++it)
-        if (auto* w = findChild<QWidget*>(it.key())) w->setVisible(it.value());
-    if (view.inhibit_caption) remote_->Remote_Command[6]->setText(*view.inhibit_caption);
-    Show_List(remote_->MAINS_State_List, state_lists_.MAINS_State_List);
-    Show_List(remote_->GENS_State_List, state_lists_.GENS_State_List);
-    Show_List(remote_->WARN_List, state_lists_.WARN_List);
-    Show_List(remote_->SHUTDOWN_List, state_lists_.SHUTDOWN_List);
+    const monitor::Live_State& live = poll_.State();
+    for (auto it = live.readings.begin(); it != live.readings.end(); ++it)
+        if (auto* label = Live_Control<QLabel>(it.key())) Set_Text(label, it.value());
+    for (auto it = live.colours.begin(); it != live.colours.end(); ++it)
+        if (auto* lamp = Live_Control<Lamp>(it.key())) lamp->Set_Colour(Colour_Of(it.value(), lamp));
+    for (auto it = live.visible.begin(); it != live.visible.end(); ++it)
+        if (auto* w = Live_Control<QWidget>(it.key()); w && w->isHidden() == it.value()) w->setVisible(it.value());
+    if (live.inhibit_caption) Set_Text(remote_->Remote_Command[6], *live.inhibit_caption);
+    Show_List(remote_->MAINS_State_List, live.lists.MAINS_State_List);
+    Show_List(remote_->GENS_State_List, live.lists.GENS_State_List);
+    Show_List(remote_->WARN_List, live.lists.WARN_List);
+    Show_List(remote_->SHUTDOWN_List, live.lists.SHUTDOWN_List);
 }
 
 void FrmMain::On_Alarms_Tick()
 {
-    const auto show = [this](QListWidget* list, const QList<QWidget*>& with) {
-        const bool any = list->count() > 0;
-        list->setVisible(any);
-        for (QWidget* w : with) w->setVisible(any);
+    poll_.Blink_Step();
+    const monitor::Live_State& live = poll_.State();
+    const auto show = [](const QStringList& entries, const QList<QWidget*>& with) {
+        for (QWidget* w : with) w->setVisible(!entries.isEmpty());
     };
-    show(remote_->GENS_State_List, {findChild<QWidget*>(QStringLiteral("GENS_State_Label"))});
-    show(remote_->MAINS_State_List, {findChild<QWidget*>(QStringLiteral("MAINS_State_Label"))});
-    show(remote_->WARN_List, {remote_->WARN_Label[0], remote_->WARN_Label[1]});
-    show(remote_->SHUTDOWN_List, {remote_->SHUTDOWN_Label[0], remote_->SHUTDOWN_Label[1]});
+    show(live.lists.GENS_State_List, {remote_->GENS_State_List, findChild<QWidget*>(QStringLiteral("GENS_State_Label"))});
+    show(live.lists.MAINS_State_List, {remote_->MAINS_State_List, findChild<QWidget*>(QStringLiteral("MAINS_State_Label"))});
+    show(live.lists.WARN_List, {remote_->WARN_List, remote_->WARN_Label[0], remote_->WARN_Label[1]});
+    show(live.lists.SHUTDOWN_List, {remote_->SHUTDOWN_List, remote_->SHUTDOWN_Label[0], remote_->SHUTDOWN_Label[1]});
     // Both SHUTDOWN labels blink together, whether shown or not.
-    const bool was = std::exchange(ShutdownBlink, !ShutdownBlink);
-    const QString style = was ? QStringLiteral("background: white; color: red; font-weight: bold;")
-                              : QStringLiteral("background: red; color: white; font-weight: bold;");
+    const QString style = live.shutdown_blink ? QStringLiteral("background: red; color: white; font-weight: bold;")
+                                              : QStringLiteral("background: white; color: red; font-weight: bold;");
     for (QLabel* label : remote_->SHUTDOWN_Label) label->setStyleSheet(style);
 }
 

@@ -45,8 +45,8 @@ private slots:
 
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         QVERIFY(port.Is_Open());
-        QVERIFY(!w.State().LinkLost);
-        QCOMPARE(w.State().ModuleTypeName, QStringLiteral("Auto Start Module"));
+        QVERIFY(!w.Live().link_lost);
+        QCOMPARE(w.ModuleTypeName(), QStringLiteral("Auto Start Module"));
         QCOMPARE(f.Find<QLabel>("ModInf_Type_Label")->text(), QStringLiteral("Auto Start Module"));
         QCOMPARE(f.Find<QLabel>("ModInf_Ver_Label")->text(), QStringLiteral("V1.35"));
         QCOMPARE(f.Find<QLabel>("ModInf_Date_Label")->text(), QStringLiteral("2008-12-25"));
@@ -61,13 +61,13 @@ private slots:
         QVERIFY(!f.Shown("BA1_Label"));             // sensor 1 not used
         QVERIFY(f.Shown("BA3_Label"));
         QCOMPARE(f.Find<QLabel>("BA3_Unit_Label")->text(), QStringLiteral("V"));
-        QCOMPARE(w.State().BA3_Type, 2);
+        QCOMPARE(w.Live().display.BA3_Type, 2);
         QVERIFY(w.Sample_Timer.isActive() && w.PCTime_Timer.isActive() && w.Alarms_Timer.isActive());
         QVERIFY(f.prompter.asked.isEmpty());
 
         // The remote buttons record coils for this model: "Test_Run on load" is coil 4.
         f.Find<QPushButton>("Remote_Command(5)")->click();
-        QCOMPARE(w.State().Ats_Start_Addr, 5);
+        QCOMPARE(w.Session().Pending_Command(), 5);
 
         w.SSTab1->setCurrentIndex(FrmMain::Config_Manager_Tab);
         QVERIFY(!port.Is_Open());
@@ -92,7 +92,7 @@ private slots:
         QVERIFY(!f.Shown("GENS_ULN_Label(2)"));
         QVERIFY(!f.Shown("Change_LN_Command(0)") && !f.Shown("Change_LN_Command(1)"));
         f.Find<QPushButton>("Remote_Command(5)")->click();
-        QCOMPARE(w.State().Ats_Start_Addr, 6);
+        QCOMPARE(w.Session().Pending_Command(), 6);
     }
 
     void silent_port_disables_commands_without_a_message()
@@ -102,7 +102,7 @@ private slots:
         FrmMain& w = f.Open(port, {"silent"}, "Engliah", 50);
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         QVERIFY(port.Is_Open());
-        QVERIFY(w.State().LinkLost);
+        QVERIFY(w.Live().link_lost);
         QVERIFY(!f.Find<QPushButton>("Remote_Command(0)")->isEnabled());
         QVERIFY(!f.Find<QPushButton>("Change_LN_Command(1)")->isEnabled());
         QVERIFY(w.Sample_Timer.isActive());
@@ -138,10 +138,10 @@ private slots:
         comlink::Qt_Serial_Port port;
         Window_Fixture f;
         FrmMain& w = f.Open(port, {module.Path()}, "Chinese");
-        QCOMPARE(w.State().ModuleTypeName, QStringLiteral("AMF Module"));
+        QCOMPARE(w.ModuleTypeName(), QStringLiteral("AMF Module"));
         f.Find<QPushButton>("Read_Command")->click();
         QCOMPARE(config::Encode_Editor(w.Editor().Values(), nullptr), image);
-        QCOMPARE(w.State().ModuleTypeName, QStringLiteral("Auto Start Module"));
+        QCOMPARE(w.ModuleTypeName(), QStringLiteral("Auto Start Module"));
         QCOMPARE(f.Find<QLabel>("Gens_OV_Label")->text(), QStringLiteral("250V"));
         QCOMPARE(f.prompter.asked, QStringList{QStringLiteral("完成|     读配置完成！     \n")});
         QCOMPARE(f.Find<QLabel>("FileLoad_Label")->text(), QStringLiteral("模块当前配置"));
@@ -160,15 +160,15 @@ private slots:
         };
         leave_with("300");
         QCOMPARE(field->text(), QStringLiteral("254"));
-        QCOMPARE(w.State().Ats_Addr, 254);
+        QCOMPARE(w.Session().Address(), 254);
         QCOMPARE(f.Find<Up_Down>("Soft_ADDR_UpDown")->value(), 254);
         leave_with("abc");
         QCOMPARE(field->text(), QStringLiteral("1"));
         leave_with("17x");
-        QCOMPARE(w.State().Ats_Addr, 17);
+        QCOMPARE(w.Session().Address(), 17);
         f.Find<Up_Down>("Soft_ADDR_UpDown")->stepUp();
         QCOMPARE(field->text(), QStringLiteral("18"));
-        QCOMPARE(w.State().Ats_Addr, 18);
+        QCOMPARE(w.Session().Address(), 18);
 
         w.Pc_Clock = [] { return QDateTime(QDate(2009, 6, 5), QTime(8, 3, 4)); };
         w.PCTime_Timer.setInterval(1);

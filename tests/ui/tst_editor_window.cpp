@@ -57,8 +57,8 @@ private slots:
         QCOMPARE(f.Find<QComboBox>("Edit_DIn_Combo(0)")->currentText(), QStringLiteral("High Temperature input"));
         QVERIFY(!f.Find<QWidget>("Gen_FDis")->isHidden());
         QVERIFY(f.Find<QWidget>("BATDis")->isHidden());  // charge alternator source not ticked
-        QCOMPARE(f.window->State().Ats_Addr, 1);
-        QVERIFY(f.window->State().LinkLost);
+        QCOMPARE(f.window->Session().Address(), 1);
+        QVERIFY(f.window->Live().link_lost);
     }
 
     void labels_follow_the_bars()
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(relay->currentText(), QStringLiteral("Close mains"));
         const auto before = config::Encode_Editor(f.window->Editor().Values(), nullptr);
         f.Find<QRadioButton>("Module_Option(0)")->click();
-        QCOMPARE(f.window->State().ModuleTypeName, QStringLiteral("Auto Start Module"));
+        QCOMPARE(f.window->ModuleTypeName(), QStringLiteral("Auto Start Module"));
         QCOMPARE(f.Text("Label55(0)"), QStringLiteral("ASM"));
         QCOMPARE(f.Text("Module_Label"), QStringLiteral("Auto Start Module"));
         QCOMPARE(relay->currentIndex(), 22);
@@ -153,8 +153,8 @@ private slots:
         f.prompter.file_name = original;
         f.Find<QPushButton>("Load_Command")->click();
         QCOMPARE(f.Text("FileLoad_Label"), QStringLiteral("controller.Kpl"));
-        QCOMPARE(f.window->State().ModuleTypeName, QStringLiteral("Auto Start Module"));
-        QCOMPARE(f.window->State().Ats_Addr, 9);
+        QCOMPARE(f.window->ModuleTypeName(), QStringLiteral("Auto Start Module"));
+        QCOMPARE(f.window->Session().Address(), 9);
         QCOMPARE(f.Text("Soft_ADDR_Label(1)"), QStringLiteral("9"));
         QCOMPARE(f.Find<QLineEdit>("Soft_ADDR_TextBox")->text(), QStringLiteral("9"));
         const QString copy = f.dir.filePath("copy");

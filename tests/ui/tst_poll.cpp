@@ -81,7 +81,7 @@ private slots:
     {
         FrmMain& w = Start(sim::Model::Auto_Start, "Chinese");
         w.Pc_Clock = [] { return QDateTime(QDate(2009, 6, 15), QTime(8, 30, 45)); };
-        QTRY_VERIFY(!w.State().LinkLost);
+        QTRY_VERIFY(!w.Live().link_lost);
         f->Find<QPushButton>("Command2")->click();
         QTRY_COMPARE_WITH_TIMEOUT(f->Text("Label17"), QStringLiteral("09:06:15"), 5000);
         f->Find<QLineEdit>("RunText(0)")->setText("1234");

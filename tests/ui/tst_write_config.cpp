@@ -39,7 +39,7 @@ private slots:
         f->Find<QPushButton>("Write_Command")->click();
         QCOMPARE(model->Image().Word(10), 250);
         QCOMPARE(model->Address(), 7);
-        QCOMPARE(w.State().Ats_Addr, 7);  // later requests follow the new address
+        QCOMPARE(w.Session().Address(), 7);  // later requests follow the new address
         QCOMPARE(f->Text("Soft_ADDR_Label(0)"), QStringLiteral("7"));
         QVERIFY(f->prompter.asked.isEmpty());
         QVERIFY(w.SSTab1->isEnabled());

@@ -1,0 +1,43 @@
+#pragma once
+#include "monitor/Live_State.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The live state in words: every reading, lamp, contact and LED with a stable key, a name in the
+// chosen language, its unit and the text the window shows. `kpl monitor` prints it as text, JSON
+// and CSV rows.
+namespace monitor {
+
+struct Reported_Reading {
+    QString key;    // stable: "generator_voltage_1", "power_factor", ...
+    QString name;   // "Generator L1-N voltage"
+    QString text;   // as the window shows it: "231", "0.85", "+++"
+    QString unit;   // "V", "°C", "" for none
+    std::optional<double> number;  // empty when the text is not a number ("+++": sensor fault)
+};
+
+enum class Indicator_Kind { Lamp, Contact, Led };
+
+struct Reported_Indicator {
+    QString key;
+    QString name;
+    Indicator_Kind kind;
+    bool on = false;  // lamp lit, contact closed, relay active
+};
+
+struct Live_Report {
+    std::vector<Reported_Reading> readings;
+    std::vector<Reported_Indicator> indicators;
+    bool normal = true;  // no alarm: NORMAL shows
+};
+
+// Only what the model has and the module has reported so far.
+Live_Report Describe_Live_State(const Live_State& state, const QString& Language);
+
+// Every reading key of a model, in report order: the columns of a CSV log.
+QStringList Reading_Keys(bool auto_start);
+
+}  // namespace monitor

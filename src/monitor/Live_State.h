@@ -1,0 +1,48 @@
+#pragma once
+#include "config/ConfigImage.h"
+#include "config/Summary.h"
+#include "monitor/Measurements.h"
+#include "monitor/Status_Display.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+// Everything a connected controller shows, as one value: what the window renders and what
+// `kpl monitor` prints. Nothing here is read back from a control.
+namespace monitor {
+
+struct Live_State {
+    // The link: lost until an identification succeeds, lost again when a read of the poll fails.
+    bool link_lost = true;
+    bool identified = false;  // the last identification block read succeeded
+
+    // What identification learnt.
+    bool auto_start = false;
+    QString version, date;                           // "Module information"; empty until read
+    std::optional<config::ConfigImage> configuration;  // the identification block
+    std::optional<config::Summary_View> summary;       // from the summary read on connecting
+    int ACsys_Type = 1;
+
+    // How readings are shown: units, sensor kinds and the two voltage modes.
+    Display_Options display;
+
+    // The poll's results. A reading, lamp or visibility that a reply did not mention keeps its last value.
+    Label_Texts readings;           // by the label's objectName
+    QHash<QString, Colour> colours;  // lamps and LEDs by objectName
+    QHash<QString, bool> visible;    // NORMAL_Label and the contact strokes by objectName
+    State_Lists lists;
+
+    // The inhibit-load command operates or releases, as the module last said or was told.
+    bool inhibit_load_on = false;
+    std::optional<QString> inhibit_caption;  // Remote_Command(6), once a reply or a command set it
+
+    // The SHUTDOWN labels' blink phase, stepped by the alarm timer.
+    bool shutdown_blink = false;
+};
+
+// "Cancel Inhibit load" after a successful operate command.
+QString Cancel_Inhibit_Caption(const QString& Language);
+
+}  // namespace monitor

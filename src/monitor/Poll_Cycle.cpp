@@ -1,0 +1,187 @@
+#include "monitor/Poll_Cycle.h"
+
+#include "config/Config_Layout.h"
+#include "config/Module_Info.h"
+#include "i18n/Language.h"
+#include "link/Link.h"
+#include "monitor/Poll_Requests.h"
+
+namespace monitor {
+
+QString Cancel_Inhibit_Caption(const QString& Language)
+{
+    static const i18n::Bilingual caption{"Cancel Inhibit load", "取消禁止带载"};
+    return caption.Pick(Language);
+}
+
+Poll_Cycle::Poll_Cycle(comlink::Link& link, QObject* parent) : QObject(parent), link_(link) {}
+
+void Poll_Cycle::Set_Units(int temperature_unit, int pressure_unit)
+{
+    units_from_editor_ = true;
+    state_.display.temperature_unit = temperature_unit;
+    state_.display.pressure_unit = pressure_unit;
+}
+
+void Poll_Cycle::Toggle_Voltage_Mode(int which)
+{
+    bool& line_to_neutral = which == 0 ? state_.display.mains_line_to_neutral : state_.display.gens_line_to_neutral;
+    line_to_neutral = !line_to_neutral;
+}
+
+void Poll_Cycle::Queue_Counter(Counter counter, std::vector<maintenance::Register_Write> writes)
+{
+    pending_counter_ = Pending_Writes{counter, std::move(writes)};
+}
+
+std::optional<Counter> Poll_Cycle::Pending_Counter() const
+{
+    if (!pending_counter_) return std::nullopt;
+    return pending_counter_->counter;
+}
+
+void Poll_Cycle::Set_Link_Lost(bool lost)
+{
+    if (state_.link_lost == lost) return;
+    state_.link_lost = lost;
+    emit Link_Lost_Changed(lost);
+}
+
+bool Poll_Cycle::Connect()
+{
+    if (busy_ || link_.Busy()) return false;
+    busy_ = true;
+    const bool identified = Connect_Sequence();
+    busy_ = false;
+    emit Finished();
+    return identified;
+}
+
+bool Poll_Cycle::Connect_Sequence()
+{
+    const std::optional<config::ConfigImage> block = config::Read_Config_Block(link_, address_);
+    state_.identified = block.has_value();
+    if (!block) {
+        Set_Link_Lost(true);
+        emit Connected(false);
+        return false;
+    }
+    state_.auto_start = block->Is_Auto_Start();
+    state_.configuration = *block;
+    if (!units_from_editor_) {
+        // List codes start at 1; a code outside its row's range keeps the unit shown so far.
+        const auto position = [&](int word, int& unit) {
+            const config::Word_Layout& row = config::Layout_Of(word);
+            const int code = block->Word(word);
+            if (code >= row.min && code <= row.max) unit = code - 1;
+        };
+        position(config::Word::Temperature_Unit, state_.display.temperature_unit);
+        position(config::Word::Pressure_Unit, state_.display.pressure_unit);
+    }
+    emit Model_Identified(state_.auto_start);
+    Set_Link_Lost(false);
+
+    bool complete = true;
+    if (const std::optional<config::Module_Version> version = config::Read_Module_Version(link_, address_)) {
+        state_.version = version->version;
+        state_.date = version->date;
+    } else {
+        complete = false;
+    }
+    if (const std::optional<config::ConfigImage> summary =
+            config::Read_Config_Block(link_, address_, config::Block_Read::Summary)) {
+        const config::Summary_View view = config::Set_Display_Value_B(*summary, language_);
+        state_.summary = view;
+        state_.display.BA1_Type = view.sensors[0].type;
+        state_.display.BA2_Type = view.sensors[1].type;
+        state_.display.BA3_Type = view.sensors[2].type;
+        state_.ACsys_Type = view.ACsys_Type;
+    } else {
+        complete = false;
+    }
+    // Identified even so: the poll goes on, and the next tick connects again.
+    if (!complete) Set_Link_Lost(true);
+    emit Connected(true);
+    return true;
+}
+
+void Poll_Cycle::Tick()
+{
+    if (busy_ || link_.Busy()) return;
+    busy_ = true;
+    if (state_.link_lost) {
+        if (reopen_port) reopen_port();
+        Connect_Sequence();
+    }
+    emit Exchange_Started();
+    if (!state_.link_lost) {
+        Write_Pending_Counter();
+        Send_Pending_Command();
+        const Read_Request m = Measurement_Request(state_.auto_start);
+        const bool measured = link_.Read(address_, m.function, m.start, m.count, m.reply_length);
+        if (measured) Apply_Measurements(link_.ReplyBuffer());
+        const Read_Request s = Status_Request(state_.auto_start);
+        const bool status = link_.Read(address_, s.function, s.start, s.count, s.reply_length);
+        if (status) Apply_Status(link_.ReplyBuffer());
+        if (!measured || !status) Set_Link_Lost(true);
+        emit Polled();
+    }
+    busy_ = false;
+    emit Finished();
+}
+
+void Poll_Cycle::Write_Pending_Counter()
+{
+    const std::optional<Pending_Writes> pending = std::exchange(pending_counter_, std::nullopt);
+    if (!pending) return;
+    std::optional<std::vector<maintenance::Register_Write>> writes = pending->writes;
+    if (pending->counter == Counter::Clock) writes = maintenance::Clock_Writes(clock());
+    if (!writes) return;  // the PC's clock left the years the module can hold since Set was pressed
+    emit Counter_Writing(pending->counter, true);
+    // Each register only after the one before it was echoed; Cancel leaves the rest unwritten.
+    for (const maintenance::Register_Write& w : *writes)
+        if (!link_.WriteConfig_Value(comlink::Broadcast_Address, comlink::Function::Write_Single_Register, w.reg, w.value))
+            break;
+    emit Counter_Writing(pending->counter, false);
+}
+
+void Poll_Cycle::Send_Pending_Command()
+{
+    const int pending = std::exchange(pending_command_, 0);
+    if (pending == 0) return;
+    const int coil = pending - 1;
+    constexpr int f = comlink::Function::Write_Single_Coil;
+    if (coil != Inhibit_Load_Coil(state_.auto_start)) {
+        link_.WriteConfig_Value(address_, f, coil, comlink::Coil_On);
+        return;
+    }
+    // Inhibit-load operates when it is off and releases when it is on.
+    if (state_.inhibit_load_on) {
+        link_.WriteConfig_Value(address_, f, coil, comlink::Coil_Off);
+        return;
+    }
+    if (link_.WriteConfig_Value(address_, f, coil, comlink::Coil_On)) {
+        state_.inhibit_load_on = true;
+        state_.inhibit_caption = Cancel_Inhibit_Caption(language_);
+    }
+}
+
+void Poll_Cycle::Apply_Measurements(const QByteArray& reply)
+{
+    const Label_Texts texts = state_.auto_start ? Set_Display_Value_331_A(reply, state_.display)
+                                                : Set_Display_Value_352_A(reply, state_.display);
+    for (auto it = texts.begin(); it != texts.end(); ++it) state_.readings[it.key()] = it.value();
+}
+
+void Poll_Cycle::Apply_Status(const QByteArray& reply)
+{
+    const QString alarm_lamp = QStringLiteral("Test_Misc_Lamp(5)");
+    const Colour alarm_now = state_.colours.value(alarm_lamp, Colour::White) == Colour::Red ? Colour::Red : Colour::White;
+    const Status_View view = Display_Status_331_352(reply, language_, state_.auto_start, state_.lists, alarm_now);
+    for (auto it = view.colours.begin(); it != view.colours.end(); ++it) state_.colours[it.key()] = it.value();
+    for (auto it = view.visible.begin(); it != view.visible.end(); ++it) state_.visible[it.key()] = it.value();
+    if (view.inhibit_caption) state_.inhibit_caption = view.inhibit_caption;
+    if (view.inhibit_load_on) state_.inhibit_load_on = *view.inhibit_load_on;
+}
+
+}  // namespace monitor

@@ -1,0 +1,106 @@
+#pragma once
+#include "maintenance/Counter_Registers.h"
+#include "monitor/Live_State.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace comlink {
+class Link;
+}
+
+namespace monitor {
+
+enum class Counter { Run_Time, Energy, Clock };
+
+// One live session with a controller: the connection and identification sequence, the poll tick,
+// the queue of pending remote commands and counter writes, the blink phase, the inhibit-load state,
+// the voltage modes and the link state. The window and `kpl monitor` both drive one of these and
+// show its Live_State; neither decides anything from what a control shows.
+//
+// Runs never overlap: a Tick or Connect that comes while one is under way (a nested event loop
+// lets timers through while a reply is awaited) returns at once.
+class Poll_Cycle : public QObject {
+    Q_OBJECT
+public:
+    explicit Poll_Cycle(comlink::Link& link, QObject* parent = nullptr);
+
+    void Set_Language(const QString& Language) { language_ = Language; }
+    void Set_Address(int Ats_Addr) { address_ = Ats_Addr; }
+    int Address() const { return address_; }
+    // The model chosen in the editor; identification sets it from the module.
+    void Set_Model(bool auto_start) { state_.auto_start = auto_start; }
+    // The editor's unit choices (list positions). Without them, the units the module's own
+    // configuration selects are taken on connecting.
+    void Set_Units(int temperature_unit, int pressure_unit);
+
+    // Opens the port again once it vanished (an adapter pulled and plugged back); true when open.
+    std::function<bool()> reopen_port;
+    // The PC's clock, for the clock setting; replaceable by tests.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+
+    const Live_State& State() const { return state_; }
+    bool Busy() const { return busy_; }
+
+    // The connection sequence: the identification block, the module information and the summary.
+    // True when the module was identified.
+    bool Connect();
+    // One poll tick: reconnects when the link was lost, then the pending counter writes, the
+    // pending command, the measurement read and the status read.
+    void Tick();
+    // One step of the alarm annunciation's blink.
+    void Blink_Step() { state_.shutdown_blink = !state_.shutdown_blink; }
+    // Switches the mains (0) or generator (1) voltages between line-to-neutral and line-to-line.
+    void Toggle_Voltage_Mode(int which);
+
+    // A remote command for the next tick: coil + 1 of the model, as Command_Of_Button gives it.
+    // A later command replaces one not yet sent.
+    void Queue_Command(int pending_command) { pending_command_ = pending_command; }
+    int Pending_Command() const { return pending_command_; }
+    // Counter registers for the next tick. For the clock the values are taken from `clock` as the
+    // writes go out; `writes` is then ignored.
+    void Queue_Counter(Counter counter, std::vector<maintenance::Register_Write> writes = {});
+    std::optional<Counter> Pending_Counter() const;
+
+signals:
+    // The identification block named the model: the face reshapes for it.
+    void Model_Identified(bool auto_start);
+    // The connection sequence ended; `identified` as Connect returns.
+    void Connected(bool identified);
+    // A tick starts talking to the module.
+    void Exchange_Started();
+    // A tick read the module; State() holds its results.
+    void Polled();
+    // Every Tick and Connect ends with this, whatever happened.
+    void Finished();
+    void Link_Lost_Changed(bool lost);
+    // The counter writes of the queue go out (running) and are done (not running).
+    void Counter_Writing(Counter counter, bool running);
+
+private:
+    bool Connect_Sequence();
+    void Set_Link_Lost(bool lost);
+    void Write_Pending_Counter();
+    void Send_Pending_Command();
+    void Apply_Measurements(const QByteArray& reply);
+    void Apply_Status(const QByteArray& reply);
+
+    comlink::Link& link_;
+    QString language_;
+    int address_ = 1;
+    bool units_from_editor_ = false;
+    bool busy_ = false;
+    int pending_command_ = 0;  // coil + 1; 0 for none
+    struct Pending_Writes {
+        Counter counter;
+        std::vector<maintenance::Register_Write> writes;
+    };
+    std::optional<Pending_Writes> pending_counter_;
+    Live_State state_;
+};
+
+}  // namespace monitor
