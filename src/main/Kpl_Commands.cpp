@@ -1,15 +1,13 @@
 #include "main/Kpl_Commands.h"
 
-#include "app/Console_Prompter.h"
+#include "main/Kpl_Support.h"
+
 #include "access/Builtin_Passwords.h"
 #include "access/Password_Store.h"
 #include "config/Config_File.h"
 #include "config/Config_Text.h"
 #include "config/ConfigImage.h"
 #include "config/Editor_Values.h"
-#include "monitor/Measurements.h"
-#include "monitor/Poll_Requests.h"
-#include "monitor/Status_Display.h"
 #include "config/Module_Info.h"
 #include "config/Summary.h"
 #include "link/Link.h"
@@ -19,40 +17,15 @@
 #include "sim/Pty_Transport.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QEventLoop>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <QTextStream>
 
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace kpl {
 
 namespace {
-
-QTextStream& Out()
-{
-    static QTextStream out(stdout);
-    return out;
-}
-
-int Fail(const QString& what)
-{
-    QTextStream(stderr) << "kpl: " << what << Qt::endl;
-    return Exit_Failure;
-}
-
-int Usage_Error(const QString& what)
-{
-    QTextStream(stderr) << "kpl: " << what << Qt::endl;
-    return Exit_Usage;
-}
 
 int Run_Ports(const Options& options, const QStringList& args)
 {
@@ -65,31 +38,13 @@ int Run_Ports(const Options& options, const QStringList& args)
     return Exit_Ok;
 }
 
-// An open port and a link on it, for the commands that talk to a controller.
-struct Session {
-    comlink::Qt_Serial_Port port;
-    app::Console_Prompter prompter;
-    comlink::Link link{port, prompter};
-};
-
-int Open_Session(const Options& options, Session& session)
-{
-    if (options.ports.isEmpty()) return Usage_Error(QStringLiteral("this command needs --port PATH"));
-    const QString device = options.ports.first();
-    const auto result = session.port.Open(device);
-    if (result != comlink::Serial_Port::Open_Result::Opened)
-        return Fail(comlink::Describe_Open_Failure(result, device, session.port.Error_Text()));
-    session.link.Set_Language(options.Language);
-    return Exit_Ok;
-}
-
 int Run_Identify(const Options& options, const QStringList& args)
 {
     if (!args.isEmpty()) return Usage_Error(QStringLiteral("identify takes no arguments"));
     Session session;
     if (const int status = Open_Session(options, session)) return status;
     config::Module_Identity identity;
-    const QString where = QStringLiteral("address %1 on %2").arg(options.address).arg(options.ports.first());
+    const QString where = Where(options);
     switch (config::Identify_Module(session.link, options.address, identity)) {
     case config::Identify_Step::Configuration_Block:
         return Fail(QStringLiteral("no valid configuration block from the controller at %1").arg(where));
@@ -99,23 +54,14 @@ int Run_Identify(const Options& options, const QStringList& args)
         break;
     }
     // The summary comes from its own block read (count field 0), as on connecting.
-    if (!session.link.Read(options.address, 3, config::First_Register, 0, comlink::Config_Block_ComCount))
-        return Fail(QStringLiteral("no valid configuration summary from the controller at %1").arg(where));
-    const std::optional<config::ConfigImage> summary = config::ConfigImage::From_Block(session.link.ReplyBuffer());
+    const std::optional<config::ConfigImage> summary =
+        config::Read_Config_Block(session.link, options.address, config::Block_Read::Summary);
+    if (!summary) return Fail(QStringLiteral("no valid configuration summary from the controller at %1").arg(where));
     Out() << "model\t" << config::Module_Type_Text(identity.auto_start, options.Language) << Qt::endl;
     Out() << "version\t" << identity.version << Qt::endl;
     Out() << "date\t" << identity.date << Qt::endl;
     for (const QString& line : config::Summary_Lines(*summary, options.Language)) Out() << line << Qt::endl;
     return Exit_Ok;
-}
-
-// Ends the event loop on SIGINT or SIGTERM (through a socket pair, the one safe way out of a
-// signal handler).
-int signal_fds[2] = {-1, -1};
-void On_Signal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signal_fds[0], &c, 1);
 }
 
 int Run_Sim(const Options&, const QStringList& args)
@@ -151,12 +97,7 @@ int Run_Sim(const Options&, const QStringList& args)
     QString error;
     if (!transport.Start(link_path, &error)) return Fail(error);
 
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signal_fds) == 0) {
-        std::signal(SIGINT, On_Signal);
-        std::signal(SIGTERM, On_Signal);
-    }
-    QSocketNotifier on_signal(signal_fds[1], QSocketNotifier::Read);
-    QObject::connect(&on_signal, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
+    On_Interrupt(qApp, [] { QCoreApplication::quit(); });
 
     Out() << "simulated " << (model_name == QLatin1String("asm") ? "Auto Start Module" : "AMF Module")
           << " at address " << address << " on " << transport.Port_Path() << " (" << transport.Slave_Device() << ")"
@@ -187,12 +128,9 @@ int Run_Read_Config(const Options& options, const QStringList& args)
     if (args.size() != 1) return Usage_Error(QStringLiteral("read-config takes one file name"));
     Session session;
     if (const int status = Open_Session(options, session)) return status;
-    if (!session.link.Read(options.address, 3, config::First_Register, comlink::Config_Block_Length,
-                           comlink::Config_Block_ComCount))
-        return Fail(QStringLiteral("no valid configuration block from the controller at address %1 on %2")
-                        .arg(options.address)
-                        .arg(options.ports.first()));
-    const config::ConfigImage image = *config::ConfigImage::From_Block(session.link.ReplyBuffer());
+    const std::optional<config::ConfigImage> block = config::Read_Config_Block(session.link, options.address);
+    if (!block) return Fail(QStringLiteral("no valid configuration block from the controller at %1").arg(Where(options)));
+    const config::ConfigImage& image = *block;
     // The same road as the editor: decode into the editor's values, then encode them for the file.
     config::Editor_Values values = config::Factory_Values();
     const QStringList refused = config::EditConfig_Value(values, image);
@@ -247,57 +185,6 @@ int Run_Show_Config(const Options& options, const QStringList& args)
     return Exit_Ok;
 }
 
-int Run_Monitor(const Options& options, const QStringList& args)
-{
-    int count = 1;
-    if (args.size() == 2 && args[0] == QLatin1String("--count")) count = args[1].toInt();
-    else if (!args.isEmpty()) return Usage_Error(QStringLiteral("monitor takes --count N"));
-    if (count < 1) return Usage_Error(QStringLiteral("--count takes a positive number"));
-    Session session;
-    if (const int status = Open_Session(options, session)) return status;
-    config::Module_Identity identity;
-    config::ConfigImage image;
-    if (config::Identify_Module(session.link, options.address, identity, &image) == config::Identify_Step::Configuration_Block)
-        return Fail(QStringLiteral("no valid configuration block from the controller at address %1").arg(options.address));
-    const config::Summary_View summary = config::Set_Display_Value_B(image, options.Language);
-    monitor::Display_Options display;
-    display.BA1_Type = summary.sensors[0].type;
-    display.BA2_Type = summary.sensors[1].type;
-    display.BA3_Type = summary.sensors[2].type;
-    monitor::State_Lists lists;
-    QTimer pace;
-    pace.setSingleShot(true);
-    for (int poll = 0; poll < count; ++poll) {
-        if (poll > 0) {  // one poll a second, as the tool's own
-            QEventLoop wait;
-            QObject::connect(&pace, &QTimer::timeout, &wait, &QEventLoop::quit);
-            pace.start(1000);
-            wait.exec();
-        }
-        const monitor::Read_Request m = monitor::Measurement_Request(identity.auto_start);
-        const monitor::Read_Request s = monitor::Status_Request(identity.auto_start);
-        if (!session.link.Read(options.address, m.function, m.start, m.count, m.reply_length))
-            return Fail(QStringLiteral("no valid measurement reply"));
-        const monitor::Label_Texts texts = identity.auto_start
-                                               ? monitor::Set_Display_Value_331_A(session.link.ReplyBuffer(), display)
-                                               : monitor::Set_Display_Value_352_A(session.link.ReplyBuffer(), display);
-        if (!session.link.Read(options.address, s.function, s.start, s.count, s.reply_length))
-            return Fail(QStringLiteral("no valid status reply"));
-        monitor::Display_Status_331_352(session.link.ReplyBuffer(), options.Language, identity.auto_start, lists,
-                                        monitor::Colour::White);
-        QStringList names = texts.keys();
-        names.sort();
-        for (const QString& name : names) Out() << name << '\t' << texts[name] << Qt::endl;
-        const std::pair<const char*, const QStringList*> state[] = {{"mains", &lists.MAINS_State_List},
-                                                                    {"gens", &lists.GENS_State_List},
-                                                                    {"warning", &lists.WARN_List},
-                                                                    {"shutdown", &lists.SHUTDOWN_List}};
-        for (auto [name, list] : state) Out() << name << '\t' << list->join(QStringLiteral("; ")) << Qt::endl;
-        if (poll + 1 < count) Out() << Qt::endl;
-    }
-    return Exit_Ok;
-}
-
 int Run_Set_Builtin_Password(const Options& options, const QStringList& args)
 {
     if (args.size() != 1 || (args.first() != QLatin1String("superuser") && args.first() != QLatin1String("special")))
@@ -324,7 +211,9 @@ const std::vector<Command>& Commands()
         {QStringLiteral("identify"),
          QStringLiteral("identify                    print the module's model, version, date and configuration summary"), Run_Identify},
         {QStringLiteral("monitor"),
-         QStringLiteral("monitor [--count N]          poll the module N times, a second apart, and print the readings"),
+         QStringLiteral("monitor [--count N] [--json] [--csv FILE]\n"
+                        "                            poll the module once a second (N times, else until Ctrl-C) and print\n"
+                        "                            every reading, lamp, contact, LED and state list"),
          Run_Monitor},
         {QStringLiteral("read-config"),
          QStringLiteral("read-config FILE.Kpl         read the module's configuration and save it as a file"),

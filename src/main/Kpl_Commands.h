@@ -28,4 +28,6 @@ struct Command {
 
 const std::vector<Command>& Commands();
 
+int Run_Monitor(const Options& options, const QStringList& args);
+
 }  // namespace kpl

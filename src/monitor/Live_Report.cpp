@@ -3,6 +3,10 @@
 #include "i18n/Chinese_Captions.h"
 #include "i18n/Language.h"
 
+#include <QJsonArray>
+
+#include <algorithm>
+
 namespace monitor {
 
 namespace {
@@ -183,6 +187,96 @@ QStringList Reading_Keys(bool auto_start)
     for (const Reading_Row& row : Rows)
         if (!(row.amf_only && auto_start)) keys << QLatin1String(row.key);
     return keys;
+}
+
+namespace {
+QString Timestamp(const QDateTime& time) { return time.toString(Qt::ISODateWithMs); }
+
+QString Csv_Field(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QString State_Word(const Reported_Indicator& i, bool chinese)
+{
+    static const i18n::Bilingual on{"on", "亮"}, off{"off", "灭"}, closed{"closed", "闭合"}, open{"open", "断开"},
+        active{"active", "输出"}, inactive{"inactive", "无输出"};
+    switch (i.kind) {
+    case Indicator_Kind::Lamp: return (i.on ? on : off).Pick(chinese);
+    case Indicator_Kind::Contact: return (i.on ? closed : open).Pick(chinese);
+    case Indicator_Kind::Led: break;
+    }
+    return (i.on ? active : inactive).Pick(chinese);
+}
+}  // namespace
+
+QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, const QString& Language)
+{
+    const bool chinese = i18n::Is_Chinese(Language);
+    static const i18n::Bilingual list_names[] = {
+        {"Mains state", "市电状态"}, {"Generator state", "油机状态"}, {"Warnings", "警告"}, {"Shutdowns", "停机"}};
+    const QStringList* list_entries[] = {&lists.MAINS_State_List, &lists.GENS_State_List, &lists.WARN_List,
+                                         &lists.SHUTDOWN_List};
+    std::vector<std::pair<QString, QString>> rows;
+    for (const Reported_Reading& r : report.readings)
+        rows.emplace_back(r.name, r.unit.isEmpty() ? r.text : r.text + QLatin1Char(' ') + r.unit);
+    for (const Reported_Indicator& i : report.indicators) rows.emplace_back(i.name, State_Word(i, chinese));
+    for (int k = 0; k < 4; ++k) rows.emplace_back(list_names[k].Pick(chinese), list_entries[k]->join(QStringLiteral("; ")));
+    qsizetype width = 0;
+    for (const auto& row : rows) width = std::max(width, row.first.size());
+    QStringList lines;
+    for (const auto& [name, value] : rows) lines << (name.leftJustified(width + 2) + value).trimmed();
+    return lines;
+}
+
+QJsonObject Json_Object(const Live_State& state, const Live_Report& report, const QDateTime& time)
+{
+    QJsonObject readings;
+    for (const Reported_Reading& r : report.readings) {
+        QJsonObject o{{"name", r.name}, {"text", r.text}, {"unit", r.unit}};
+        o.insert("value", r.number ? QJsonValue(*r.number) : QJsonValue());
+        readings.insert(r.key, o);
+    }
+    QJsonObject lamps, contacts, leds;
+    for (const Reported_Indicator& i : report.indicators) {
+        QJsonObject& group = i.kind == Indicator_Kind::Lamp ? lamps : i.kind == Indicator_Kind::Contact ? contacts : leds;
+        group.insert(i.key, QJsonObject{{"name", i.name}, {"on", i.on}});
+    }
+    const auto array = [](const QStringList& list) { return QJsonArray::fromStringList(list); };
+    return QJsonObject{
+        {"time", Timestamp(time)},
+        {"link", state.link_lost ? "lost" : "ok"},
+        {"model", state.auto_start ? "ASM" : "AMF"},
+        {"version", state.version},
+        {"normal", report.normal},
+        {"readings", readings},
+        {"lamps", lamps},
+        {"contacts", contacts},
+        {"leds", leds},
+        {"lists", QJsonObject{{"mains", array(state.lists.MAINS_State_List)},
+                              {"generator", array(state.lists.GENS_State_List)},
+                              {"warnings", array(state.lists.WARN_List)},
+                              {"shutdowns", array(state.lists.SHUTDOWN_List)}}},
+    };
+}
+
+QString Csv_Header(bool auto_start)
+{
+    return QStringLiteral("time,") + Reading_Keys(auto_start).join(QLatin1Char(','));
+}
+
+QString Csv_Row(const Live_Report& report, bool auto_start, const QDateTime& time)
+{
+    QStringList fields{Timestamp(time)};
+    for (const QString& key : Reading_Keys(auto_start)) {
+        QString field;
+        for (const Reported_Reading& r : report.readings)
+            if (r.key == key) field = r.text;
+        fields << Csv_Field(field);
+    }
+    return fields.join(QLatin1Char(','));
 }
 
 }  // namespace monitor

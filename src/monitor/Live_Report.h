@@ -1,7 +1,10 @@
 #pragma once
 #include "monitor/Live_State.h"
 
+#include <QDateTime>
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -39,5 +42,16 @@ Live_Report Describe_Live_State(const Live_State& state, const QString& Language
 
 // Every reading key of a model, in report order: the columns of a CSV log.
 QStringList Reading_Keys(bool auto_start);
+
+// The report for people: one "name  value unit" line each, names padded to one column, then the
+// four state lists.
+QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, const QString& Language);
+
+// The report for scripts, one object per poll (the keys are documented in the README).
+QJsonObject Json_Object(const Live_State& state, const Live_Report& report, const QDateTime& time);
+
+// A CSV log: the header once, then one row per poll; a reading not reported is an empty field.
+QString Csv_Header(bool auto_start);
+QString Csv_Row(const Live_Report& report, bool auto_start, const QDateTime& time);
 
 }  // namespace monitor

@@ -38,7 +38,8 @@ public:
     // configuration selects are taken on connecting.
     void Set_Units(int temperature_unit, int pressure_unit);
 
-    // Opens the port again once it vanished (an adapter pulled and plugged back); true when open.
+    // Called before each attempt to connect again: makes sure the port is open, opening it again when
+    // it vanished (an adapter pulled and plugged back); true when open.
     std::function<bool()> reopen_port;
     // The PC's clock, for the clock setting; replaceable by tests.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };

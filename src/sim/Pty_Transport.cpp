@@ -48,11 +48,12 @@ bool Pty_Transport::Start(const QString& link_path, QString* error)
         Stop();
         return false;
     };
-    master_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    // Close-on-exec: a program started meanwhile (a kpl run by a test) must not keep the line alive.
+    master_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (master_fd_ < 0 || grantpt(master_fd_) != 0 || unlockpt(master_fd_) != 0)
         return fail(QStringLiteral("cannot create a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     slave_name_ = QString::fromLocal8Bit(ptsname(master_fd_));
-    slave_fd_ = ::open(ptsname(master_fd_), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    slave_fd_ = ::open(ptsname(master_fd_), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (slave_fd_ < 0) return fail(QStringLiteral("cannot open %1").arg(slave_name_));
     Make_Raw(slave_fd_);
     Make_Raw(master_fd_);

@@ -1,6 +1,8 @@
 """A controller written here in Python, independently of the project's simulator: it answers on a
-pseudo-terminal with a configuration block and identity reply it builds itself (CRC from
-pymodbus); `kpl identify` must report what it holds and `kpl read-config` must save it."""
+pseudo-terminal with a configuration block, identity, measurement and coil replies it builds itself
+(CRC from pymodbus); `kpl identify` must report what it holds, `kpl read-config` must save it and
+`kpl monitor --json` must decode its readings, lamps, contacts, LEDs and lists."""
+import json
 import os
 import struct
 import subprocess
@@ -23,7 +25,7 @@ def block(words):
     return data + struct.pack(">H", checksum)
 
 
-def controller(master, words, version, date, address):
+def controller(master, words, version, date, address, registers=None, coils=None):
     pending = b""
     while True:
         try:
@@ -40,17 +42,26 @@ def controller(master, words, version, date, address):
             function, start, count = frame[1], struct.unpack(">H", frame[2:4])[0], struct.unpack(">H", frame[4:6])[0]
             if function == 3 and start == 4096 and count in (0, 384):
                 os.write(master, block(words))
+            elif function == 3 and start == 0 and registers is not None and count == len(registers):
+                data = b"".join(struct.pack(">H", r) for r in registers)
+                os.write(master, with_crc(bytes([address, 3, len(data)]) + data))
+            elif function == 1 and start == 0 and coils is not None:
+                packed = bytearray((count + 7) // 8)
+                for n in coils:
+                    packed[n // 8] |= 1 << (n % 8)
+                os.write(master, with_crc(bytes([address, 1, len(packed)]) + bytes(packed)))
             elif function == 17:
                 body = bytes([address, 17, 16]) + bytes(2) + version + bytes(4) + date + bytes(4)
                 os.write(master, with_crc(body))
 
 
-def start_controller(words, version, date, address):
+def start_controller(words, version, date, address, registers=None, coils=None):
     master, slave = os.openpty()
     tty.setraw(slave)
     link = os.path.join(tempfile.mkdtemp(), "foreign")
     os.symlink(os.ttyname(slave), link)
-    threading.Thread(target=controller, args=(master, words, version, date, address), daemon=True).start()
+    threading.Thread(target=controller, args=(master, words, version, date, address, registers, coils),
+                     daemon=True).start()
     return link
 
 
@@ -100,9 +111,57 @@ def check_read_config(kpl):
     print("ok: read-config saves a foreign controller's configuration word for word")
 
 
+def check_monitor(kpl):
+    """monitor --json decodes an AMF controller's replies with the units its configuration selects."""
+    words = [0] * 191
+    words[70], words[71], words[87] = 2, 2, 2   # degrees F, bar, AMF
+    registers = [0] * 28
+    registers[0:3] = [230, 231, 232]             # mains voltages
+    registers[6:9] = [100, 101, 102]             # load currents
+    registers[9], registers[10] = 55, 245        # kW, battery in tenths of a volt
+    registers[11], registers[12] = 80, 300       # degrees C, kPa
+    registers[15], registers[16], registers[17] = 500, 0, 0
+    registers[18:20] = [0x0012, 0x3456]          # run time 1234 h 56 min, packed decimal
+    registers[21:23] = [0x0001, 0x2345]          # energy 12345 kWh
+    registers[23], registers[24] = 850, 65       # power factor in thousandths, kVA
+    registers[25:28] = [0x0823, 0x0013, 0x1226]  # s m, h d, month year
+    coils = [18, 38, 46, 11, 42, 54]  # auto, mains closed, its input, low fuel, input 1 closed, mains relay
+    link = start_controller(words, bytes([0x01, 0x05]), bytes([0x20, 0x08, 0x05, 0x25]), 3, registers, coils)
+    result = subprocess.run([kpl, "--port", link, "--address", "3", "monitor", "--count", "1", "--json"],
+                            capture_output=True, text=True, timeout=30)
+    if result.returncode != 0:
+        print("FAIL: monitor", result.returncode, result.stderr)
+        sys.exit(1)
+    poll = json.loads(result.stdout)
+    readings = {k: (v["text"], v["unit"]) for k, v in poll["readings"].items()}
+    expected = {
+        "mains_voltage_1": ("230", "V"), "mains_voltage_3": ("232", "V"), "mains_frequency": ("50.0", "Hz"),
+        "load_current_2": ("101", "A"), "active_power": ("55", "kW"), "battery_voltage": ("24.5", "V"),
+        "engine_temperature": ("176", "°F"), "oil_pressure": ("3.0", "Bar"), "run_time": ("1234:56", "h:min"),
+        "energy": ("12345", "kWh"), "power_factor": ("0.85", ""), "apparent_power": ("65", "kVA"),
+        "controller_clock": ("2026-12-13 00:23:08", ""),
+    }
+    wrong = {k: (readings.get(k), v) for k, v in expected.items() if readings.get(k) != v}
+    indicators = {
+        ("lamps", "auto_mode"): True, ("lamps", "manual_mode"): False, ("lamps", "mimic_mains_breaker"): True,
+        ("contacts", "input_1"): True, ("contacts", "input_2"): False, ("leds", "mains_close_relay"): True,
+        ("leds", "fuel_relay"): False, ("contacts", "mains_closed_input"): True,
+    }
+    for (group, key), on in indicators.items():
+        if poll[group].get(key, {}).get("on") != on:
+            wrong[group + "." + key] = (poll[group].get(key), on)
+    if poll["lists"]["mains"] != ["Mains closed"] or poll["lists"]["warnings"] != ["Low fuel level"]:
+        wrong["lists"] = poll["lists"]
+    if wrong:
+        print("FAIL: monitor decoding (got, expected):", wrong)
+        sys.exit(1)
+    print("ok: kpl monitor --json decodes a controller it did not write")
+
+
 def main():
     kpl = sys.argv[1]
     check_read_config(kpl)
+    check_monitor(kpl)
     words = [0] * 191
     words[48:54] = [1, 27, 0, 28, 18, 10]  # inputs: not used, manual stop, empty, empty, breaker, gen closed
     words[60:64] = [23, 60, 61, 2]        # outputs: close mains, " Not used", empty, common alarm

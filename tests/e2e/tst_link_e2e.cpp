@@ -14,6 +14,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <sys/stat.h>
 
@@ -96,17 +100,90 @@ private slots:
         QVERIFY(r.out.contains(QStringLiteral("\nac system\t")));
     }
 
-    void kpl_monitor_prints_the_readings()
+    void kpl_monitor_names_every_value()
     {
         sim::Controller_Model controller(sim::Model::Amf, 1);
         sim::Pty_Transport transport(controller);
         QVERIFY(transport.Start(dir.filePath("monitor")));
-        const Kpl_Result r = Run_Kpl({"--port", dir.filePath("monitor"), "monitor"});
+        const Kpl_Result r = Run_Kpl({"--port", dir.filePath("monitor"), "monitor", "--count", "1"});
         QCOMPARE(r.status, 0);
-        QVERIFY2(r.out.contains(QRegularExpression("MAINS_Freq_Label\t(49\\.9|50\\.0|50\\.1)\n")), qPrintable(r.out));
-        QVERIFY(r.out.contains("GENS_Freq_Label\t0.0\n"));
-        QVERIFY(r.out.contains("gens\tStop mode\n"));
-        QVERIFY(r.out.contains("mains\tMains closed\n"));
+        QVERIFY2(r.out.contains(QRegularExpression("\nMains frequency +(49\\.9|50\\.0|50\\.1) Hz\n")), qPrintable(r.out));
+        QVERIFY(r.out.contains(QRegularExpression("\nGenerator frequency +0\\.0 Hz\n")));
+        QVERIFY(r.out.contains(QRegularExpression("\nController clock +20\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\n")));
+        QVERIFY(r.out.contains(QRegularExpression("\nGenerator state +Stop mode\n")));
+        QVERIFY(r.out.contains(QRegularExpression("\nMains state +Mains closed\n")));
+        QVERIFY(!r.out.contains("_Label"));
+
+        const Kpl_Result json = Run_Kpl({"--port", dir.filePath("monitor"), "monitor", "--count", "2", "--json"});
+        QCOMPARE(json.status, 0);
+        const QStringList lines = json.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        const QJsonObject poll = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+        QCOMPARE(poll["link"].toString(), QStringLiteral("ok"));
+        QCOMPARE(poll["model"].toString(), QStringLiteral("AMF"));
+        const QJsonObject battery = poll["readings"].toObject()["battery_voltage"].toObject();
+        QCOMPARE(battery["unit"].toString(), QStringLiteral("V"));
+        QVERIFY(battery["value"].toDouble() > 20);
+        QCOMPARE(battery["text"].toString(), QString::number(battery["value"].toDouble(), 'f', 1));
+        QCOMPARE(poll["readings"].toObject()["engine_temperature"].toObject()["unit"].toString(), QStringLiteral("°C"));
+        QVERIFY(poll["lamps"].toObject()["manual_mode"].toObject()["on"].toBool());
+        QVERIFY(poll["contacts"].toObject()["mains_closed_input"].toObject()["on"].toBool());
+        QVERIFY(poll["leds"].toObject()["mains_close_relay"].toObject()["on"].toBool());
+        QCOMPARE(poll["lists"].toObject()["mains"].toArray().first().toString(), QStringLiteral("Mains closed"));
+    }
+
+    void kpl_monitor_logs_csv()
+    {
+        sim::Controller_Model controller(sim::Model::Auto_Start, 1);
+        sim::Pty_Transport transport(controller);
+        QVERIFY(transport.Start(dir.filePath("csv-module")));
+        const QString log = dir.filePath("log.csv");
+        for (int run = 0; run < 2; ++run)
+            QCOMPARE(Run_Kpl({"--port", dir.filePath("csv-module"), "monitor", "--count", "1", "--csv", log}).status, 0);
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList rows = QString::fromUtf8(f.readAll()).trimmed().split('\n');
+        QCOMPARE(rows.size(), 3);  // the header once, a row per poll
+        QVERIFY(rows[0].startsWith("time,generator_voltage_1,"));
+        QVERIFY(!rows[0].contains("mains_"));
+        QCOMPARE(rows[1].count(','), rows[0].count(','));
+    }
+
+    void kpl_monitor_rides_out_an_unplug()
+    {
+        const QString path = dir.filePath("replug");
+        sim::Controller_Model controller(sim::Model::Amf, 1);
+        auto transport = std::make_unique<sim::Pty_Transport>(controller);
+        QVERIFY(transport->Start(path));
+
+        QProcess kpl;
+        kpl.start(Kpl_Path(), {"--port", path, "monitor", "--json"});
+        QString out, err;
+        const auto wait_for = [&](QString& text, QProcess::ProcessChannel channel, const QString& what) {
+            QSignalSpy more(&kpl, channel == QProcess::StandardOutput ? &QProcess::readyReadStandardOutput
+                                                                      : &QProcess::readyReadStandardError);
+            for (int i = 0; i < 20 && !text.contains(what); ++i) {
+                if (!more.wait(3000)) break;
+                text += QString::fromUtf8(channel == QProcess::StandardOutput ? kpl.readAllStandardOutput()
+                                                                              : kpl.readAllStandardError());
+            }
+            return text.contains(what);
+        };
+        QVERIFY(wait_for(out, QProcess::StandardOutput, "\"link\":\"ok\""));
+        transport.reset();  // pulled
+        QVERIFY2(wait_for(err, QProcess::StandardError, "link lost"), qPrintable(err));
+        out.clear();
+        QElapsedTimer back;
+        transport = std::make_unique<sim::Pty_Transport>(controller);  // plugged back, as another device
+        QVERIFY(transport->Start(path));
+        back.start();
+        QVERIFY2(wait_for(err, QProcess::StandardError, "link back"), qPrintable(err));
+        QVERIFY(wait_for(out, QProcess::StandardOutput, "\"link\":\"ok\""));
+        QVERIFY2(back.elapsed() < 2500, qPrintable(QString::number(back.elapsed())));  // within two ticks
+        QCOMPARE(kpl.state(), QProcess::Running);
+        kpl.terminate();  // as Ctrl-C
+        QVERIFY(kpl.waitForFinished(5000));
+        QCOMPARE(kpl.exitCode(), 0);
     }
 
     void kpl_refuses_what_is_not_a_configuration_file()

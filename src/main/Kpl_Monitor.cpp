@@ -1,0 +1,142 @@
+// kpl monitor: the live session of the window, printed for people (plain), scripts (--json) and
+// long-term logs (--csv).
+#include "main/Kpl_Support.h"
+
+#include "monitor/Live_Report.h"
+#include "monitor/Poll_Cycle.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTimer>
+
+namespace kpl {
+
+namespace {
+
+struct Monitor_Options {
+    int count = 0;  // 0: until interrupted
+    bool json = false;
+    QString csv_path;
+};
+
+std::optional<Monitor_Options> Parse(const QStringList& args, int* status)
+{
+    Monitor_Options o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--json")) {
+            o.json = true;
+        } else if (a == QLatin1String("--count") && i + 1 < args.size()) {
+            bool ok = false;
+            o.count = args[++i].toInt(&ok);
+            if (!ok || o.count < 1) {
+                *status = Usage_Error(QStringLiteral("--count takes a positive number"));
+                return std::nullopt;
+            }
+        } else if (a == QLatin1String("--csv") && i + 1 < args.size()) {
+            o.csv_path = args[++i];
+        } else {
+            *status = Usage_Error(QStringLiteral("monitor: unexpected %1 (monitor [--count N] [--json] [--csv FILE])").arg(a));
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+// Appends one row per poll; the header goes first into a new or empty file.
+class Csv_Log {
+public:
+    bool Open(const QString& path)
+    {
+        file_.setFileName(path);
+        return file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    }
+    bool Is_Open() const { return file_.isOpen(); }
+    QString Error() const { return QStringLiteral("%1 cannot be written: %2").arg(file_.fileName(), file_.errorString()); }
+    bool Append(const monitor::Live_Report& report, bool auto_start, const QDateTime& time)
+    {
+        QByteArray text;
+        if (file_.size() == 0) text += monitor::Csv_Header(auto_start).toUtf8() + '\n';
+        text += monitor::Csv_Row(report, auto_start, time).toUtf8() + '\n';
+        return file_.write(text) == text.size() && file_.flush();
+    }
+
+private:
+    QFile file_;
+};
+
+}  // namespace
+
+int Run_Monitor(const Options& options, const QStringList& args)
+{
+    int status = Exit_Ok;
+    const std::optional<Monitor_Options> o = Parse(args, &status);
+    if (!o) return status;
+    Csv_Log csv;
+    if (!o->csv_path.isEmpty() && !csv.Open(o->csv_path)) return Fail(csv.Error());
+    Session session;
+    if (const int open_status = Open_Session(options, session)) return open_status;
+
+    monitor::Poll_Cycle poll(session.link);
+    poll.Set_Language(options.Language);
+    poll.Set_Address(options.address);
+    poll.reopen_port = [&session] { return session.Reopen(); };
+
+    int ticks = 0;
+    bool ever_connected = false;
+    bool said_silent = false;
+    bool last_polled = false;
+    QObject::connect(&poll, &monitor::Poll_Cycle::Link_Lost_Changed, [&](bool lost) {
+        if (lost && ever_connected) Err() << "kpl: link lost: no valid reply from the controller at " << Where(options) << Qt::endl;
+        if (!lost && ever_connected) Err() << "kpl: link back" << Qt::endl;
+        ever_connected = ever_connected || !lost;
+    });
+    QObject::connect(&poll, &monitor::Poll_Cycle::Connected, [&](bool identified) {
+        if (identified || ever_connected || std::exchange(said_silent, true)) return;
+        Err() << "kpl: no controller answers at " << Where(options) << "; trying again every second" << Qt::endl;
+    });
+    QObject::connect(&poll, &monitor::Poll_Cycle::Polled, [&] {
+        const monitor::Live_State& state = poll.State();
+        const monitor::Live_Report report = monitor::Describe_Live_State(state, options.Language);
+        const QDateTime now = QDateTime::currentDateTime();
+        if (o->json) {
+            Out() << QString::fromUtf8(QJsonDocument(monitor::Json_Object(state, report, now)).toJson(QJsonDocument::Compact))
+                  << Qt::endl;
+        } else {
+            if (ticks > 0) Out() << '\n';
+            for (const QString& line : monitor::Plain_Lines(report, state.lists, options.Language)) Out() << line << '\n';
+            Out().flush();
+        }
+        if (csv.Is_Open() && !csv.Append(report, state.auto_start, now)) {
+            status = Fail(csv.Error());
+            QCoreApplication::exit(status);
+        }
+    });
+
+    // One tick a second from tick start, as the window's timer; a tick still running when the next
+    // falls due (a silent module takes the whole reply window) skips that one.
+    QTimer pace;
+    pace.setTimerType(Qt::PreciseTimer);
+    pace.setInterval(1000);
+    const auto tick = [&] {
+        if (poll.Busy()) return;
+        poll.Tick();
+        last_polled = !poll.State().link_lost;
+        if (o->count && ++ticks >= o->count) QCoreApplication::exit(status);
+        else if (!o->count) ++ticks;
+    };
+    QObject::connect(&pace, &QTimer::timeout, tick);
+    On_Interrupt(qApp, [] { QCoreApplication::exit(Exit_Ok); });
+    QTimer::singleShot(0, [&] {
+        pace.start();
+        tick();
+    });
+    const int exit_code = QCoreApplication::exec();
+    if (exit_code != Exit_Ok) return exit_code;
+    // A counted run that ends without the module answering its last tick has failed.
+    return o->count && !last_polled ? Fail(QStringLiteral("no valid reply from the controller at %1").arg(Where(options)))
+                                    : Exit_Ok;
+}
+
+}  // namespace kpl

@@ -1,0 +1,210 @@
+// The live session without a window: connection sequence, tick order, failures and reconnects,
+// the command queue, inhibit-load, blink and units, against the simulated controller on a fake port.
+#include "common/Fake_Serial_Port.h"
+#include "common/Scripted_Prompter.h"
+#include "link/FrameCodec.h"
+#include "link/Link.h"
+#include "monitor/Live_Report.h"
+#include "monitor/Poll_Cycle.h"
+#include "sim/Controller_Model.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace monitor;
+
+namespace {
+// The simulator behind an in-memory port, with switches for the faults of a real line.
+struct Session_Fixture {
+    Fake_Serial_Port port;
+    Scripted_Prompter prompter;
+    comlink::Link link{port, prompter, 80};
+    sim::Controller_Model model;
+    Poll_Cycle poll{link};
+    bool silent = false;
+    int damage_next = 0;  // replies still to deliver with a broken checksum
+    int reopened = 0;
+
+    explicit Session_Fixture(sim::Model kind = sim::Model::Amf) : model(kind, 1)
+    {
+        port.Open(QStringLiteral("fake"));
+        port.respond = [this](const QByteArray& frame) {
+            if (silent) return;
+            std::optional<QByteArray> reply = model.Handle(frame);
+            if (!reply) return;
+            if (damage_next > 0) {
+                --damage_next;
+                (*reply)[reply->size() - 1] = static_cast<char>((*reply)[reply->size() - 1] ^ 0x5A);
+            }
+            port.Deliver_Later(*reply, 1);
+        };
+        poll.reopen_port = [this] {
+            if (port.Is_Open()) return true;
+            ++reopened;
+            return port.Open(QStringLiteral("fake")) == comlink::Serial_Port::Open_Result::Opened;
+        };
+    }
+    // Function codes of the frames written since the last call.
+    QList<int> Functions()
+    {
+        QList<int> f;
+        for (const QByteArray& frame : std::exchange(port.written, {})) f << static_cast<uint8_t>(frame[1]);
+        return f;
+    }
+};
+
+constexpr int Coils = comlink::Function::Read_Coils;
+constexpr int Regs = comlink::Function::Read_Holding_Registers;
+constexpr int Id = comlink::Function::Report_Slave_Id;
+constexpr int Coil_Write = comlink::Function::Write_Single_Coil;
+constexpr int Reg_Write = comlink::Function::Write_Single_Register;
+}  // namespace
+
+class Tst_Poll_Cycle : public QObject {
+    Q_OBJECT
+private slots:
+    void connection_and_tick_order()
+    {
+        Session_Fixture s;
+        QSignalSpy identified(&s.poll, &Poll_Cycle::Model_Identified);
+        QVERIFY(s.poll.Connect());
+        QCOMPARE(s.Functions(), (QList<int>{Regs, Id, Regs}));
+        QCOMPARE(identified.size(), 1);
+        QCOMPARE(identified[0][0].toBool(), false);
+        const Live_State& live = s.poll.State();
+        QVERIFY(!live.link_lost);
+        QCOMPARE(live.version, QStringLiteral("V1.05"));
+        QVERIFY(live.summary.has_value());
+
+        // Counter writes first, then the command, then the two reads.
+        s.poll.Queue_Counter(Counter::Energy, *maintenance::Energy_Writes("1234"));
+        s.poll.Queue_Command(1);  // start
+        s.poll.Tick();
+        QCOMPARE(s.Functions(), (QList<int>{Reg_Write, Reg_Write, Coil_Write, Regs, Coils}));
+        QCOMPARE(s.poll.Pending_Command(), 0);
+        QVERIFY(!s.poll.Pending_Counter());
+        QVERIFY(live.readings.value("MAINS_Freq_Label").startsWith("49") ||
+                live.readings.value("MAINS_Freq_Label").startsWith("50"));
+        QVERIFY(live.lists.MAINS_State_List.contains("Mains closed"));
+        QVERIFY(live.visible.value("NORMAL_Label"));
+    }
+
+    void rides_out_silence_damage_and_unplugging()
+    {
+        Session_Fixture s;
+        QSignalSpy lost(&s.poll, &Poll_Cycle::Link_Lost_Changed);
+        QVERIFY(s.poll.Connect());
+        QCOMPARE(lost.size(), 1);  // found
+        lost.clear();
+
+        // One damaged reply: lost for that tick, back on the next.
+        s.damage_next = 1;
+        s.poll.Tick();
+        QVERIFY(s.poll.State().link_lost);
+        s.poll.Tick();
+        QVERIFY(!s.poll.State().link_lost);
+        QCOMPARE(lost.size(), 2);
+        lost.clear();
+
+        // Silence: one "lost", then every tick tries to connect again without more noise.
+        s.silent = true;
+        for (int i = 0; i < 3; ++i) s.poll.Tick();
+        QCOMPARE(lost.size(), 1);
+        s.Functions();
+        s.poll.Tick();
+        QCOMPARE(s.Functions(), (QList<int>{Regs}));  // only the identification is tried
+
+        // A command given during the outage goes out once the module answers again.
+        s.poll.Queue_Command(1);
+        s.silent = false;
+        s.poll.Tick();
+        QCOMPARE(s.Functions(), (QList<int>{Regs, Id, Regs, Coil_Write, Regs, Coils}));
+        QVERIFY(!s.poll.State().link_lost);
+        QCOMPARE(lost.size(), 2);
+
+        // The adapter is pulled and plugged back: the next tick opens it again and carries on.
+        s.port.Vanish();
+        s.poll.Tick();
+        QVERIFY(s.poll.State().link_lost);
+        s.poll.Tick();
+        QCOMPARE(s.reopened, 1);
+        QVERIFY(s.port.Is_Open());
+        QVERIFY(!s.poll.State().link_lost);
+    }
+
+    void inhibit_load_operates_then_releases()
+    {
+        Session_Fixture s(sim::Model::Auto_Start);
+        QVERIFY(s.poll.Connect());
+        const int inhibit = 5;  // the auto-start model's coil
+        const auto last_write = [&] {
+            for (auto it = s.port.written.crbegin(); it != s.port.written.crend(); ++it)
+                if (static_cast<uint8_t>((*it)[1]) == Coil_Write) return *it;
+            return QByteArray();
+        };
+        s.poll.Queue_Command(inhibit + 1);
+        s.poll.Tick();
+        QCOMPARE(last_write().mid(2, 4), QByteArray::fromHex("0005ff00"));
+        QVERIFY(s.poll.State().inhibit_load_on);
+        QCOMPARE(*s.poll.State().inhibit_caption, QStringLiteral("Canel Inhibit load"));  // as the module's reply words it
+
+        s.port.written.clear();
+        s.poll.Queue_Command(inhibit + 1);
+        s.poll.Tick();
+        QCOMPARE(last_write().mid(2, 4), QByteArray::fromHex("00050000"));
+        QVERIFY(!s.poll.State().inhibit_load_on);
+        QCOMPARE(*s.poll.State().inhibit_caption, QStringLiteral("Inhibit load"));
+    }
+
+    void alarm_lamp_blinks_with_the_poll()
+    {
+        Session_Fixture s;
+        QVERIFY(s.poll.Connect());
+        s.poll.Queue_Command(3);  // emergency stop
+        s.poll.Tick();
+        QVERIFY(!s.poll.State().visible.value("NORMAL_Label"));
+        QList<Colour> seen;
+        for (int i = 0; i < 4; ++i) {
+            s.poll.Tick();
+            seen << s.poll.State().colours.value("Test_Misc_Lamp(5)");
+        }
+        QCOMPARE(seen[0] == Colour::Red, seen[1] == Colour::White);
+        QCOMPARE(seen[0], seen[2]);
+        QCOMPARE(seen[1], seen[3]);
+        QVERIFY(s.poll.State().lists.SHUTDOWN_List.contains("Emergency stop from PC"));
+        const bool phase = s.poll.State().shutdown_blink;
+        s.poll.Blink_Step();
+        QCOMPARE(s.poll.State().shutdown_blink, !phase);
+        const Live_Report report = Describe_Live_State(s.poll.State(), "Engliah");
+        QVERIFY(!report.normal);
+    }
+
+    void units_follow_the_configuration_unless_the_editor_chose()
+    {
+        Session_Fixture s;
+        config::ConfigImage image = s.model.Image();
+        image.Set_Word(config::Word::Temperature_Unit, 2);  // degrees F
+        image.Set_Word(config::Word::Pressure_Unit, 3);     // psi
+        s.model.Set_Image(image);
+        QVERIFY(s.poll.Connect());
+        s.poll.Tick();
+        QCOMPARE(s.poll.State().readings.value("Test_Lamp_Label(16)"), QStringLiteral("°F"));
+        QCOMPARE(s.poll.State().readings.value("Test_Lamp_Label(14)"), QStringLiteral("Psi"));
+        QCOMPARE(s.poll.State().readings.value("Wt_Label"), QStringLiteral("77"));  // 25 degrees C
+
+        s.poll.Set_Units(0, 1);
+        s.poll.Connect();
+        s.poll.Tick();
+        QCOMPARE(s.poll.State().readings.value("Test_Lamp_Label(16)"), QStringLiteral("°C"));
+        QCOMPARE(s.poll.State().readings.value("Test_Lamp_Label(14)"), QStringLiteral("Bar"));
+
+        s.poll.Toggle_Voltage_Mode(0);
+        s.poll.Tick();
+        const Live_Report report = Describe_Live_State(s.poll.State(), "Engliah");
+        QCOMPARE(report.readings.front().name, QStringLiteral("Mains L1-L2 voltage"));
+        QVERIFY(report.readings.front().number.value_or(0) > 390);
+    }
+};
+
+QTEST_GUILESS_MAIN(Tst_Poll_Cycle)
+#include "tst_poll_cycle.moc"
