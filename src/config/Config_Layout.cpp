@@ -16,8 +16,13 @@ std::vector<Word_Layout> Build_Layout()
     std::vector<Word_Layout> rows(Word_Count);
     const auto set = [&](int w, const QString& meaning, const QString& control, const char* unit, int min, int max,
                          K kind = K::Value, M model = M::Both) {
-        rows[w] = Word_Layout{w, meaning, control, QString::fromUtf8(unit), min, max, kind, model};
+        rows[w] = Word_Layout{w, meaning, control, QString::fromUtf8(unit), min, max, kind, model, std::nullopt};
     };
+    const auto list = [&](int w, const QString& meaning, const QString& control, int entries, editor::Vocabulary v) {
+        set(w, meaning, control, "", 1, entries, K::List_Code);
+        rows[w].vocabulary = v;
+    };
+    using V = editor::Vocabulary;
     const auto T = [](const char* s) { return QString::fromUtf8(s); };
 
     set(0, T("Mains Normal Delay"), Indexed("Start_Timers_HScroll", 0), "s", 0, 9999, K::Value, M::Amf_Only);
@@ -58,7 +63,7 @@ std::vector<Word_Layout> Build_Layout()
     set(35, T("Crank disconnect on generator frequency"), T("Gen_FDis"), "Hz", 14, 30);
     set(36, T("Crank disconnect on charge alternator voltage"), T("BATDis"), "0.1 V", 0, 300);
     set(37, T("Crank disconnect on magnetic pickup"), T("Gen_MagDis"), "RPM", 0, 3000);
-    set(38, T("Run Output Fail-safe"), T("Edit_Oiloutputs"), "", 1, 2, K::List_Code);
+    list(Word::Fuel_Output, T("Run Output Fail-safe"), T("Edit_Oiloutputs"), 2, V::FuelOutput);
     set(39, T("Low Oil pressure"), T("Low_Oil_Hscroll"), "kPa", 0, 400);
     set(40, T("Low oil press delay"), Indexed("Load_Timers_HScroll", 8), "0.1 s", 0, 200);
     set(41, T("High Temperature"), T("High_Water_HScroll"), "°C", 80, 140);
@@ -69,24 +74,26 @@ std::vector<Word_Layout> Build_Layout()
     set(46, T("Charge alternator failure"), T("Charge_Volt_HScroll"), "0.1 V", 0, 300);
     set(47, T("Gens transient Delay"), Indexed("Load_Timers_HScroll", 5), "s", 1, 25);
     for (int i = 0; i < 6; ++i) {
-        set(48 + i, QStringLiteral("Digital input %1").arg(i + 1), Indexed("Edit_DIn_Combo", i), "", 1, 27,
-            K::List_Code);
+        list(Word::Digital_Input_Function_1 + i, QStringLiteral("Digital input %1").arg(i + 1),
+             Indexed("Edit_DIn_Combo", i), 27, V::DInFunction);
         set(54 + i, QStringLiteral("Digital input%1 delay").arg(i + 1), Indexed("Analog_Timers_HScroll", i), "0.1 s", 0,
             200);
     }
     for (int i = 0; i < 4; ++i)
-        set(60 + i, QStringLiteral("Relay output %1").arg(i + 1), Indexed("Edit_Out_Combo", i), "", 1, 60, K::List_Code);
-    set(64, T("Module Address"), Indexed("Soft_Addr_HScroll", 1), "", 1, 254, K::Address);
-    set(65, T("Engine temperature"), T("Edit_TemIn_Combo"), "", 1, 11, K::List_Code);
-    set(66, T("Oil pressure"), T("Edit_OilIn_Combo"), "", 1, 11, K::List_Code);
-    set(67, T("Configurable sensor 1"), T("Edit_BA1In_Combo"), "", 1, 5, K::List_Code);
-    set(68, T("Configurable sensor 2"), T("Edit_BA2In_Combo"), "", 1, 5, K::List_Code);
-    set(69, T("Configurable sensor 3"), T("Edit_BA3In_Combo"), "", 1, 3, K::List_Code);
-    set(70, T("Temperature unit"), T("Tem_unit_Combo"), "", 1, 2, K::List_Code);
-    set(71, T("Pressure unit"), T("Press_unit_Combo"), "", 1, 3, K::List_Code);
-    set(73, T("AC System"), T("Edit_Misc_ACsys_Combo"), "", 1, 2, K::List_Code);
-    set(87, T("Module Type"), T("Module_Option"), "", 1, 2, K::Module_Type);
-    for (int w : {72}) set(w, T("reserved"), {}, "", 0, 0, K::Reserved, M::None);
+        list(Word::Relay_Output_Function_1 + i, QStringLiteral("Relay output %1").arg(i + 1),
+             Indexed("Edit_Out_Combo", i), 60, V::OutFunction);
+    set(Word::Module_Address, T("Module Address"), Indexed("Soft_Addr_HScroll", 1), "", Min_Module_Address,
+        Max_Module_Address, K::Address);
+    list(Word::TemIn_Sender, T("Engine temperature"), T("Edit_TemIn_Combo"), 11, V::TemInSender);
+    list(Word::OilIn_Sender, T("Oil pressure"), T("Edit_OilIn_Combo"), 11, V::OilInSender);
+    list(Word::BA1In_Sender, T("Configurable sensor 1"), T("Edit_BA1In_Combo"), 5, V::BA1InSender);
+    list(Word::BA2In_Sender, T("Configurable sensor 2"), T("Edit_BA2In_Combo"), 5, V::BA2InSender);
+    list(Word::BA3In_Sender, T("Configurable sensor 3"), T("Edit_BA3In_Combo"), 3, V::BA3InSender);
+    list(Word::Temperature_Unit, T("Temperature unit"), T("Tem_unit_Combo"), 2, V::TempUnit);
+    list(Word::Pressure_Unit, T("Pressure unit"), T("Press_unit_Combo"), 3, V::PressUnit);
+    list(Word::AC_System, T("AC System"), T("Edit_Misc_ACsys_Combo"), 2, V::AcSystem);
+    set(Word::Module_Type, T("Module Type"), T("Module_Option"), "", 1, 2, K::Module_Type);
+    set(Word::Unused_Setting, T("reserved"), {}, "", 0, 0, K::Reserved, M::None);
     for (int w = 74; w <= 86; ++w) set(w, T("reserved"), {}, "", 0, 0, K::Reserved, M::None);
     for (int w = 88; w <= 110; ++w) set(w, T("reserved"), {}, "", 0, 0, K::Reserved, M::None);
 
@@ -117,5 +124,12 @@ const std::vector<Word_Layout>& Layout()
 }
 
 const Word_Layout& Layout_Of(int word) { return Layout().at(word); }
+
+const Word_Layout* Layout_Of_Control(const QString& control)
+{
+    for (const Word_Layout& row : Layout())
+        if (row.control == control) return &row;
+    return nullptr;
+}
 
 }  // namespace config

@@ -1,5 +1,9 @@
 #pragma once
+#include "editor/Vocabularies.h"
+
 #include <QString>
+
+#include <optional>
 
 #include <vector>
 
@@ -9,6 +13,11 @@ namespace config {
 
 constexpr int Word_Count = 191;
 constexpr int First_Register = 4096;
+
+// The addresses a module on the line can have.
+constexpr int Min_Module_Address = 1;
+constexpr int Max_Module_Address = 254;
+constexpr bool Is_Module_Address(qint64 address) { return address >= Min_Module_Address && address <= Max_Module_Address; }
 
 enum class Word_Kind {
     Value,          // a number in the unit of the row
@@ -32,15 +41,20 @@ struct Word_Layout {
     int max = 65535;
     Word_Kind kind = Word_Kind::Value;
     Model_Use model = Model_Use::Both;
+    std::optional<editor::Vocabulary> vocabulary;  // the option list of a List_Code row
     int Register() const { return First_Register + word; }
 };
 
 const std::vector<Word_Layout>& Layout();
 const Word_Layout& Layout_Of(int word);
+// The row a control of the editor shows; null for a control that shows no word.
+const Word_Layout* Layout_Of_Control(const QString& control);
 
 // Named words used by the code beyond the generic table walk.
 namespace Word {
+constexpr int Last_Amf_Only = 6;  // words 0 to 6 are the mains settings
 constexpr int Crank_Disconnect_Mask = 30;
+constexpr int Fuel_Output = 38;
 constexpr int Digital_Input_Function_1 = 48;
 constexpr int Relay_Output_Function_1 = 60;
 constexpr int Module_Address = 64;
@@ -51,6 +65,7 @@ constexpr int BA2In_Sender = 68;
 constexpr int BA3In_Sender = 69;
 constexpr int Temperature_Unit = 70;
 constexpr int Pressure_Unit = 71;
+constexpr int Unused_Setting = 72;  // between the settings and the AC system: never written
 constexpr int AC_System = 73;
 constexpr int Module_Type = 87;
 constexpr int First_Curve = 111;

@@ -32,27 +32,16 @@ QString Label_Of(const Word_Layout& row, const QString& Language)
 {
     if (!i18n::Is_Chinese(Language)) return row.meaning;
     if (row.control.startsWith(QLatin1String("Edit_DIn_Combo")))
-        return i18n::Chinese_Caption(QStringLiteral("Frame2(16)")) + QString::number(row.word - 47);
+        return i18n::Chinese_Caption(QStringLiteral("Frame2(16)")) + QString::number(row.word - Word::Digital_Input_Function_1 + 1);
     if (row.control.startsWith(QLatin1String("Edit_Out_Combo")))
-        return i18n::Chinese_Caption(QStringLiteral("Frame2(18)")) + QString::number(row.word - 59);
+        return i18n::Chinese_Caption(QStringLiteral("Frame2(18)")) + QString::number(row.word - Word::Relay_Output_Function_1 + 1);
     const QString zh = i18n::Chinese_Caption(Caption_Control(row.control));
     return zh.isEmpty() ? row.meaning : zh;
 }
 
 Vocabulary Vocabulary_Of_Word(int word)
 {
-    switch (word) {
-    case 38: return Vocabulary::FuelOutput;
-    case Word::TemIn_Sender: return Vocabulary::TemInSender;
-    case Word::OilIn_Sender: return Vocabulary::OilInSender;
-    case Word::BA1In_Sender: return Vocabulary::BA1InSender;
-    case Word::BA2In_Sender: return Vocabulary::BA2InSender;
-    case Word::BA3In_Sender: return Vocabulary::BA3InSender;
-    case 70: return Vocabulary::TempUnit;
-    case 71: return Vocabulary::PressUnit;
-    case Word::AC_System: return Vocabulary::AcSystem;
-    default: return word < Word::Relay_Output_Function_1 ? Vocabulary::DInFunction : Vocabulary::OutFunction;
-    }
+    return Layout_Of(word).vocabulary.value_or(Vocabulary::OutFunction);
 }
 
 QString List_Text(int word, int code, bool auto_start, const QString& Language)

@@ -23,8 +23,8 @@ Write_Result Write_AllConfig(comlink::Link& link, int Ats_Addr, const ConfigImag
             if (!link.WriteConfig_Value(comlink::Broadcast_Address, comlink::Function::Write_Single_Register, step.reg, *step.value)) return Write_Result::Write_Cancelled;
             if (step.reg == Layout_Of(Word::Module_Address).Register() && hooks.address_written)
                 hooks.address_written(*step.value);
-        } else if (step.reg != First_Register + 72) {
-            continue;  // equal to the module: nothing sent, no progress (register 4168 counts as written)
+        } else if (step.reg != Layout_Of(Word::Unused_Setting).Register()) {
+            continue;  // equal to the module: nothing sent, no progress (the unused register counts as written)
         }
         if (!step.progress) continue;
         if (hooks.progress) hooks.progress(*step.progress);

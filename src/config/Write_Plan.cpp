@@ -3,13 +3,14 @@
 namespace config {
 
 namespace {
-constexpr int Reserved_Gap = 37;  // registers 4170 to 4206, between the settings and the curves
+// The reserved words between the AC system and the curves (registers 4170 to 4206) are skipped.
+constexpr int Reserved_Gap = Word::First_Curve - Word::AC_System - 1;
 }
 
 std::vector<Write_Step> Write_Plan(const ConfigImage& editor, const ConfigImage& reference, bool auto_start,
                                    bool superuser)
 {
-    const int first_word = auto_start ? 7 : 0;
+    const int first_word = auto_start ? Word::Last_Amf_Only + 1 : 0;  // the auto-start model has no mains settings
     const int first = First_Register + first_word;
     const int curve_base = first + Reserved_Gap;
     const int span = (First_Register + Word_Count - 1) - first - Reserved_Gap;  // 153 or 146
@@ -22,11 +23,12 @@ std::vector<Write_Step> Write_Plan(const ConfigImage& editor, const ConfigImage&
     };
 
     std::vector<Write_Step> plan;
-    for (int word = first_word; word <= 71; ++word) plan.push_back(step(word, first));
-    plan.push_back({First_Register + 72, std::nullopt, progress(First_Register + 72, first)});  // never written
+    for (int word = first_word; word < Word::Unused_Setting; ++word) plan.push_back(step(word, first));
+    const int unused = Layout_Of(Word::Unused_Setting).Register();
+    plan.push_back({unused, std::nullopt, progress(unused, first)});  // never written, counts for progress
     plan.push_back(step(Word::AC_System, first));
     if (superuser)
-        plan.push_back({First_Register + Word::Module_Type, static_cast<uint16_t>(editor.Word(Word::Module_Type)),
+        plan.push_back({Layout_Of(Word::Module_Type).Register(), static_cast<uint16_t>(editor.Word(Word::Module_Type)),
                         std::nullopt, false});
     for (int word = Word::First_Curve; word < Word_Count; ++word) plan.push_back(step(word, curve_base));
     return plan;

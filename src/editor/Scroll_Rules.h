@@ -3,7 +3,7 @@
 
 #include <vector>
 
-// The threshold and timer scroll bars: range, steps, legends and the rule that turns a value
+// The threshold and timer scroll bars: steps, legends and the rule that turns a value
 // into the text of its value label.
 namespace editor {
 
@@ -22,9 +22,7 @@ struct Bar_Rule {
     QString bar;          // objectName of the scroll bar
     QString value_label;  // objectName of its value label
     QString caption;      // objectName of its row caption
-    int min;
-    int max;
-    int large_step;
+    int large_step;       // the range is the one of the word the bar shows (the configuration layout)
     Label_Rule text_rule;
     QString unit;
     QString min_legend;   // empty: no legends

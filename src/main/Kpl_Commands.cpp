@@ -80,7 +80,8 @@ int Run_Sim(const Options&, const QStringList& args)
         } else if (a == QLatin1String("--address")) {
             bool ok = false;
             address = value().toInt(&ok);
-            if (!ok || address < 1 || address > 254) return Usage_Error(QStringLiteral("--address takes 1 to 254"));
+            if (!ok || !config::Is_Module_Address(address))
+                return Usage_Error(QStringLiteral("--address takes %1 to %2").arg(config::Min_Module_Address).arg(config::Max_Module_Address));
         } else if (a == QLatin1String("--line-timing")) {
             line_timing = true;
         } else {

@@ -1,6 +1,8 @@
 // kpl: the command line over the controller link, the configuration and the simulator.
 #include "main/Kpl_Commands.h"
 
+#include "config/Config_Layout.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -39,8 +41,8 @@ int main(int argc, char** argv)
         } else if (option == QLatin1String("--address")) {
             bool ok = false;
             options.address = value.toInt(&ok);
-            if (!ok || options.address < 1 || options.address > 254) {
-                err << "kpl: --address takes 1 to 254\n";
+            if (!ok || !config::Is_Module_Address(options.address)) {
+                err << "kpl: --address takes " << config::Min_Module_Address << " to " << config::Max_Module_Address << '\n';
                 return kpl::Exit_Usage;
             }
         } else if (option == QLatin1String("--data-dir")) {

@@ -165,7 +165,7 @@ bool Controller_Model::Write_Register(int reg, uint16_t value)
     if (word < 0 || word >= config::Word_Count) return false;
     image_.Set_Word(word, value);
     // A new module address takes effect at once, as on the real controller.
-    if (word == config::Word::Module_Address && value >= 1 && value <= 254) address_ = value;
+    if (word == config::Word::Module_Address && config::Is_Module_Address(value)) address_ = value;
     return true;
 }
 

@@ -26,17 +26,8 @@ const QStringList Crank_Rows[3] = {{"Gen_FDis", "Gen_FDis_Label", "Label2(69)"},
 
 Vocabulary Vocabulary_Of(const QString& list)
 {
-    if (list == QLatin1String("Tem_unit_Combo")) return Vocabulary::TempUnit;
-    if (list == QLatin1String("Press_unit_Combo")) return Vocabulary::PressUnit;
-    if (list == QLatin1String("Edit_Misc_ACsys_Combo")) return Vocabulary::AcSystem;
-    if (list == QLatin1String("Edit_Oiloutputs")) return Vocabulary::FuelOutput;
-    if (list == QLatin1String("Edit_TemIn_Combo")) return Vocabulary::TemInSender;
-    if (list == QLatin1String("Edit_OilIn_Combo")) return Vocabulary::OilInSender;
-    if (list == QLatin1String("Edit_BA1In_Combo")) return Vocabulary::BA1InSender;
-    if (list == QLatin1String("Edit_BA2In_Combo")) return Vocabulary::BA2InSender;
-    if (list == QLatin1String("Edit_BA3In_Combo")) return Vocabulary::BA3InSender;
-    if (list.startsWith(QLatin1String("Edit_DIn_Combo"))) return Vocabulary::DInFunction;
-    return Vocabulary::OutFunction;
+    const config::Word_Layout* row = config::Layout_Of_Control(list);
+    return row && row->vocabulary ? *row->vocabulary : Vocabulary::OutFunction;
 }
 }  // namespace
 

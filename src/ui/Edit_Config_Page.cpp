@@ -1,5 +1,6 @@
 #include "ui/Edit_Config_Page.h"
 
+#include "config/Config_Layout.h"
 #include "editor/Scroll_Rules.h"
 #include "ui/Up_Down.h"
 #include "ui/Widgets.h"
@@ -108,7 +109,9 @@ void Edit_Config_Page::Add_Scroll_Row(QGridLayout* grid, int row, const editor::
     caption->setMinimumWidth(200);
     auto* bar = Named<QScrollBar>(parent, bar_rule.bar);
     bar->setOrientation(Qt::Horizontal);
-    bar->setRange(bar_rule.min, bar_rule.max);
+    const config::Word_Layout* word = config::Layout_Of_Control(bar_rule.bar);
+    Q_ASSERT(word);  // every bar shows a word of the configuration
+    bar->setRange(word->min, word->max);
     bar->setSingleStep(1);
     bar->setPageStep(bar_rule.large_step);
     bar->setMinimumWidth(220);
@@ -138,7 +141,7 @@ void Edit_Config_Page::Build_Module_Page()
     for (int i = 0; i < 2; ++i) {
         Soft_Addr_HScroll[i] = Named<QScrollBar>(address, Indexed("Soft_Addr_HScroll", i));
         Soft_Addr_HScroll[i]->setOrientation(Qt::Horizontal);
-        Soft_Addr_HScroll[i]->setRange(1, 254);
+        Soft_Addr_HScroll[i]->setRange(config::Min_Module_Address, config::Max_Module_Address);
         Soft_Addr_HScroll[i]->setPageStep(10);
         Soft_Addr_HScroll[i]->setMinimumWidth(200);
         Soft_ADDR_Label[i] = Label(address, Indexed("Soft_ADDR_Label", i), QStringLiteral("1"));

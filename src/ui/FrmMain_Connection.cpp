@@ -1,5 +1,6 @@
 // The main window's connection to the module: page changes, identification, module
 // information, the configuration summary, the live view's model shape, and "Read from controller".
+#include "config/Config_Layout.h"
 #include "config/Module_Info.h"
 #include "monitor/Poll_Requests.h"
 #include "config/Summary.h"
@@ -245,11 +246,11 @@ void FrmMain::Set_Current_Address(int address)
 
 void FrmMain::Normalise_Address_Field()
 {
-    // The number the text begins with (0 when none), clamped to 1 to 254.
+    // The number the text begins with (0 when none), clamped to the module addresses.
     const QString text = remote_->Soft_ADDR_TextBox->text().trimmed();
     int digits = 0;
     while (digits < text.size() && digits < 9 && text[digits].isDigit()) ++digits;
-    const int value = std::clamp(digits ? text.left(digits).toInt() : 0, 1, 254);
+    const int value = std::clamp(digits ? text.left(digits).toInt() : 0, config::Min_Module_Address, config::Max_Module_Address);
     remote_->Soft_ADDR_TextBox->setText(QString::number(value));
     remote_->Soft_ADDR_UpDown->setValue(value);
 }

@@ -1,5 +1,6 @@
 #include "ui/Remote_Instrumentation_Page.h"
 
+#include "config/Config_Layout.h"
 #include "i18n/Language.h"
 #include "ui/Edit_Config_Page.h"
 #include "ui/Indicators.h"
@@ -99,7 +100,8 @@ void Remote_Instrumentation_Page::Build_Hint_Frame()
     Soft_ADDR_TextBox->setFixedWidth(44);
     Soft_ADDR_TextBox->setAlignment(Qt::AlignRight);
     // The up-down is not a buddy of the field: only its arrows show.
-    Soft_ADDR_UpDown = new Up_Down(Hint_Frame, QStringLiteral("Soft_ADDR_UpDown"), 1, 254);
+    Soft_ADDR_UpDown = new Up_Down(Hint_Frame, QStringLiteral("Soft_ADDR_UpDown"), config::Min_Module_Address,
+                                  config::Max_Module_Address);
     row->addWidget(Soft_ADDR_TextBox);
     row->addWidget(Soft_ADDR_UpDown);
     row->addSpacing(16);
