@@ -12,15 +12,20 @@ Write_Result Write_AllConfig(comlink::Link& link, int Ats_Addr, const ConfigImag
     if (!superuser) {
         const std::optional<ConfigImage> module = Read_Config_Block(link, Ats_Addr, Block_Read::Full);
         if (!module) return Write_Result::Check_Read_Failed;
-        if (module->Is_Auto_Start() != auto_start) return Write_Result::Type_Mismatch;
+        if (module->Byte(Byte::Module_Type) != (auto_start ? 1 : 2)) return Write_Result::Type_Mismatch;
     }
     if (hooks.started) hooks.started();
     const std::optional<ConfigImage> reference = Read_Config_Block(link, Ats_Addr, Block_Read::Summary);
     if (!reference) return Write_Result::Reference_Read_Failed;
 
-    for (const Write_Step& step : Write_Plan(edited, *reference, auto_start, superuser)) {
+    const std::vector<Write_Step> plan = Write_Plan(edited, *reference, auto_start, superuser);
+    if (hooks.planned && !hooks.planned(plan, *reference)) return Write_Result::Planned_Only;
+    for (const Write_Step& step : plan) {
         if (step.value) {
-            if (!link.WriteConfig_Value(comlink::Broadcast_Address, comlink::Function::Write_Single_Register, step.reg, *step.value)) return Write_Result::Write_Cancelled;
+            if (!link.WriteConfig_Value(comlink::Broadcast_Address, comlink::Function::Write_Single_Register, step.reg,
+                                        *step.value))
+                return Write_Result::Write_Cancelled;
+            if (hooks.written) hooks.written(step.reg, *step.value);
             if (step.reg == Layout_Of(Word::Module_Address).Register() && hooks.address_written)
                 hooks.address_written(*step.value);
         } else if (step.reg != Layout_Of(Word::Unused_Setting).Register()) {

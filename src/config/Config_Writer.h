@@ -1,7 +1,10 @@
 #pragma once
 #include "config/ConfigImage.h"
 
+#include "config/Write_Plan.h"
+
 #include <functional>
+#include <vector>
 
 namespace comlink {
 class Link;
@@ -18,15 +21,21 @@ enum class Write_Result {
     Reference_Read_Failed,  // the reference read got no valid reply
     Write_Cancelled,        // a register was not confirmed and the user gave up
     Stopped,                // the user pressed Cancel on the progress
+    Planned_Only,           // the plan hook asked not to write (a dry run)
 };
 
 struct Write_Hooks {
     std::function<void()> started;              // after the model check: show the progress
+    // After the reference read, with the plan and the module's image; false stops before any write.
+    std::function<bool(const std::vector<Write_Step>& plan, const ConfigImage& reference)> planned;
+    std::function<void(int reg, uint16_t value)> written;  // after each register the module confirmed
     std::function<void(int percent)> progress;  // after each register written
     std::function<bool()> cancelled;            // looked at after each register written
     std::function<void(int address)> address_written;  // the module now answers at this address
 };
 
+// The model check compares the module-type byte with the model being written: 1 for the
+// auto-start model, 2 for the AMF model; any other byte is neither and is refused.
 Write_Result Write_AllConfig(comlink::Link& link, int Ats_Addr, const ConfigImage& edited, bool auto_start,
                              bool superuser, const Write_Hooks& hooks);
 

@@ -103,6 +103,8 @@ bool Link::WriteConfig_Value(int Ats_Addr, int Ats_Func, int Ats_Start_Addr, qin
         if (Write_Attempt(frame)) return true;
         if (!prompter_.Retry_Cancel(Write_Error_Title.Pick(language_), Communication_Failure.Pick(language_)))
             return false;
+        // A device that vanished meanwhile (an adapter pulled and plugged back) is opened again for the retry.
+        if (!port_.Is_Open() && !port_.Device().isEmpty()) port_.Open(port_.Device());
     }
 }
 

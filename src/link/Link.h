@@ -30,7 +30,7 @@ public:
     bool Read(int Ats_Addr, int Ats_Func, int Ats_Start_Addr, qint64 Byte_Count, int ComCount);
 
     // Function 5 or 6. True when the controller answered with exactly 8 bytes; after a failure the
-    // user is asked Retry/Cancel until success or Cancel (false).
+    // user is asked Retry/Cancel until success or Cancel (false). A Retry opens a vanished port again.
     bool WriteConfig_Value(int Ats_Addr, int Ats_Func, int Ats_Start_Addr, qint64 Byte_Count);
 
     const QByteArray& ReplyBuffer() const { return ReplyBuffer_; }

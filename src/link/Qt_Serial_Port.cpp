@@ -45,6 +45,7 @@ Serial_Port::Open_Result Qt_Serial_Port::Open(const QString& device)
 {
     if (port_.isOpen()) port_.close();
     error_text_.clear();
+    device_ = device;
     port_.setPortName(device);
     if (!port_.open(QIODevice::ReadWrite)) {
         error_text_ = port_.errorString();
@@ -69,7 +70,7 @@ void Qt_Serial_Port::Close()
 
 bool Qt_Serial_Port::Is_Open() const { return port_.isOpen(); }
 
-QString Qt_Serial_Port::Device() const { return port_.portName(); }
+QString Qt_Serial_Port::Device() const { return device_; }
 
 bool Qt_Serial_Port::Write(const QByteArray& bytes)
 {

@@ -24,6 +24,7 @@ private:
     void On_Error(QSerialPort::SerialPortError error);
     QSerialPort port_;
     QString error_text_;
+    QString device_;  // as given to Open, so that it can be opened again
 };
 
 // What an Open_Result means to the user, with the fix for a permission problem on Linux.

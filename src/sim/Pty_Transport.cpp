@@ -111,8 +111,11 @@ void Pty_Transport::On_Readable()
         request_buffer_.remove(0, comlink::Request_Length);
         model_.Advance(static_cast<int>(clock_elapsed_.restart()));
         const std::optional<QByteArray> reply = model_.Handle(frame);
-        if (!reply) continue;
-        Send(*reply);
+        if (!reply || silent_) continue;
+        if (const int delay = std::exchange(delay_next_ms_, 0); delay > 0)
+            QTimer::singleShot(delay, this, [this, reply = *reply] { Send(reply); });
+        else
+            Send(*reply);
     }
 }
 

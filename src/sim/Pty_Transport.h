@@ -30,6 +30,11 @@ public:
     // Pace replies at the 9600-baud 8N2 line time (about 1.15 ms a byte).
     void Set_Line_Timing(bool on) { line_timing_ = on; }
 
+    // Faults of a real line, for tests: a silent module (requests are read and dropped), and one
+    // reply held back for a while, so that it arrives after the tool stopped waiting for it.
+    void Set_Silent(bool silent) { silent_ = silent; }
+    void Delay_Next_Reply(int ms) { delay_next_ms_ = ms; }
+
 private:
     void On_Readable();
     void Send(const QByteArray& reply);
@@ -49,6 +54,8 @@ private:
     QByteArray request_buffer_;
     QByteArray pending_;
     bool line_timing_ = false;
+    bool silent_ = false;
+    int delay_next_ms_ = 0;
 };
 
 }  // namespace sim

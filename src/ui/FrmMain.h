@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -134,6 +135,7 @@ private:
     comlink::Link link_;
     monitor::Poll_Cycle poll_;
     QHash<QString, QWidget*> live_controls_;  // the controls the live state names, found once
+    QPointer<class DeliverDialog> progress_;   // the write's progress window while it is open
     comlink::Port_Catalog catalog_;
     curves::Curve_Tables curves_;
 

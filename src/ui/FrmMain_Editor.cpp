@@ -40,6 +40,7 @@ const i18n::Bilingual Save_Failed{"The configuration was not saved.", "配置未
 const i18n::Bilingual Load_Failed{"The configuration file cannot be read.", "配置文件无法读取。"};
 const i18n::Bilingual Com_Cannot_Open{"The COM can't open!", "COM口打开错误！       "};
 const i18n::Bilingual Type_Mismatch{"Module type not match!", "模块类型不匹配!"};
+const i18n::Bilingual No_Answer_At{"No controller answers at address %1.", "地址%1没有控制器应答。"};
 }  // namespace
 
 void FrmMain::Connect_Editor()
@@ -85,13 +86,15 @@ void FrmMain::Write_AllConfig()
     }
     bool& CancelWrite = services_.global.CancelWrite;
     // The progress window deletes itself when closed (by its Cancel or at 100 %), which can happen
-    // during any wait of the write: hold it through a guarded pointer.
-    QPointer<DeliverDialog> progress;
+    // during any wait of the write: it is held through a guarded pointer. One at a time: one left
+    // open by an earlier write is closed before a new one opens.
+    QPointer<DeliverDialog>& progress = progress_;
     const auto set_progress = [&progress](int percent) {
         if (progress) progress->Set_Progress(percent);
     };
     config::Write_Hooks hooks;
     hooks.started = [&] {
+        if (progress) progress->close();
         progress = new DeliverDialog(Language, CancelWrite, this);
         progress->setAttribute(Qt::WA_DeleteOnClose);
         progress->show();
@@ -108,6 +111,13 @@ void FrmMain::Write_AllConfig()
     case config::Write_Result::Type_Mismatch:
         services_.prompter.Warning(Error_Title.Pick(Language), Type_Mismatch.Pick(Language));
         break;
+    case config::Write_Result::Check_Read_Failed:
+        // A loaded file may have moved the address to one where nothing answers: say so.
+        services_.prompter.Warning(Error_Title.Pick(Language), No_Answer_At.Pick(Language).arg(poll_.Address()));
+        break;
+    case config::Write_Result::Write_Cancelled:
+        if (progress) progress->close();  // the user gave the write up: nothing more to show
+        break;
     case config::Write_Result::Reference_Read_Failed:
         set_progress(0);  // the window stays open until its Cancel
         services_.port.Close();
@@ -118,7 +128,7 @@ void FrmMain::Write_AllConfig()
         note.exec();
         break;
     }
-    default:  // no answer to the check, a write given up, or Cancel: the window shows where it stopped
+    default:  // Cancel on the progress closed it already
         break;
     }
 }

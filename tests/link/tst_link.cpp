@@ -143,12 +143,13 @@ private slots:
         port->Close();
         link->Set_Language(QStringLiteral("Chinese"));
         prompter->answers = {true, false};
-        QElapsedTimer t;
-        t.start();
         QVERIFY(!link->WriteConfig_Value(0, 6, 5, 0x12));
-        QVERIFY(t.elapsed() < Window / 2);  // a closed port asks at once
+        // A closed port fails at once; Retry opens it again and sends (here nothing answers).
         QCOMPARE(prompter->asked.size(), 2);
         QCOMPARE(prompter->asked.first(), QStringLiteral("写入错误|通讯失败！"));
+        QVERIFY(port->Is_Open());
+        QCOMPARE(port->written.size(), 1);
+        port->written.clear();
         // A value that does not fit is a failed attempt as well.
         port->Open(QStringLiteral("fake"));
         prompter->answers = {false};

@@ -62,6 +62,38 @@ private slots:
         QVERIFY(f->prompter.asked.isEmpty());
         QCOMPARE(model->Image().Word(10), 250);
         QCOMPARE(model->Image().Word(config::Word::Module_Type), 2);  // the editor's model
+
+        // A module-type byte that names neither model is refused for either.
+        cleanup();
+        Start(sim::Model::Amf, 3);
+        config::ConfigImage odd = model->Image();
+        odd.Set_Word(config::Word::Module_Type, 3);
+        model->Set_Image(odd);
+        f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
+        f->Find<QPushButton>("Write_Command")->click();
+        QCOMPARE(f->prompter.asked, QStringList{"Error|Module type not match!"});
+        QCOMPARE(model->Image().Word(10), 264);
+    }
+
+    void nobody_at_the_address_is_said()
+    {
+        Start(sim::Model::Amf, 3);
+        f->Find<QScrollBar>("Soft_Addr_HScroll(0)")->setValue(9);  // as a loaded file can do
+        f->Find<QPushButton>("Write_Command")->click();
+        QCOMPARE(f->prompter.asked, QStringList{"Error|No controller answers at address 9."});
+    }
+
+    void a_write_given_up_closes_its_progress()
+    {
+        FrmMain& w = Start(sim::Model::Amf, 3);
+        f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
+        f->Find<QScrollBar>("Gens_LV_HScroll")->setValue(150);
+        f->prompter.answers = {false};  // Cancel on the write error
+        // The module goes silent while the first register is being written.
+        QTimer::singleShot(30, &w, [this] { setup->module.transport.Set_Silent(true); });
+        f->Find<QPushButton>("Write_Command")->click();
+        QCOMPARE(f->prompter.asked, QStringList{"Write error|Communication failure!"});
+        for (DeliverDialog* progress : w.findChildren<DeliverDialog*>()) QVERIFY(!progress->isVisible());
     }
 
     void cancel_stops_after_the_register_in_flight()
