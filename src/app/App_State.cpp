@@ -1,10 +1,20 @@
 #include "app/App_State.h"
 
+#include "i18n/Language.h"
+
 namespace app {
 
 QString Main_Window_Caption()
 {
     return QStringLiteral("Test Ver %1.%2").arg(KPL_VERSION_MAJOR).arg(KPL_VERSION_MINOR);
+}
+
+QString Access_Level_Caption(Access_Level level, const QString& Language)
+{
+    static const i18n::Bilingual names[] = {
+        {"operator", "操作员"}, {"Technician", "技术员"}, {"Engineer", "工程师"}, {"Superuser", "超级用户"}};
+    const int index = static_cast<int>(level) - 1;
+    return index >= 0 && index < 4 ? names[index].Pick(Language) : QString();
 }
 
 }  // namespace app

@@ -14,6 +14,9 @@ struct Global_State {
     bool CancelWrite = false;
 };
 
+// The access-level caption in the current language ("operator", "Technician", ...); empty for none.
+QString Access_Level_Caption(Access_Level level, const QString& Language);
+
 // "Test Ver " followed by the program's major and minor version numbers.
 QString Main_Window_Caption();
 

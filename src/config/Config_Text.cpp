@@ -124,4 +124,6 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString&
     return fields;
 }
 
+QString Word_Label(int word, const QString& Language) { return Label_Of(Layout_Of(word), Language); }
+
 }  // namespace config

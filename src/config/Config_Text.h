@@ -16,6 +16,9 @@ struct Field_Text {
     bool out_of_range = false;
 };
 
+// The editor's label of a word in the chosen language.
+QString Word_Label(int word, const QString& Language);
+
 std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString& Language);
 
 }  // namespace config

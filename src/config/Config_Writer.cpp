@@ -2,9 +2,16 @@
 
 #include "config/Module_Info.h"
 #include "config/Write_Plan.h"
+#include "i18n/Language.h"
 #include "link/Link.h"
 
 namespace config {
+
+QString Type_Mismatch_Text(const QString& Language)
+{
+    static const i18n::Bilingual text{"Module type not match!", "模块类型不匹配!"};
+    return text.Pick(Language);
+}
 
 Write_Result Write_AllConfig(comlink::Link& link, int Ats_Addr, const ConfigImage& edited, bool auto_start,
                              bool superuser, const Write_Hooks& hooks)

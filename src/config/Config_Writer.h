@@ -36,6 +36,9 @@ struct Write_Hooks {
 
 // The model check compares the module-type byte with the model being written: 1 for the
 // auto-start model, 2 for the AMF model; any other byte is neither and is refused.
+// "Module type not match!" in the chosen language.
+QString Type_Mismatch_Text(const QString& Language);
+
 Write_Result Write_AllConfig(comlink::Link& link, int Ats_Addr, const ConfigImage& edited, bool auto_start,
                              bool superuser, const Write_Hooks& hooks);
 

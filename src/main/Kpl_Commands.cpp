@@ -207,31 +207,36 @@ int Run_Set_Builtin_Password(const Options& options, const QStringList& args)
 
 const std::vector<Command>& Commands()
 {
+    const auto S = [](const char* text) { return QString::fromUtf8(text); };
     static const std::vector<Command> commands = {
-        {QStringLiteral("ports"), QStringLiteral("ports                       list the serial ports"), Run_Ports},
-        {QStringLiteral("identify"),
-         QStringLiteral("identify                    print the module's model, version, date and configuration summary"), Run_Identify},
-        {QStringLiteral("monitor"),
-         QStringLiteral("monitor [--count N] [--json] [--csv FILE]\n"
-                        "                            poll the module once a second (N times, else until Ctrl-C) and print\n"
-                        "                            every reading, lamp, contact, LED and state list"),
+        {S("ports"), S("ports"), S("list the serial ports"), Run_Ports},
+        {S("identify"), S("identify"), S("print the module's model, version, date and configuration summary"), Run_Identify},
+        {S("monitor"), S("monitor [--count N] [--json] [--csv FILE]"),
+         S("poll the module once a second (N times, else until Ctrl-C) and print every reading, lamp, contact, LED "
+           "and state list"),
          Run_Monitor},
-        {QStringLiteral("read-config"),
-         QStringLiteral("read-config FILE.Kpl         read the module's configuration and save it as a file"),
+        {S("read-config"), S("read-config FILE.Kpl"), S("read the module's configuration and save it as a file"),
          Run_Read_Config},
-        {QStringLiteral("show-config"),
-         QStringLiteral("show-config FILE.Kpl [--json]  every field of a file as the editor shows it"), Run_Show_Config},
-        {QStringLiteral("factory-config"),
-         QStringLiteral("factory-config FILE.Kpl [--model asm|amf]  save the factory configuration"),
+        {S("write-config"), S("write-config FILE.Kpl [--dry-run]"),
+         S("write the registers that differ from the module [technician]"), Run_Write_Config},
+        {S("command"), S("command NAME"),
+         S("send a remote command: start stop emergency-stop reset test-run inhibit-load cancel-inhibit-load auto "
+           "manual [operator]"),
+         Run_Command},
+        {S("set-clock"), S("set-clock [--time \"YYYY-MM-DD HH:MM:SS\"]"),
+         S("set the module's clock, to the PC's time by default [technician]"), Run_Set_Clock},
+        {S("set-run-time"), S("set-run-time H:MM"), S("set the run-hour counter [technician]"), Run_Set_Run_Time},
+        {S("set-energy"), S("set-energy KWH"), S("set the energy counter [technician]"), Run_Set_Energy},
+        {S("set-address"), S("set-address N"), S("give the module a new address [technician]"), Run_Set_Address},
+        {S("show-config"), S("show-config FILE.Kpl [--json]"), S("every field of a file as the editor shows it"),
+         Run_Show_Config},
+        {S("factory-config"), S("factory-config FILE.Kpl [--model asm|amf]"), S("save the factory configuration"),
          Run_Factory_Config},
-        {QStringLiteral("set-builtin-password"),
-         QStringLiteral("set-builtin-password superuser|special  store a new built-in password read from standard\n"
-                        "                            input (in the data folder, --data-dir DIR)"),
+        {S("set-builtin-password"), S("set-builtin-password superuser|special"),
+         S("store a new built-in password read from standard input (in the data folder, --data-dir DIR)"),
          Run_Set_Builtin_Password},
-        {QStringLiteral("sim"),
-         QStringLiteral("sim --model amf|asm --link PATH [--address N] [--line-timing]\n"
-                        "                            run a simulated controller on a pseudo-terminal"),
-         Run_Sim},
+        {S("sim"), S("sim --model amf|asm --link PATH [--address N] [--line-timing]"),
+         S("run a simulated controller on a pseudo-terminal"), Run_Sim},
     };
     return commands;
 }

@@ -6,28 +6,39 @@
 #include <vector>
 
 // The commands of `kpl`. Each takes the parsed global options and its own arguments and returns
-// the exit status: 0 success, 1 a communication or file failure, 2 wrong usage.
+// the exit status: 0 success, 1 a communication or file failure, 2 wrong usage or bad input,
+// 3 access refused, 4 model mismatch.
 namespace kpl {
 
 constexpr int Exit_Ok = 0;
 constexpr int Exit_Failure = 1;
 constexpr int Exit_Usage = 2;
+constexpr int Exit_Access_Refused = 3;
+constexpr int Exit_Model_Mismatch = 4;
 
 struct Options {
     QStringList ports;  // every --port given; the first is the one used
     int address = 1;
     QString Language = QStringLiteral("Engliah");
     QString data_dir;   // --data-dir: the folder of the password store and its settings
+    QString password_file;  // --password-file: the password is its first line, else standard input's
 };
 
 struct Command {
     QString name;
-    QString usage;
+    QString synopsis;  // "read-config FILE.Kpl"
+    QString summary;   // what it does
     std::function<int(const Options&, const QStringList& args)> run;
 };
 
 const std::vector<Command>& Commands();
 
 int Run_Monitor(const Options& options, const QStringList& args);
+int Run_Write_Config(const Options& options, const QStringList& args);
+int Run_Command(const Options& options, const QStringList& args);
+int Run_Set_Clock(const Options& options, const QStringList& args);
+int Run_Set_Run_Time(const Options& options, const QStringList& args);
+int Run_Set_Energy(const Options& options, const QStringList& args);
+int Run_Set_Address(const Options& options, const QStringList& args);
 
 }  // namespace kpl

@@ -1,10 +1,17 @@
 #include "main/Kpl_Support.h"
 
+#include "access/Builtin_Passwords.h"
+#include "access/Login.h"
+#include "access/Password_Store.h"
+#include "files/Safe_File.h"
 #include "link/Port_Catalog.h"
 
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <iostream>
+#include <string>
+#include <termios.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,6 +39,77 @@ int Usage_Error(const QString& what)
 {
     Err() << "kpl: " << what << Qt::endl;
     return Exit_Usage;
+}
+
+void Retry_Once_Prompter::Say(const QString& title, const QString& text)
+{
+    Err() << "kpl: " << title << ": " << QString(text).simplified() << Qt::endl;
+}
+
+Session::Session()
+{
+    // Each transaction may retry once.
+    QObject::connect(&link, &comlink::Link::Busy_Changed, [this](bool busy) {
+        if (busy) prompter.New_Transaction();
+    });
+}
+
+namespace {
+// The first line of standard input; without echo when it is a terminal.
+QString Read_Standard_Input_Line()
+{
+    const bool terminal = ::isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        Err() << "Password: " << Qt::flush;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        Err() << Qt::endl;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return QString::fromStdString(line);
+}
+
+std::optional<QString> Read_Password(const Options& options)
+{
+    if (options.password_file.isEmpty()) return Read_Standard_Input_Line();
+    QString error;
+    const std::optional<QByteArray> content = files::Read_Regular_File(options.password_file, 4096, &error);
+    if (!content) {
+        Err() << "kpl: " << error << Qt::endl;
+        return std::nullopt;
+    }
+    QByteArray line = content->left(content->indexOf('\n'));
+    if (line.endsWith('\r')) line.chop(1);
+    return QString::fromUtf8(line);
+}
+}  // namespace
+
+int Require_Access(const Options& options, app::Access_Level needed, const QString& action, app::Access_Level* granted)
+{
+    const auto refuse = [&] {
+        Err() << "kpl: access refused: " << action << " needs the " << app::Access_Level_Caption(needed, options.Language)
+              << " password or higher" << Qt::endl;
+        return Exit_Access_Refused;
+    };
+    const std::optional<QString> password = Read_Password(options);
+    if (!password) return refuse();
+    security::Password_Store store(security::Data_Folder(options.data_dir));
+    QString store_problem;
+    const int level = security::Check_Login(store, security::Builtin_Passwords::Load(store.Folder()), *password,
+                                            &store_problem);
+    if (!store_problem.isEmpty()) Err() << "kpl: " << store_problem << Qt::endl;
+    // The special password opens no window, so it grants nothing here either.
+    if (level == 0 || level == static_cast<int>(app::Access_Level::Special) || level < static_cast<int>(needed))
+        return refuse();
+    if (granted) *granted = static_cast<app::Access_Level>(level);
+    return Exit_Ok;
 }
 
 bool Session::Reopen()

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Console_Prompter.h"
+#include "app/App_State.h"
 #include "link/Link.h"
 #include "link/Qt_Serial_Port.h"
 #include "main/Kpl_Commands.h"
@@ -19,10 +19,32 @@ QTextStream& Err();
 int Fail(const QString& what);
 int Usage_Error(const QString& what);
 
+// The command line's answers to the link: messages go to standard error, and a write that was not
+// confirmed is sent once more before it is given up (nobody is there to answer Retry/Cancel).
+class Retry_Once_Prompter final : public comlink::Prompter {
+public:
+    void Information(const QString& title, const QString& text) override { Say(title, text); }
+    void Warning(const QString& title, const QString& text) override { Say(title, text); }
+    bool Ok_Cancel(const QString& title, const QString& text) override
+    {
+        Say(title, text);
+        return false;
+    }
+    bool Retry_Cancel(const QString&, const QString&) override { return !std::exchange(retried_, true); }
+    QString Open_File_Name(const QString&, const QString&) override { return {}; }
+    QString Save_File_Name(const QString&, const QString&) override { return {}; }
+    void New_Transaction() { retried_ = false; }
+
+private:
+    static void Say(const QString& title, const QString& text);
+    bool retried_ = false;
+};
+
 // An open port and a link on it, for the commands that talk to a controller.
 struct Session {
+    Session();
     comlink::Qt_Serial_Port port;
-    app::Console_Prompter prompter;
+    Retry_Once_Prompter prompter;
     comlink::Link link{port, prompter};
     QString device;
     // Opens the device again after it vanished (an adapter pulled and plugged back).
@@ -31,6 +53,13 @@ struct Session {
 
 // Opens the first --port; a status other than Exit_Ok has been reported.
 int Open_Session(const Options& options, Session& session);
+
+// Asks for the password (the first line of --password-file, else of standard input, read without
+// echo from a terminal) and checks it as the login does. Exit_Ok with `granted` set when the level
+// reached is at least `needed`; otherwise Exit_Access_Refused, said in one line naming the level
+// needed. `action` names what is refused ("writing a configuration").
+int Require_Access(const Options& options, app::Access_Level needed, const QString& action,
+                   app::Access_Level* granted = nullptr);
 
 // "address N on PORT", for messages.
 QString Where(const Options& options);

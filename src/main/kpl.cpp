@@ -10,8 +10,36 @@ namespace {
 
 void Print_Usage(QTextStream& out)
 {
-    out << "usage: kpl [--port PATH]... [--address N] [--lang en|zh] [--data-dir DIR] COMMAND [ARGS]\n\ncommands:\n";
-    for (const kpl::Command& c : kpl::Commands()) out << "  " << c.usage << '\n';
+    out << "usage: kpl [--port PATH]... [--address N] [--lang en|zh] [--data-dir DIR] [--password-file FILE]\n"
+           "           COMMAND [ARGS]\n\ncommands:\n";
+    // Synopses in one column, summaries wrapped in a second one.
+    constexpr int Summary_Column = 30, Width = 100;
+    for (const kpl::Command& c : kpl::Commands()) {
+        out << "  " << c.synopsis;
+        int column = 2 + static_cast<int>(c.synopsis.size());
+        if (column >= Summary_Column - 1) {
+            out << '\n';
+            column = 0;
+        }
+        out << QString(Summary_Column - column, QLatin1Char(' '));
+        column = Summary_Column;
+        for (const QString& word : c.summary.split(QLatin1Char(' '))) {
+            if (column + 1 + word.size() > Width && column > Summary_Column) {
+                out << '\n' << QString(Summary_Column, QLatin1Char(' '));
+                column = Summary_Column;
+            } else if (column > Summary_Column) {
+                out << ' ';
+                ++column;
+            }
+            out << word;
+            column += static_cast<int>(word.size());
+        }
+        out << '\n';
+    }
+    out << "\nA command that changes the module asks for a password: the first line of --password-file FILE,\n"
+           "else of standard input. The access level it needs is named in brackets.\n\n"
+           "exit status: 0 success, 1 communication or file failure, 2 usage or bad input,\n"
+           "             3 access refused, 4 model mismatch\n";
     out.flush();
 }
 
@@ -47,6 +75,8 @@ int main(int argc, char** argv)
             }
         } else if (option == QLatin1String("--data-dir")) {
             options.data_dir = value;
+        } else if (option == QLatin1String("--password-file")) {
+            options.password_file = value;
         } else if (option == QLatin1String("--lang")) {
             if (value != QLatin1String("en") && value != QLatin1String("zh")) {
                 err << "kpl: --lang takes en or zh\n";

@@ -69,14 +69,18 @@ QString Run_Time_Text(const QString& text, std::optional<double>& minutes)
     return QStringLiteral("%1:%2").arg(hours).arg(parts[1]);
 }
 
+}  // namespace
+
 // The module's clock labels: "HH:MM:SS" and "YY:MM:DD" -> "20YY-MM-DD HH:MM:SS".
-QString Clock_Text(const Live_State& state)
+QString Controller_Clock_Text(const Live_State& state)
 {
     const QStringList date = state.readings.value(QStringLiteral("Label17")).split(QLatin1Char(':'));
     const QString time = state.readings.value(QStringLiteral("Label16"));
     if (date.size() != 3) return time;
     return QStringLiteral("20%1-%2-%3 %4").arg(date[0], date[1], date[2], time);
 }
+
+namespace {
 
 QString Caption(const QString& control, bool chinese)
 {
@@ -168,7 +172,7 @@ Live_Report Describe_Live_State(const Live_State& state, const QString& Language
         if (r.key == QLatin1String("run_time")) {
             r.text = Run_Time_Text(r.text, r.number);
         } else if (r.key == QLatin1String("controller_clock")) {
-            r.text = Clock_Text(state);
+            r.text = Controller_Clock_Text(state);
         } else {
             bool ok = false;
             const double n = r.text.toDouble(&ok);

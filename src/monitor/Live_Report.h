@@ -40,6 +40,9 @@ struct Live_Report {
 // Only what the model has and the module has reported so far.
 Live_Report Describe_Live_State(const Live_State& state, const QString& Language);
 
+// The module's clock as "YYYY-MM-DD HH:MM:SS" from the last measurement read.
+QString Controller_Clock_Text(const Live_State& state);
+
 // Every reading key of a model, in report order: the columns of a CSV log.
 QStringList Reading_Keys(bool auto_start);
 

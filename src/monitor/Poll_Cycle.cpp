@@ -139,10 +139,14 @@ void Poll_Cycle::Write_Pending_Counter()
     if (!writes) return;  // the PC's clock left the years the module can hold since Set was pressed
     emit Counter_Writing(pending->counter, true);
     // Each register only after the one before it was echoed; Cancel leaves the rest unwritten.
-    for (const maintenance::Register_Write& w : *writes)
-        if (!link_.WriteConfig_Value(comlink::Broadcast_Address, comlink::Function::Write_Single_Register, w.reg, w.value))
-            break;
+    bool complete = true;
+    for (const maintenance::Register_Write& w : *writes) {
+        complete = link_.WriteConfig_Value(comlink::Broadcast_Address, comlink::Function::Write_Single_Register, w.reg,
+                                           w.value);
+        if (!complete) break;
+    }
     emit Counter_Writing(pending->counter, false);
+    emit Counter_Written(pending->counter, complete);
 }
 
 void Poll_Cycle::Send_Pending_Command()
@@ -151,19 +155,14 @@ void Poll_Cycle::Send_Pending_Command()
     if (pending == 0) return;
     const int coil = pending - 1;
     constexpr int f = comlink::Function::Write_Single_Coil;
-    if (coil != Inhibit_Load_Coil(state_.auto_start)) {
-        link_.WriteConfig_Value(address_, f, coil, comlink::Coil_On);
-        return;
-    }
-    // Inhibit-load operates when it is off and releases when it is on.
-    if (state_.inhibit_load_on) {
-        link_.WriteConfig_Value(address_, f, coil, comlink::Coil_Off);
-        return;
-    }
-    if (link_.WriteConfig_Value(address_, f, coil, comlink::Coil_On)) {
+    // Inhibit-load operates when it is off and releases when it is on; every other coil operates.
+    const bool release = coil == Inhibit_Load_Coil(state_.auto_start) && state_.inhibit_load_on;
+    const bool confirmed = link_.WriteConfig_Value(address_, f, coil, release ? comlink::Coil_Off : comlink::Coil_On);
+    if (confirmed && coil == Inhibit_Load_Coil(state_.auto_start) && !release) {
         state_.inhibit_load_on = true;
         state_.inhibit_caption = Cancel_Inhibit_Caption(language_);
     }
+    emit Command_Written(coil, confirmed);
 }
 
 void Poll_Cycle::Apply_Measurements(const QByteArray& reply)

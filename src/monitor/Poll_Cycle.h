@@ -81,6 +81,10 @@ signals:
     void Link_Lost_Changed(bool lost);
     // The counter writes of the queue go out (running) and are done (not running).
     void Counter_Writing(Counter counter, bool running);
+    // Every register of the counter writes was confirmed (complete), or one was given up.
+    void Counter_Written(Counter counter, bool complete);
+    // A queued command went out; `confirmed` when the module echoed it.
+    void Command_Written(int coil, bool confirmed);
 
 private:
     bool Connect_Sequence();

@@ -28,14 +28,6 @@ const i18n::Bilingual Exit_Question{"Do you make sure to exit?", "你确信退�
 const i18n::Bilingual Store_Error_Title{"Error", "错误"};
 }  // namespace
 
-QString Access_Level_Caption(app::Access_Level level, const QString& Language)
-{
-    static const i18n::Bilingual names[] = {
-        {"operator", "操作员"}, {"Technician", "技术员"}, {"Engineer", "工程师"}, {"Superuser", "超级用户"}};
-    const int index = static_cast<int>(level) - 1;
-    return index >= 0 && index < 4 ? names[index].Pick(Language) : QString();
-}
-
 FrmMain::FrmMain(Main_Window_Services services, QWidget* parent)
     : QWidget(parent),
       services_(std::move(services)),
@@ -97,7 +89,7 @@ void FrmMain::Load()
                               remote_->SSTab9})
         strip->setCurrentIndex(0);
     Apply_Access_Level();
-    config_manager_->Access_Label->setText(Access_Level_Caption(services_.global.AccessLevel, Language));
+    config_manager_->Access_Label->setText(app::Access_Level_Caption(services_.global.AccessLevel, Language));
     Sample_Timer.stop();
 }
 

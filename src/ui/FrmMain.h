@@ -146,7 +146,5 @@ private:
     Config_Editor* editor_;
 };
 
-// The access-level caption in the current language.
-QString Access_Level_Caption(app::Access_Level level, const QString& Language);
 
 }  // namespace ui

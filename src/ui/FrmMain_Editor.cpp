@@ -39,7 +39,6 @@ const i18n::Bilingual Out_Of_Range_Text{"These stored values are outside what th
 const i18n::Bilingual Save_Failed{"The configuration was not saved.", "配置未保存。"};
 const i18n::Bilingual Load_Failed{"The configuration file cannot be read.", "配置文件无法读取。"};
 const i18n::Bilingual Com_Cannot_Open{"The COM can't open!", "COM口打开错误！       "};
-const i18n::Bilingual Type_Mismatch{"Module type not match!", "模块类型不匹配!"};
 const i18n::Bilingual No_Answer_At{"No controller answers at address %1.", "地址%1没有控制器应答。"};
 }  // namespace
 
@@ -109,7 +108,7 @@ void FrmMain::Write_AllConfig()
     switch (config::Write_AllConfig(link_, poll_.Address(), *edited, poll_.State().auto_start,
                                     superuser, hooks)) {
     case config::Write_Result::Type_Mismatch:
-        services_.prompter.Warning(Error_Title.Pick(Language), Type_Mismatch.Pick(Language));
+        services_.prompter.Warning(Error_Title.Pick(Language), config::Type_Mismatch_Text(Language));
         break;
     case config::Write_Result::Check_Read_Failed:
         // A loaded file may have moved the address to one where nothing answers: say so.

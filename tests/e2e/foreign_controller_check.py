@@ -25,7 +25,7 @@ def block(words):
     return data + struct.pack(">H", checksum)
 
 
-def controller(master, words, version, date, address, registers=None, coils=None):
+def controller(master, words, version, date, address, registers=None, coils=None, log=None):
     pending = b""
     while True:
         try:
@@ -37,10 +37,17 @@ def controller(master, words, version, date, address, registers=None, coils=None
         pending += chunk
         while len(pending) >= 8:
             frame, pending = pending[:8], pending[8:]
-            if with_crc(frame[:6]) != frame or frame[0] != address:
+            if with_crc(frame[:6]) != frame or frame[0] not in (address, 0):
                 continue
             function, start, count = frame[1], struct.unpack(">H", frame[2:4])[0], struct.unpack(">H", frame[4:6])[0]
-            if function == 3 and start == 4096 and count in (0, 384):
+            if function == 6 and 4096 <= start < 4096 + 191:
+                words[start - 4096] = count
+                if log is not None:
+                    log.append((start, count))
+                os.write(master, frame)  # a register write is answered by its echo
+            elif frame[0] != address:
+                continue
+            elif function == 3 and start == 4096 and count in (0, 384):
                 os.write(master, block(words))
             elif function == 3 and start == 0 and registers is not None and count == len(registers):
                 data = b"".join(struct.pack(">H", r) for r in registers)
@@ -55,12 +62,12 @@ def controller(master, words, version, date, address, registers=None, coils=None
                 os.write(master, with_crc(body))
 
 
-def start_controller(words, version, date, address, registers=None, coils=None):
+def start_controller(words, version, date, address, registers=None, coils=None, log=None):
     master, slave = os.openpty()
     tty.setraw(slave)
     link = os.path.join(tempfile.mkdtemp(), "foreign")
     os.symlink(os.ttyname(slave), link)
-    threading.Thread(target=controller, args=(master, words, version, date, address, registers, coils),
+    threading.Thread(target=controller, args=(master, words, version, date, address, registers, coils, log),
                      daemon=True).start()
     return link
 
@@ -158,8 +165,56 @@ def check_monitor(kpl):
     print("ok: kpl monitor --json decodes a controller it did not write")
 
 
+def run(args, password=""):
+    return subprocess.run(args, input=password + "\n", capture_output=True, text=True, timeout=60)
+
+
+def check_write_config(kpl):
+    """write-config changes exactly the differing registers, in plan order; a dry run and an unchanged
+    file send no write; the other model is refused unless the superuser's password is given."""
+    factory = os.path.join(tempfile.mkdtemp(), "factory.Kpl")
+    subprocess.run([kpl, "factory-config", factory, "--model", "amf"], check=True, timeout=30)
+    content = open(factory, "rb").read()
+    words = [int(content[10 + 5 * k:15 + 5 * k]) for k in range(191)]
+    words[64] = 4                                          # the module's address
+    log = []
+    link = start_controller(list(words), bytes([0x01, 0x05]), bytes([0x20, 0x08, 0x05, 0x25]), 4, log=log)
+    data = tempfile.mkdtemp()                              # a fresh store: an empty password is engineer
+    edited = bytearray(content)
+    changes = {40: 35, 10: 250, 44: 300}                  # deliberately not in register order
+    for k, v in list(changes.items()) + [(64, 4)]:
+        edited[10 + 5 * k:15 + 5 * k] = b"%05d" % v
+    path = os.path.join(data, "edited.Kpl")
+    open(path, "wb").write(bytes(edited))
+    common = [kpl, "--data-dir", data, "--port", link, "--address", "4", "write-config", path]
+    dry = run(common + ["--dry-run"])
+    if dry.returncode != 0 or log or len(dry.stdout.strip().splitlines()) != 3:
+        print("FAIL: write-config --dry-run", dry.returncode, log, dry.stdout, dry.stderr)
+        sys.exit(1)
+    write = run(common)
+    expected = [(4096 + k, changes[k]) for k in sorted(changes)]
+    if write.returncode != 0 or log != expected:
+        print("FAIL: write-config wrote", log, "expected", expected, write.stderr)
+        sys.exit(1)
+    log.clear()
+    again = run(common)
+    if again.returncode != 0 or log:
+        print("FAIL: an unchanged write-config", again.returncode, log, again.stderr)
+        sys.exit(1)
+    asm = bytearray(edited)
+    asm[10 + 5 * 87:15 + 5 * 87] = b"00001"
+    open(path, "wb").write(bytes(asm))
+    refused = run(common)
+    superuser = run(common, "QOPAX")
+    if refused.returncode != 4 or "Module type not match!" not in refused.stderr or superuser.returncode != 0:
+        print("FAIL: model check", refused.returncode, refused.stderr, superuser.returncode, superuser.stderr)
+        sys.exit(1)
+    print("ok: kpl write-config changes a foreign controller register for register, in plan order")
+
+
 def main():
     kpl = sys.argv[1]
+    check_write_config(kpl)
     check_read_config(kpl)
     check_monitor(kpl)
     words = [0] * 191

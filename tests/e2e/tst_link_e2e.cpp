@@ -1,5 +1,4 @@
 // The tool's transactions and the kpl command against the simulator on a pseudo-terminal.
-#include "app/Console_Prompter.h"
 #include "common/Kpl_Process.h"
 #include "common/Scripted_Prompter.h"
 #include "config/ConfigImage.h"

@@ -1,0 +1,329 @@
+// The kpl commands that change a controller: the configuration write, remote commands, the clock,
+// the counters and the address. Each asks for a password first and sends nothing when it is refused.
+#include "main/Kpl_Support.h"
+
+#include "config/Config_File.h"
+#include "config/Config_Layout.h"
+#include "config/Config_Text.h"
+#include "config/Config_Writer.h"
+#include "config/Editor_Values.h"
+#include "config/Module_Info.h"
+#include "monitor/Live_Report.h"
+#include "monitor/Poll_Cycle.h"
+#include "monitor/Poll_Requests.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <unistd.h>
+
+namespace kpl {
+
+namespace {
+
+using app::Access_Level;
+
+QString Model_Name(bool auto_start) { return auto_start ? QStringLiteral("ASM") : QStringLiteral("AMF"); }
+
+// The editor's image of a configuration file, by the same road as the window's Load then Write.
+std::optional<config::Editor_Values> Load_For_Writing(const QString& path, int* status)
+{
+    const config::Loaded_File loaded = config::Read_Config_File(path);
+    if (!loaded.image) {
+        *status = loaded.unreadable ? Fail(loaded.error)
+                  : loaded.bad_signature
+                      ? Usage_Error(QStringLiteral("%1 is not a configuration file (no KPL300 signature)").arg(path))
+                      : Usage_Error(QStringLiteral("%1: %2").arg(path, loaded.error));
+        return std::nullopt;
+    }
+    config::Editor_Values values = config::Factory_Values();
+    const QStringList refused = config::EditConfig_Value(values, *loaded.image);
+    if (!refused.isEmpty()) {
+        *status = Usage_Error(QStringLiteral("%1 holds values the editor cannot: %2").arg(path, refused.join("; ")));
+        return std::nullopt;
+    }
+    return values;
+}
+
+// "register  label  old -> new" for every register the plan sends.
+void Print_Plan(const std::vector<config::Write_Step>& plan, const config::ConfigImage& reference,
+                const QString& Language)
+{
+    for (const config::Write_Step& step : plan) {
+        if (!step.value) continue;
+        const int word = step.reg - config::First_Register;
+        Out() << step.reg << "  " << config::Word_Label(word, Language) << "  " << reference.Word(word)
+              << QStringLiteral(" → ") << *step.value << '\n';
+    }
+    Out().flush();
+}
+
+// Progress on standard error: a bar on a terminal, else one plain line per register.
+void Show_Progress(int percent, int reg)
+{
+    if (::isatty(STDERR_FILENO)) {
+        const int filled = percent / 5;
+        Err() << "\r[" << QString(filled, QLatin1Char('#')) << QString(20 - filled, QLatin1Char(' ')) << "] "
+              << percent << "% register " << reg << Qt::flush;
+        if (percent >= 100) Err() << Qt::endl;
+    } else {
+        Err() << percent << "% register " << reg << Qt::endl;
+    }
+}
+
+QString Written_List(const QStringList& written)
+{
+    return written.isEmpty() ? QStringLiteral("nothing was written") : QStringLiteral("written: ") + written.join(", ");
+}
+
+}  // namespace
+
+int Run_Write_Config(const Options& options, const QStringList& args)
+{
+    QStringList files = args;
+    const bool dry_run = files.removeAll(QStringLiteral("--dry-run")) > 0;
+    if (files.size() != 1 || files.first().startsWith(QLatin1String("--")))
+        return Usage_Error(QStringLiteral("write-config takes one file name and optionally --dry-run"));
+    int status = Exit_Ok;
+    const std::optional<config::Editor_Values> values = Load_For_Writing(files.first(), &status);
+    if (!values) return status;
+    QString error;
+    const std::optional<config::ConfigImage> edited = config::Encode_Editor(*values, &error);
+    if (!edited) return Usage_Error(error);
+
+    Access_Level level = Access_Level::None;
+    if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("writing a configuration"),
+                                           &level))
+        return refused;
+    Session session;
+    if (const int open_status = Open_Session(options, session)) return open_status;
+
+    bool interrupted = false;
+    On_Interrupt(qApp, [&interrupted] { interrupted = true; });
+    QStringList written;
+    QList<int> to_send;  // the registers of the plan not yet confirmed, in order
+    int last_reg = 0;
+    config::Write_Hooks hooks;
+    hooks.planned = [&](const std::vector<config::Write_Step>& plan, const config::ConfigImage& reference) {
+        Print_Plan(plan, reference, options.Language);
+        for (const config::Write_Step& step : plan)
+            if (step.value) to_send << step.reg;
+        return !dry_run && !to_send.isEmpty();
+    };
+    hooks.written = [&](int reg, uint16_t value) {
+        last_reg = reg;
+        to_send.removeOne(reg);
+        written << QStringLiteral("%1=%2").arg(reg).arg(value);
+    };
+    hooks.progress = [&](int percent) { Show_Progress(percent, last_reg); };
+    hooks.cancelled = [&interrupted] { return interrupted; };
+    hooks.address_written = [](int address) {
+        Err() << "kpl: the module now answers at address " << address << Qt::endl;
+    };
+
+    const bool superuser = level == Access_Level::Superuser;
+    switch (config::Write_AllConfig(session.link, options.address, *edited, values->auto_start, superuser, hooks)) {
+    case config::Write_Result::Check_Read_Failed:
+        return Fail(QStringLiteral("no controller answers at %1").arg(Where(options)));
+    case config::Write_Result::Type_Mismatch:
+        Err() << "kpl: " << config::Type_Mismatch_Text(options.Language) << " (the file is for the "
+              << Model_Name(values->auto_start) << " model)" << Qt::endl;
+        return Exit_Model_Mismatch;
+    case config::Write_Result::Reference_Read_Failed:
+        return Fail(QStringLiteral("no valid configuration block from the controller at %1").arg(Where(options)));
+    case config::Write_Result::Write_Cancelled:
+        return Fail(QStringLiteral("register %1 was not confirmed, also after a retry; %2")
+                        .arg(to_send.value(0))
+                        .arg(Written_List(written)));
+    case config::Write_Result::Stopped:
+        return Fail(QStringLiteral("stopped by Ctrl-C after register %1; %2").arg(last_reg).arg(Written_List(written)));
+    case config::Write_Result::Planned_Only:
+        if (to_send.isEmpty()) Err() << "kpl: the controller already holds this configuration: nothing to write" << Qt::endl;
+        return Exit_Ok;
+    case config::Write_Result::Written:
+        Err() << "kpl: " << Written_List(written) << Qt::endl;
+        return Exit_Ok;
+    }
+    return Exit_Failure;
+}
+
+namespace {
+
+// A live session on an identified module, for the commands that go through the poll.
+struct Live_Session {
+    Session session;
+    monitor::Poll_Cycle poll{session.link};
+};
+
+int Connect_Live(const Options& options, Live_Session& live)
+{
+    if (const int status = Open_Session(options, live.session)) return status;
+    live.poll.Set_Language(options.Language);
+    live.poll.Set_Address(options.address);
+    if (!live.poll.Connect()) return Fail(QStringLiteral("no controller answers at %1").arg(Where(options)));
+    return Exit_Ok;
+}
+
+struct Named_Command {
+    const char* name;
+    int button;  // the remote-control panel's button
+};
+// The buttons of the remote-control panel; the model decides the coil each one writes.
+const Named_Command Named_Commands[] = {
+    {"start", 0}, {"stop", 1}, {"emergency-stop", 2}, {"reset", 3}, {"test-run", 5},
+    {"inhibit-load", 6}, {"cancel-inhibit-load", 6}, {"auto", 7}, {"manual", 8},
+};
+
+// Writes queued counter registers on the next tick and says whether every one was confirmed.
+bool Write_Counter(monitor::Poll_Cycle& poll, monitor::Counter counter, std::vector<maintenance::Register_Write> writes)
+{
+    bool complete = false;
+    const QMetaObject::Connection c = QObject::connect(&poll, &monitor::Poll_Cycle::Counter_Written,
+                                                       [&](monitor::Counter, bool ok) { complete = ok; });
+    poll.Queue_Counter(counter, std::move(writes));
+    poll.Tick();
+    QObject::disconnect(c);
+    return complete && !poll.State().link_lost;
+}
+
+int Read_Back_Failed(const Options& options, const QString& what, const QString& shown)
+{
+    return Fail(QStringLiteral("the controller at %1 shows %2 %3 after the write").arg(Where(options), what, shown));
+}
+
+}  // namespace
+
+int Run_Command(const Options& options, const QStringList& args)
+{
+    const Named_Command* command = nullptr;
+    for (const Named_Command& c : Named_Commands)
+        if (args.size() == 1 && args.first() == QLatin1String(c.name)) command = &c;
+    if (!command)
+        return Usage_Error(QStringLiteral("command takes one of: start stop emergency-stop reset test-run inhibit-load "
+                                          "cancel-inhibit-load auto manual"));
+    if (const int refused = Require_Access(options, Access_Level::Operator, QStringLiteral("a remote command")))
+        return refused;
+    Live_Session live;
+    if (const int status = Connect_Live(options, live)) return status;
+    monitor::Poll_Cycle& poll = live.poll;
+    const bool auto_start = poll.State().auto_start;
+    const int pending = monitor::Command_Of_Button(command->button, auto_start);
+    if (pending - 1 == monitor::Inhibit_Load_Coil(auto_start)) {
+        // Inhibit-load toggles: first learn from the module which way it stands.
+        poll.Tick();
+        if (poll.State().link_lost) return Fail(QStringLiteral("no valid status from the controller at %1").arg(Where(options)));
+        const bool want_on = QLatin1String(command->name) == QLatin1String("inhibit-load");
+        if (poll.State().inhibit_load_on == want_on) {
+            Err() << "kpl: inhibit-load is already " << (want_on ? "on" : "off") << "; nothing sent" << Qt::endl;
+            return Exit_Ok;
+        }
+    }
+    bool confirmed = false;
+    QObject::connect(&poll, &monitor::Poll_Cycle::Command_Written, [&](int, bool ok) { confirmed = ok; });
+    poll.Queue_Command(pending);
+    poll.Tick();
+    if (!confirmed)
+        return Fail(QStringLiteral("%1 was not confirmed by the controller at %2").arg(QLatin1String(command->name), Where(options)));
+    Err() << "kpl: " << command->name << " sent to the " << Model_Name(auto_start) << " module at " << Where(options)
+          << Qt::endl;
+    return Exit_Ok;
+}
+
+int Run_Set_Clock(const Options& options, const QStringList& args)
+{
+    QDateTime target = QDateTime::currentDateTime();
+    if (args.size() == 2 && args[0] == QLatin1String("--time")) {
+        target = QDateTime::fromString(args[1], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!target.isValid()) return Usage_Error(QStringLiteral("--time takes \"YYYY-MM-DD HH:MM:SS\""));
+    } else if (!args.isEmpty()) {
+        return Usage_Error(QStringLiteral("set-clock takes --time \"YYYY-MM-DD HH:MM:SS\" or nothing for the PC's time"));
+    }
+    if (!maintenance::Clock_Writes(target))
+        return Usage_Error(QStringLiteral("the module's clock holds the years 2000 to 2099 only"));
+    if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("setting the clock")))
+        return refused;
+    Live_Session live;
+    if (const int status = Connect_Live(options, live)) return status;
+    // The clock runs on while the writes go out: each is taken from the target moved on by the time passed.
+    QElapsedTimer since;
+    since.start();
+    live.poll.clock = [&] { return target.addMSecs(since.elapsed()); };
+    if (!Write_Counter(live.poll, monitor::Counter::Clock, {}))
+        return Fail(QStringLiteral("the clock was not confirmed by the controller at %1").arg(Where(options)));
+    const QString shown = monitor::Controller_Clock_Text(live.poll.State());
+    const QDateTime read_back = QDateTime::fromString(shown, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!read_back.isValid() || std::abs(read_back.secsTo(target.addMSecs(since.elapsed()))) > 2)
+        return Read_Back_Failed(options, QStringLiteral("the clock"), shown);
+    Out() << shown << Qt::endl;
+    return Exit_Ok;
+}
+
+int Run_Set_Run_Time(const Options& options, const QStringList& args)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,6}):([0-9]{1,2})$"));
+    const QRegularExpressionMatch m = args.size() == 1 ? form.match(args.first()) : QRegularExpressionMatch();
+    if (!m.hasMatch() || m.captured(2).toInt() > 59)
+        return Usage_Error(QStringLiteral("set-run-time takes H:MM, hours up to 999999 and minutes up to 59"));
+    const auto writes = maintenance::Run_Time_Writes(m.captured(1), m.captured(2));
+    if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("setting the run time")))
+        return refused;
+    Live_Session live;
+    if (const int status = Connect_Live(options, live)) return status;
+    if (!Write_Counter(live.poll, monitor::Counter::Run_Time, *writes))
+        return Fail(QStringLiteral("the run time was not confirmed by the controller at %1").arg(Where(options)));
+    // A running engine may have added a minute meanwhile.
+    const QStringList shown = live.poll.State().readings.value(QStringLiteral("Run_Label(0)")).split(':');
+    const qint64 set = m.captured(1).toLongLong() * 60 + m.captured(2).toInt();
+    const qint64 now = shown.size() == 2 ? shown[0].toLongLong() * 60 + shown[1].toInt() : -1;
+    if (now < set || now > set + 1) return Read_Back_Failed(options, QStringLiteral("the run time"), shown.join(':'));
+    Out() << now / 60 << ':' << QString::number(now % 60).rightJustified(2, QLatin1Char('0')) << Qt::endl;
+    return Exit_Ok;
+}
+
+int Run_Set_Energy(const Options& options, const QStringList& args)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{1,8}$"));
+    if (args.size() != 1 || !form.match(args.first()).hasMatch())
+        return Usage_Error(QStringLiteral("set-energy takes a whole number of kWh up to 99999999"));
+    const auto writes = maintenance::Energy_Writes(args.first());
+    if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("setting the energy counter")))
+        return refused;
+    Live_Session live;
+    if (const int status = Connect_Live(options, live)) return status;
+    if (!Write_Counter(live.poll, monitor::Counter::Energy, *writes))
+        return Fail(QStringLiteral("the energy counter was not confirmed by the controller at %1").arg(Where(options)));
+    // A generator on load may have added a kWh meanwhile.
+    const QString shown = live.poll.State().readings.value(QStringLiteral("Run_Label(2)"));
+    const qint64 set = args.first().toLongLong();
+    bool number = false;
+    const qint64 now = shown.toLongLong(&number);
+    if (!number || now < set || now > set + 1) return Read_Back_Failed(options, QStringLiteral("the energy counter"), shown);
+    Out() << shown << Qt::endl;
+    return Exit_Ok;
+}
+
+int Run_Set_Address(const Options& options, const QStringList& args)
+{
+    bool ok = false;
+    const int address = args.size() == 1 ? args.first().toInt(&ok) : 0;
+    if (!ok || !config::Is_Module_Address(address))
+        return Usage_Error(QStringLiteral("set-address takes %1 to %2").arg(config::Min_Module_Address).arg(config::Max_Module_Address));
+    if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("setting the address")))
+        return refused;
+    Session session;
+    if (const int status = Open_Session(options, session)) return status;
+    if (!config::Read_Config_Block(session.link, options.address))
+        return Fail(QStringLiteral("no controller answers at %1").arg(Where(options)));
+    // The address register is written as the configuration write writes it: to every module on the line.
+    if (!session.link.WriteConfig_Value(comlink::Broadcast_Address, comlink::Function::Write_Single_Register,
+                                        config::Layout_Of(config::Word::Module_Address).Register(), address))
+        return Fail(QStringLiteral("the address was not confirmed by the controller at %1").arg(Where(options)));
+    const std::optional<config::ConfigImage> block = config::Read_Config_Block(session.link, address);
+    if (!block || block->Word(config::Word::Module_Address) != address)
+        return Fail(QStringLiteral("no controller answers at the new address %1 on %2").arg(address).arg(session.device));
+    Out() << address << Qt::endl;
+    return Exit_Ok;
+}
+
+}  // namespace kpl

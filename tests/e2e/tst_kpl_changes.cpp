@@ -1,0 +1,188 @@
+// kpl commands that change a controller, against the simulator: access levels, the configuration
+// write and its dry run, remote commands, clock, counters and address, and input checked first.
+#include "access/Password_Store.h"
+#include "common/Kpl_Process.h"
+#include "config/Config_File.h"
+#include "config/Factory_Config.h"
+#include "sim/Controller_Model.h"
+#include "sim/Pty_Transport.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+// A simulated controller and a data folder whose store knows one password per level.
+struct Site {
+    QTemporaryDir dir;
+    sim::Controller_Model model;
+    sim::Pty_Transport transport{model};
+    explicit Site(sim::Model kind = sim::Model::Amf) : model(kind, 1)
+    {
+        transport.Start(dir.filePath("module"));
+        security::Password_Store store(dir.path(), security::Hash_Cost::Minimal);
+        store.Change_Password(security::Store_Line::Operator, "op", nullptr);
+        store.Change_Password(security::Store_Line::Technician, "tech", nullptr);
+        store.Change_Password(security::Store_Line::Engineer, "eng", nullptr);
+    }
+    Kpl_Result Kpl(const QStringList& args, const QByteArray& password, const QStringList& global = {})
+    {
+        return Run_Kpl(QStringList{"--data-dir", dir.path(), "--port", dir.filePath("module")} + global + args,
+                       password + "\n");
+    }
+    // A file of the module's configuration with some words changed.
+    QString File(const QList<std::pair<int, int>>& changes, const config::ConfigImage& from)
+    {
+        config::ConfigImage image = from;
+        for (auto [word, value] : changes) image.Set_Word(word, static_cast<uint16_t>(value));
+        const QString path = dir.filePath(QStringLiteral("edited-%1.Kpl").arg(++files));
+        config::Write_Config_File(path, image, nullptr);
+        return path;
+    }
+    int files = 0;
+};
+}  // namespace
+
+class Tst_Kpl_Changes : public QObject {
+    Q_OBJECT
+private slots:
+    void access_is_checked_before_anything_is_sent_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QString>("needed");
+        QTest::newRow("write by operator") << QStringList{"write-config", "x.Kpl"} << QByteArray("op") << "Technician";
+        QTest::newRow("clock by operator") << QStringList{"set-clock"} << QByteArray("op") << "Technician";
+        QTest::newRow("address by operator") << QStringList{"set-address", "5"} << QByteArray("op") << "Technician";
+        QTest::newRow("command, wrong password") << QStringList{"command", "start"} << QByteArray("nope") << "operator";
+        QTest::newRow("special password") << QStringList{"command", "stop"} << QByteArray("VELMUR") << "operator";
+    }
+    void access_is_checked_before_anything_is_sent()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QByteArray, password);
+        QFETCH(QString, needed);
+        Site site;
+        if (command.contains("x.Kpl")) command[1] = site.File({}, site.model.Image());
+        const config::ConfigImage before = site.model.Image();
+        const Kpl_Result r = site.Kpl(command, password);
+        QCOMPARE(r.status, 3);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.contains("access refused") && r.err.contains(needed), qPrintable(r.err));
+        QCOMPARE(site.model.Image(), before);
+        QVERIFY(!site.model.Coil(19));  // no remote start
+    }
+
+    void bad_input_exits_2_before_the_port_is_opened_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("run time minutes") << QStringList{"set-run-time", "12:60"};
+        QTest::newRow("run time hours") << QStringList{"set-run-time", "1000000:00"};
+        QTest::newRow("energy") << QStringList{"set-energy", "100000000"};
+        QTest::newRow("year") << QStringList{"set-clock", "--time", "2100-01-01 00:00:00"};
+        QTest::newRow("clock form") << QStringList{"set-clock", "--time", "tomorrow"};
+        QTest::newRow("address") << QStringList{"set-address", "255"};
+        QTest::newRow("command") << QStringList{"command", "jump"};
+    }
+    void bad_input_exits_2_before_the_port_is_opened()
+    {
+        QFETCH(QStringList, command);
+        const Kpl_Result r = Run_Kpl(QStringList{"--port", "/nonexistent/port"} + command, "eng\n");
+        QCOMPARE(r.status, 2);
+    }
+
+    void write_config_plans_writes_and_keeps_order()
+    {
+        Site site;
+        const config::ConfigImage original = site.model.Image();
+        const QString edited = site.File({{10, 250}, {11, 150}, {40, 35}}, original);
+
+        const Kpl_Result dry = site.Kpl({"write-config", edited, "--dry-run"}, "tech");
+        QCOMPARE(dry.status, 0);
+        const QStringList plan = dry.out.trimmed().split('\n');
+        QCOMPARE(plan.size(), 3);
+        QVERIFY2(plan[0].startsWith("4106  Generator Over Volts  264 → 250"), qPrintable(plan[0]));
+        QVERIFY(plan[2].startsWith("4136  "));
+        QCOMPARE(site.model.Image(), original);  // a dry run writes nothing
+
+        const Kpl_Result write = site.Kpl({"write-config", edited}, "tech");
+        QCOMPARE(write.status, 0);
+        QVERIFY2(write.err.contains("written: 4106=250, 4107=150, 4136=35"), qPrintable(write.err));
+        config::ConfigImage expected = original;
+        expected.Set_Word(10, 250);
+        expected.Set_Word(11, 150);
+        expected.Set_Word(40, 35);
+        QCOMPARE(site.model.Image(), expected);
+
+        // The same file again: nothing to write, and that is success.
+        const Kpl_Result again = site.Kpl({"write-config", edited}, "tech");
+        QCOMPARE(again.status, 0);
+        QVERIFY(again.err.contains("nothing to write"));
+    }
+
+    void the_other_model_needs_the_superuser()
+    {
+        Site site(sim::Model::Auto_Start);
+        const QString amf_file = site.dir.filePath("amf.Kpl");
+        QVERIFY(config::Write_Config_File(amf_file, config::Factory_Image(false), nullptr));
+        const Kpl_Result refused = site.Kpl({"write-config", amf_file}, "eng", {"--lang", "zh"});
+        QCOMPARE(refused.status, 4);
+        QVERIFY2(refused.err.contains(QString::fromUtf8("模块类型不匹配!")), qPrintable(refused.err));
+        QCOMPARE(site.model.Image().Word(config::Word::Module_Type), 1);
+
+        const Kpl_Result superuser = site.Kpl({"write-config", amf_file}, "QOPAX");
+        QCOMPARE(superuser.status, 0);
+        QCOMPARE(site.model.Image().Word(config::Word::Module_Type), 2);
+    }
+
+    void ctrl_c_stops_after_the_register_in_flight()
+    {
+        Site site;
+        const QString edited = site.File({{10, 250}, {11, 150}, {12, 560}, {13, 420}, {14, 800}}, site.model.Image());
+        QProcess kpl;
+        kpl.start(Kpl_Path(), {"--data-dir", site.dir.path(), "--port", site.dir.filePath("module"), "write-config", edited});
+        kpl.write("tech\n");
+        kpl.closeWriteChannel();
+        QSignalSpy progress(&kpl, &QProcess::readyReadStandardError);
+        QVERIFY(progress.wait(10000));  // the first register is confirmed
+        ::kill(static_cast<pid_t>(kpl.processId()), SIGINT);
+        QVERIFY(kpl.waitForFinished(10000));
+        const QString err = QString::fromUtf8(kpl.readAllStandardError());
+        QCOMPARE(kpl.exitCode(), 1);
+        QVERIFY2(err.contains("stopped by Ctrl-C after register"), qPrintable(err));
+        QCOMPARE(site.model.Image().Word(10), 250);
+        QVERIFY(site.model.Image().Word(14) != 800);  // never reached
+    }
+
+    void commands_counters_and_address_land_and_read_back()
+    {
+        Site site;
+        QCOMPARE(site.Kpl({"command", "start"}, "op").status, 0);
+        QVERIFY(site.model.Coil(19));  // remote start
+        QCOMPARE(site.Kpl({"command", "inhibit-load"}, "op").status, 0);
+        QVERIFY(site.model.Coil(60));
+        QCOMPARE(site.Kpl({"command", "cancel-inhibit-load"}, "op").status, 0);
+        QVERIFY(!site.model.Coil(60));
+
+        const Kpl_Result clock = site.Kpl({"set-clock", "--time", "2031-02-03 04:05:06"}, "tech");
+        QCOMPARE(clock.status, 0);
+        QVERIFY2(clock.out.startsWith("2031-02-03 04:05:0"), qPrintable(clock.out + clock.err));
+        const Kpl_Result run = site.Kpl({"set-run-time", "123:45"}, "tech");
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out == "123:45\n" || run.out == "123:46\n", qPrintable(run.out + run.err));
+        const Kpl_Result energy = site.Kpl({"set-energy", "4567"}, "tech");
+        QCOMPARE(energy.status, 0);
+        QCOMPARE(energy.out.trimmed().toInt() - 4567 <= 1, true);
+        const Kpl_Result address = site.Kpl({"set-address", "9"}, "tech");
+        QCOMPARE(address.status, 0);
+        QCOMPARE(site.model.Address(), 9);
+        const Kpl_Result gone = site.Kpl({"set-energy", "1"}, "tech");  // nobody at address 1 any more
+        QCOMPARE(gone.status, 1);
+        QVERIFY(gone.err.contains("no controller answers at address 1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(Tst_Kpl_Changes)
+#include "tst_kpl_changes.moc"
