@@ -10,7 +10,7 @@ struct Global_State {
     int ComPortNumber = 1;
     Access_Level AccessLevel = Access_Level::None;
     QString Language;  // empty before the login; only "Chinese" selects Chinese
-    int CurveSelect = 1;
+    int CurveSelect = 0;  // no curve chosen yet
     bool CancelWrite = false;
 };
 

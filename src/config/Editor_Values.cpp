@@ -1,6 +1,6 @@
 #include "config/Editor_Values.h"
 
-#include "config/Curve_Codec.h"
+#include "curves/Curve_Codec.h"
 #include "config/Factory_Config.h"
 
 namespace config {
@@ -114,8 +114,8 @@ std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* e
         const curves::SenderCurve& curve = values.curves.Curve(input, entry);
         const int first = Word::First_Curve + 16 * static_cast<int>(input);
         for (int p = 0; p < curves::Curve_Points; ++p) {
-            const auto s = Encode_Signal(curve.SignalPoints[p]);
-            const auto r = Encode_Reading(curve.ReadingPoints[p], Reading_In_Tenths(input, entry));
+            const auto s = curves::Encode_Signal(curve.SignalPoints[p]);
+            const auto r = curves::Encode_Reading(curve.ReadingPoints[p], Reading_In_Tenths(input, entry));
             if (!s || !r) {
                 if (error)
                     *error = QStringLiteral("%1: point %2 (%3, %4) does not fit a word")

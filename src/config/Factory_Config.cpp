@@ -1,6 +1,6 @@
 #include "config/Factory_Config.h"
 
-#include "config/Curve_Codec.h"
+#include "curves/Curve_Codec.h"
 
 namespace config {
 
@@ -50,8 +50,8 @@ bool Encode_Selected_Curves(ConfigImage& image, const curves::Curve_Tables& tabl
         std::array<uint16_t, 16> encoded{};
         bool fits = true;
         for (int p = 0; p < curves::Curve_Points; ++p) {
-            const auto s = Encode_Signal(curve.SignalPoints[p]);
-            const auto r = Encode_Reading(curve.ReadingPoints[p], Reading_In_Tenths(input, entry));
+            const auto s = curves::Encode_Signal(curve.SignalPoints[p]);
+            const auto r = curves::Encode_Reading(curve.ReadingPoints[p], Reading_In_Tenths(input, entry));
             fits = fits && s && r;
             if (!fits) break;
             encoded[p] = static_cast<uint16_t>(*s);

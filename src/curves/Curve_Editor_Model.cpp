@@ -1,5 +1,8 @@
 #include "curves/Curve_Editor_Model.h"
 
+#include "curves/Curve_Codec.h"
+#include "i18n/Language.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -154,7 +157,8 @@ Curve_Editor_Setup Temperature_Fuel_Setup(int CurveSelect, int p, const QString&
 Curve_Editor_Model::Curve_Editor_Model(Curve_Editor_Setup setup, const SenderCurve& curve) : setup_(std::move(setup))
 {
     for (int k = 0; k < Curve_Points; ++k) {
-        signals_[k] = curve.SignalPoints[k];
+        signals_[k] = kept_signals_[k] = curve.SignalPoints[k];
+        stored_readings_[k] = curve.ReadingPoints[k];
         y_[k] = Y_Of(static_cast<int>(std::lround(Number_Of(curve.ReadingPoints[k]))));
     }
 }
@@ -180,14 +184,16 @@ void Curve_Editor_Model::Select(int k) { selected_ = std::clamp(k, 0, Curve_Poin
 
 void Curve_Editor_Model::Set_Reading(int r)
 {
-    if (setup_.full_scale <= 0) return;
+    if (setup_.full_scale <= 0 || r == Reading(selected_)) return;
     y_[selected_] = Y_Of(r);
+    moved_[selected_] = true;
 }
 
 void Curve_Editor_Model::Drag_To(double y)
 {
     if (setup_.full_scale <= 0) return;
     y_[selected_] = std::clamp(y, setup_.plot_top, setup_.plot_top + setup_.plot_height);
+    moved_[selected_] = true;
 }
 
 void Curve_Editor_Model::Key_Up()
@@ -205,11 +211,20 @@ void Curve_Editor_Model::Key_Down()
 void Curve_Editor_Model::Key_Left() { Select(selected_ == 0 ? Curve_Points - 1 : selected_ - 1); }
 void Curve_Editor_Model::Key_Right() { Select(selected_ == Curve_Points - 1 ? 0 : selected_ + 1); }
 
-void Curve_Editor_Model::Leave_Signal(int k)
+std::optional<QString> Curve_Editor_Model::Leave_Signal(int k, const QString& Language)
 {
+    if (!Encode_Signal(Normalised_Signal(signals_[k]))) {
+        static const i18n::Bilingual refused{"%1: point %2 (%3) does not fit a configuration word; it is back to %4.",
+                                       "%1：第%2点（%3）超出配置字范围，已恢复为%4。"};
+        const QString why = refused.Pick(Language).arg(setup_.title.trimmed()).arg(k + 1).arg(signals_[k], kept_signals_[k]);
+        signals_[k] = kept_signals_[k];
+        return why;
+    }
     signals_[k] = Normalised_Signal(signals_[k]);
     if (k > 0 && Number_Of(signals_[k - 1]) > Number_Of(signals_[k])) signals_[k] = signals_[k - 1];
     if (k < Curve_Points - 1 && Number_Of(signals_[k + 1]) < Number_Of(signals_[k])) signals_[k] = signals_[k + 1];
+    kept_signals_[k] = signals_[k];
+    return std::nullopt;
 }
 
 QString Curve_Editor_Model::Signal_Display() const { return signals_[selected_] + QLatin1Char(' ') + setup_.signal_unit; }
@@ -233,7 +248,7 @@ std::optional<SenderCurve> Curve_Editor_Model::Result() const
     if (setup_.full_scale <= 0) return std::nullopt;
     SenderCurve curve;
     for (int k = 0; k < Curve_Points; ++k) {
-        curve.ReadingPoints[k] = QString::number(Reading(k));
+        curve.ReadingPoints[k] = moved_[k] ? QString::number(Reading(k)) : stored_readings_[k];
         curve.SignalPoints[k] = setup_.shortest_signal_on_ok ? Normalised_Signal(signals_[k]) : signals_[k];
     }
     return curve;

@@ -60,11 +60,15 @@ public:
     void Key_Left();
     void Key_Right();
     void Set_Signal_Text(int k, const QString& text) { signals_[k] = text; }
-    void Leave_Signal(int k);     // normalise and keep the signals in order
+    // Normalises the signal and keeps the signals in order. A signal that cannot be stored in a
+    // configuration word goes back to what the field held before and the reason is returned.
+    std::optional<QString> Leave_Signal(int k, const QString& Language);
 
     QString Signal_Display() const;                 // display_Ohms: "25 Ohms"
     std::pair<QString, QString> Secondary_Texts() const;  // OFPSI/Label3 and OFBAR/Label4; empty: hidden
-    std::optional<SenderCurve> Result() const;      // what OK stores; empty: nothing to store
+    // What OK stores; empty: nothing to store. A reading the user did not move keeps its stored text
+    // exactly, also one beyond the scale (its dot only shows at the edge).
+    std::optional<SenderCurve> Result() const;
 
     double Y_Of(int reading) const;
 
@@ -72,6 +76,9 @@ private:
     Curve_Editor_Setup setup_;
     std::array<double, Curve_Points> y_{};
     std::array<QString, Curve_Points> signals_;
+    std::array<QString, Curve_Points> kept_signals_;  // the last signals that fit a word
+    std::array<QString, Curve_Points> stored_readings_;
+    std::array<bool, Curve_Points> moved_{};
     int selected_ = 0;
 };
 

@@ -28,6 +28,7 @@ public:
     const std::vector<SenderCurve>& Table(Curve_Input input) const;
     SenderCurve& Curve(Curve_Input input, int entry);
     const SenderCurve& Curve(Curve_Input input, int entry) const;
+    bool operator==(const Curve_Tables&) const = default;
 
 private:
     std::array<std::vector<SenderCurve>, 5> tables_;

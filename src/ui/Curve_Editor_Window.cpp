@@ -1,11 +1,14 @@
 #include "ui/Curve_Editor_Window.h"
 
+#include "i18n/Language.h"
+
 #include "ui/Up_Down.h"
 #include "ui/Widgets.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QMessageBox>
 #include <QPainter>
 
 namespace ui {
@@ -39,9 +42,10 @@ private:
 
 Curve_Editor_Window::Curve_Editor_Window(const curves::Curve_Editor_Setup& setup, const curves::SenderCurve& curve,
                                          const QString& Language, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), model_(setup, curve)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), model_(setup, curve), language_(Language)
 {
-    const bool chinese = Language == QLatin1String("Chinese");
+    const bool chinese = i18n::Is_Chinese(Language);
+    Warn = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
     const curves::Curve_Editor_Setup& s = model_.Setup();
     setObjectName(s.object_name);
     setWindowTitle(s.caption);
@@ -110,6 +114,9 @@ Curve_Editor_Window::Curve_Editor_Window(const curves::Curve_Editor_Setup& setup
     Place(cancel, s.window_width / 2 + 200, s.window_height - 700, 1300, 380);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, [this] {
+        // A signal field still being typed in is left first, with its check.
+        for (int k = 0; k < 8; ++k)
+            if (Text1[k]->hasFocus() && !Leave_Signal_Field(k)) return;
         stored_ = model_.Result();
         if (stored_) accept();  // without a curve, OK does nothing
     });
@@ -120,6 +127,15 @@ Curve_Editor_Window::Curve_Editor_Window(const curves::Curve_Editor_Setup& setup
 
     model_.Select(0);
     Show_Selection();
+}
+
+bool Curve_Editor_Window::Leave_Signal_Field(int k)
+{
+    const std::optional<QString> refused = model_.Leave_Signal(k, language_);
+    Text1[k]->setText(model_.Signal(k));
+    if (k == model_.SelectedPoint()) display_Ohms->setText(model_.Signal_Display());
+    if (refused) Warn(*refused);
+    return !refused;
 }
 
 QPoint Curve_Editor_Window::To_Pixels(double x, double y) const
@@ -233,12 +249,13 @@ bool Curve_Editor_Window::eventFilter(QObject* watched, QEvent* event)
                 }
                 return false;
             }
+            // The caret keys and Delete edit the field; Left and Right select points (above).
+            if (key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Delete) return false;
             const QString text = key->text();
             return text.isEmpty() || !curves::Signal_Key_Accepted(text.front());  // drop everything else
         }
         if (event->type() == QEvent::FocusOut) {
-            model_.Leave_Signal(k);
-            Text1[k]->setText(model_.Signal(k));
+            Leave_Signal_Field(k);
             if (k == model_.SelectedPoint()) display_Ohms->setText(model_.Signal_Display());
         }
     }

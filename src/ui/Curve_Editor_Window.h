@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,8 @@ public:
     curves::Curve_Editor_Model& Model() { return model_; }
     // What OK stored; empty after Cancel.
     const std::optional<curves::SenderCurve>& Stored() const { return stored_; }
+    // Shows why a signal was refused; tests replace it.
+    std::function<void(const QString&)> Warn;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,6 +41,7 @@ private:
     void Show_Selection();   // the selected point's marker, up-down and texts
     void Show_Reading();     // after the reading changed
     bool Arrow_Key(int key);
+    bool Leave_Signal_Field(int k);  // false when the signal was refused (and put back)
 
     curves::Curve_Editor_Model model_;
     std::array<QWidget*, 8> Dot{};
@@ -49,6 +53,7 @@ private:
     QLabel* secondary_[2];
     std::optional<curves::SenderCurve> stored_;
     bool dragging_ = false;
+    QString language_;
 };
 
 }  // namespace ui

@@ -68,6 +68,7 @@ public:
     // The curve editors: the oil pressure sender, and CurveSelect 1 to 4 for the others.
     void Open_Oil_Pressure_Curve();
     void Open_Curve(int CurveSelect);
+    void Warn_Through_Prompter(class Curve_Editor_Window& editor);
     // Runs a modal window; tests replace it to work the window and close it.
     std::function<int(QDialog&)> Run_Dialog = [](QDialog& dialog) { return dialog.exec(); };
     // "Save to disk" and "Load from disk".

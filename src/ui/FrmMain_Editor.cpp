@@ -132,6 +132,11 @@ void FrmMain::Write_AllConfig()
     }
 }
 
+void FrmMain::Warn_Through_Prompter(Curve_Editor_Window& editor)
+{
+    editor.Warn = [this, &editor](const QString& text) { services_.prompter.Warning(editor.windowTitle(), text); };
+}
+
 void FrmMain::Open_Oil_Pressure_Curve()
 {
     const QString& Language = services_.global.Language;
@@ -139,6 +144,7 @@ void FrmMain::Open_Oil_Pressure_Curve()
     if (entry < 0) return;
     Curve_Editor_Window editor(curves::Oil_Pressure_Setup(entry, Language),
                                curves_.Curve(curves::Curve_Input::OilIn, entry), Language, this);
+    Warn_Through_Prompter(editor);
     if (Run_Dialog(editor) != QDialog::Accepted || !editor.Stored()) return;
     const int now = edit_config_->Edit_OilIn_Combo->currentIndex();  // the position at the moment of OK
     if (now >= 0) curves_.Curve(curves::Curve_Input::OilIn, now) = *editor.Stored();
@@ -165,6 +171,7 @@ void FrmMain::Open_Curve(int CurveSelect)
         curve = curves_.Curve(target->input, entry);
     }
     Curve_Editor_Window editor(curves::Temperature_Fuel_Setup(CurveSelect, entry, Language), curve, Language, this);
+    Warn_Through_Prompter(editor);
     if (Run_Dialog(editor) != QDialog::Accepted || !editor.Stored() || !target) return;
     curves_.Curve(target->input, std::max(0, target->list->currentIndex())) = *editor.Stored();
 }

@@ -1,5 +1,5 @@
 #include "config/ConfigImage.h"
-#include "config/Curve_Codec.h"
+#include "curves/Curve_Codec.h"
 #include "config/Factory_Config.h"
 
 #include <QTest>
@@ -66,7 +66,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, signal);
-        const auto encoded = Encode_Signal(text);
+        const auto encoded = curves::Encode_Signal(text);
         QCOMPARE(encoded ? *encoded : -1, signal);
     }
 

@@ -65,11 +65,11 @@ private slots:
         curve.SignalPoints = {"0", "10", "80", "100", "160", "200", "300", "400"};
         Curve_Editor_Model m(Oil_Pressure_Setup(2, ""), curve);
         m.Set_Signal_Text(3, "");
-        m.Leave_Signal(3);
+        m.Leave_Signal(3, "");
         QCOMPARE(m.Signal(3), QStringLiteral("80"));
         m.Set_Signal_Text(4, "60");
         m.Set_Signal_Text(3, "50");
-        m.Leave_Signal(3);
+        m.Leave_Signal(3, "");
         QCOMPARE(m.Signal(3), QStringLiteral("60"));  // the right neighbour wins
         m.Set_Signal_Text(6, "007");
         QCOMPARE(Normalised_Signal("007"), QStringLiteral("7"));
@@ -77,6 +77,35 @@ private slots:
         QCOMPARE(Normalised_Signal("2.50"), QStringLiteral("2.5"));
         QVERIFY(Signal_Key_Accepted('.') && Signal_Key_Accepted('/') && Signal_Key_Accepted('7'));
         QVERIFY(!Signal_Key_Accepted('a') && !Signal_Key_Accepted('-'));
+
+        // A signal that cannot be stored in a word is refused when left, and the field gets back
+        // what it held.
+        for (const char* too_big : {"7327.5", "73299999"}) {
+            m.Set_Signal_Text(7, too_big);
+            const std::optional<QString> refused = m.Leave_Signal(7, "Engliah");
+            QVERIFY(refused && refused->contains(too_big) && refused->contains("point 8"));
+            QCOMPARE(m.Signal(7), QStringLiteral("400"));
+        }
+        m.Set_Signal_Text(7, "6553.5");  // the largest that fits
+        QVERIFY(!m.Leave_Signal(7, "Engliah"));
+        QCOMPARE(m.Signal(7), QStringLiteral("6553.5"));
+    }
+
+    void untouched_points_keep_their_stored_readings()
+    {
+        SenderCurve curve;
+        curve.SignalPoints = {"0", "10", "20", "30", "40", "50", "60", "70"};
+        curve.ReadingPoints = {"0", "20", "40", "80", "120", "160", "300", "299.6"};  // beyond the 250 scale
+        Curve_Editor_Model m(Temperature_Fuel_Setup(1, 1, ""), curve);
+        m.Select(6);
+        m.Set_Reading(m.Reading(6));  // what showing the point does: nothing moves
+        QCOMPARE(*m.Result(), curve);
+        m.Select(5);
+        m.Key_Down();
+        const SenderCurve after = *m.Result();
+        QCOMPARE(after.ReadingPoints[5], QStringLiteral("159"));
+        QCOMPARE(after.ReadingPoints[6], QStringLiteral("300"));
+        QCOMPARE(after.ReadingPoints[7], QStringLiteral("299.6"));
     }
 
     void ok_without_changes_stores_the_same_curve()

@@ -4,6 +4,7 @@
 #include "ui/Edit_Config_Page.h"
 #include "ui/Up_Down.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +56,61 @@ private slots:
         QCOMPARE(w.Curves().Curve(curves::Curve_Input::TemIn, 8), before);
         QCOMPARE(w.Curves().Curve(curves::Curve_Input::TemIn, 0).SignalPoints[7], QStringLiteral("1"));
         QCOMPARE(f.global.CurveSelect, 1);
+    }
+
+    void signal_fields_edit_with_home_end_delete_and_refuse_too_big()
+    {
+        Main_Window_Fixture f;
+        FrmMain& w = f.Open(3, "Engliah");
+        f.Find<QComboBox>("Edit_OilIn_Combo")->setCurrentIndex(4);
+        QStringList warned;
+        w.Run_Dialog = [&warned](QDialog& dialog) {
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);  // focus moves only within the active window
+            auto& editor = static_cast<Curve_Editor_Window&>(dialog);
+            editor.Warn = [&warned](const QString& text) { warned << text; };
+            auto* field = dialog.findChild<QLineEdit*>("Text1(7)");
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, "1219");
+            QTest::keyClick(field, Qt::Key_Home);
+            QTest::keyClick(field, Qt::Key_Delete);
+            QTest::keyClick(field, Qt::Key_End);
+            QTest::keyClicks(field, "5");
+            if (field->text() != "2195") return int(QDialog::Rejected);
+            // Too large for a configuration word: refused on leaving, the field gets its value back.
+            auto* other = dialog.findChild<QLineEdit*>("Text1(6)");
+            other->setFocus();
+            other->selectAll();
+            QTest::keyClicks(other, "9999");  // four characters at most here, and still too large
+            field->setFocus();
+            dialog.findChild<QPushButton*>("OK_Command")->click();
+            return dialog.result();
+        };
+        const QString before6 = w.Curves().Curve(curves::Curve_Input::OilIn, 4).SignalPoints[6];
+        f.Find<QPushButton>("OPCurve_Command")->click();
+        QCOMPARE(warned.size(), 1);
+        QVERIFY(warned[0].contains("9999"));
+        const curves::SenderCurve& curve = w.Curves().Curve(curves::Curve_Input::OilIn, 4);
+        QCOMPARE(curve.SignalPoints[7], QStringLiteral("2195"));
+        QCOMPARE(curve.SignalPoints[6], before6);
+    }
+
+    void no_curve_before_a_curve_button()
+    {
+        Main_Window_Fixture f;
+        FrmMain& w = f.Open(3, "Engliah");
+        const curves::Curve_Tables before = w.Curves();
+        bool opened = false;
+        w.Run_Dialog = [&opened](QDialog& dialog) {
+            opened = true;
+            dialog.findChild<QPushButton*>("OK_Command")->click();
+            return dialog.result();
+        };
+        QTabBar* strip = f.Find<QTabWidget>("SSTab3")->tabBar();
+        QTest::mouseDClick(strip, Qt::LeftButton, {}, strip->tabRect(0).center());
+        QVERIFY(opened);
+        QVERIFY(w.Curves() == before);  // OK with no curve chosen stores nothing
     }
 
     void double_click_reopens_the_last_curve()

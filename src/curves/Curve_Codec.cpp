@@ -1,8 +1,8 @@
-#include "config/Curve_Codec.h"
+#include "curves/Curve_Codec.h"
 
 #include <cmath>
 
-namespace config {
+namespace curves {
 
 namespace {
 std::optional<int> Round_To_Word(const QString& text, double factor)
@@ -21,4 +21,4 @@ std::optional<int> Encode_Signal(const QString& text) { return Round_To_Word(tex
 
 std::optional<int> Encode_Reading(const QString& text, bool tenths) { return Round_To_Word(text, tenths ? 10.0 : 1.0); }
 
-}  // namespace config
+}  // namespace curves
