@@ -5,7 +5,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev
   libsodium-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei qt6-translations-l10n
   python3-serial python3-serial-asyncio python3-pymodbus
   xvfb xauth x11-apps imagemagick
 )

@@ -16,8 +16,6 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
-#include <unistd.h>
-
 namespace kpl {
 
 namespace {
@@ -62,7 +60,7 @@ void Print_Plan(const std::vector<config::Write_Step>& plan, const config::Confi
 // Progress on standard error: a bar on a terminal, else one plain line per register.
 void Show_Progress(int percent, int reg)
 {
-    if (::isatty(STDERR_FILENO)) {
+    if (Stderr_Is_Terminal()) {
         const int filled = percent / 5;
         Err() << "\r[" << QString(filled, QLatin1Char('#')) << QString(20 - filled, QLatin1Char(' ')) << "] "
               << percent << "% register " << reg << Qt::flush;

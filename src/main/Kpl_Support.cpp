@@ -11,9 +11,14 @@
 #include <csignal>
 #include <iostream>
 #include <string>
-#include <termios.h>
+
+#ifdef Q_OS_UNIX
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
+#else
+#include <io.h>
+#endif
 
 namespace kpl {
 
@@ -54,10 +59,21 @@ Session::Session()
     });
 }
 
+bool Stderr_Is_Terminal()
+{
+#ifdef Q_OS_UNIX
+    return ::isatty(STDERR_FILENO);
+#else
+    return ::_isatty(::_fileno(stderr));
+#endif
+}
+
 namespace {
-// The first line of standard input; without echo when it is a terminal.
+// The first line of standard input; without echo when it is a terminal (POSIX; elsewhere untested
+// and shown as typed).
 QString Read_Standard_Input_Line()
 {
+#ifdef Q_OS_UNIX
     const bool terminal = ::isatty(STDIN_FILENO);
     termios saved{};
     if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
@@ -66,12 +82,15 @@ QString Read_Standard_Input_Line()
         Err() << "Password: " << Qt::flush;
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
+#endif
     std::string line;
     std::getline(std::cin, line);
+#ifdef Q_OS_UNIX
     if (terminal) {
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         Err() << Qt::endl;
     }
+#endif
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return QString::fromStdString(line);
 }
@@ -133,6 +152,7 @@ QString Where(const Options& options)
     return QStringLiteral("address %1 on %2").arg(options.address).arg(options.ports.value(0));
 }
 
+#ifdef Q_OS_UNIX
 namespace {
 int signal_fds[2] = {-1, -1};
 void On_Signal(int)
@@ -154,5 +174,24 @@ void On_Interrupt(QObject* context, std::function<void()> on_interrupt)
         on_interrupt();
     });
 }
+#else
+namespace {
+std::function<void()> interrupt_handler;
+QObject* interrupt_context = nullptr;
+void On_Signal(int)
+{
+    // Console handlers run on a thread of their own here: hand over to the event loop.
+    QMetaObject::invokeMethod(interrupt_context, [] { interrupt_handler(); }, Qt::QueuedConnection);
+}
+}  // namespace
+
+void On_Interrupt(QObject* context, std::function<void()> on_interrupt)
+{
+    interrupt_context = context;
+    interrupt_handler = std::move(on_interrupt);
+    std::signal(SIGINT, On_Signal);
+    std::signal(SIGTERM, On_Signal);
+}
+#endif
 
 }  // namespace kpl

@@ -61,6 +61,9 @@ int Open_Session(const Options& options, Session& session);
 int Require_Access(const Options& options, app::Access_Level needed, const QString& action,
                    app::Access_Level* granted = nullptr);
 
+// Whether standard error (or input) is a terminal: progress bars and hidden password typing.
+bool Stderr_Is_Terminal();
+
 // "address N on PORT", for messages.
 QString Where(const Options& options);
 

@@ -1,6 +1,7 @@
 // kpl: the command line over the controller link, the configuration and the simulator.
 #include "main/Kpl_Commands.h"
 
+#include "app/Command_Line.h"
 #include "config/Config_Layout.h"
 
 #include <QCoreApplication>
@@ -48,12 +49,18 @@ void Print_Usage(QTextStream& out)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    QCoreApplication::setApplicationName(QStringLiteral("kpl"));
+    QCoreApplication::setApplicationVersion(app::Version_Text());
+    QStringList args = app::Split_Option_Values(app.arguments().mid(1));
     kpl::Options options;
     QTextStream err(stderr);
 
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString option = args.takeFirst();
+        if (option == QLatin1String("--version")) {
+            QTextStream(stdout) << "kpl " << app::Version_Text() << '\n';
+            return kpl::Exit_Ok;
+        }
         if (option == QLatin1String("--help")) {
             QTextStream out(stdout);
             Print_Usage(out);

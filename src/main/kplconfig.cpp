@@ -1,18 +1,29 @@
 // kplconfig: the desktop tool.
 #include "ui/Application.h"
 
+#include "app/Command_Line.h"
+
 #include <QApplication>
+#include <QIcon>
 #include <QTextStream>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kplconfig"));
+    QApplication::setApplicationVersion(app::Version_Text());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kplconfig-256.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kplconfig"));
+    const QStringList arguments = app::Split_Option_Values(app.arguments().mid(1));
+    if (arguments.contains(QStringLiteral("--version"))) {
+        QTextStream(stdout) << "kplconfig " << app::Version_Text() << '\n';
+        return 0;
+    }
     ui::Start_Options options;
     QString error;
-    if (!ui::Parse_Start_Options(app.arguments().mid(1), options, &error)) {
+    if (!ui::Parse_Start_Options(arguments, options, &error)) {
         QTextStream(stderr) << "kplconfig: " << error
-                            << "\nusage: kplconfig [--demo [--model amf|asm]] [--port PATH]... [--data-dir DIR]\n";
+                            << "\nusage: kplconfig [--demo [--model amf|asm]] [--port PATH]... [--data-dir DIR] [--version]\n";
         return 2;
     }
     return ui::Run_Application(options);

@@ -4,15 +4,33 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
 
+#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 namespace sim {
+
+#ifndef Q_OS_UNIX
+// The simulator lives on a POSIX pseudo-terminal; elsewhere it cannot start (and says so).
+Pty_Transport::Pty_Transport(Controller_Model& model, QObject* parent) : QObject(parent), model_(model) {}
+Pty_Transport::~Pty_Transport() = default;
+bool Pty_Transport::Start(const QString&, QString* error)
+{
+    if (error) *error = QStringLiteral("the simulated controller needs a pseudo-terminal, which this system lacks");
+    return false;
+}
+void Pty_Transport::On_Readable() {}
+void Pty_Transport::Send(const QByteArray&) {}
+void Pty_Transport::Drain_Pending() {}
+void Pty_Transport::Stop() {}
+#else
 
 namespace {
 constexpr int Clock_Tick_Ms = 100;
@@ -142,5 +160,7 @@ void Pty_Transport::Drain_Pending()
     else if (!pacing_timer_.isActive())
         pacing_timer_.start();  // the terminal's buffer was full: try again shortly
 }
+
+#endif  // Q_OS_UNIX
 
 }  // namespace sim

@@ -55,6 +55,14 @@ bool Parse_Start_Options(const QStringList& arguments, Start_Options& options, Q
     return true;
 }
 
+QStringList Port_Candidates(const QStringList& demo, const QStringList& named, const QStringList& system)
+{
+    QStringList candidates = demo + named;
+    for (const QString& device : system)
+        if (!candidates.contains(device)) candidates << device;
+    return candidates;
+}
+
 int Run_Application(const Start_Options& options)
 {
     app::Global_State global;
@@ -77,7 +85,7 @@ int Run_Application(const Start_Options& options)
         else
             candidates << demo_transport->Port_Path();
     }
-    candidates << comlink::System_Serial_Devices() << options.ports;
+    candidates = Port_Candidates(candidates, options.ports, comlink::System_Serial_Devices());
 
     security::Password_Store store(security::Data_Folder(options.data_dir));
     comlink::Qt_Serial_Port port;

@@ -13,6 +13,10 @@ struct Start_Options {
 // Parses the command line of kplconfig; false with `error` set on wrong usage.
 bool Parse_Start_Options(const QStringList& arguments, Start_Options& options, QString* error);
 
+// The port list: the demo's simulator, then the ports named with --port (so the first of them is
+// the one opened first without a demo), then the system's devices not named already.
+QStringList Port_Candidates(const QStringList& demo, const QStringList& named, const QStringList& system);
+
 // Start-up: the login window, then the main window for levels 1 to 4. Returns the exit status.
 int Run_Application(const Start_Options& options);
 

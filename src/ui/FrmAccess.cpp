@@ -2,6 +2,7 @@
 
 #include "access/Login.h"
 #include "i18n/Language.h"
+#include "ui/Qt_Translations.h"
 #include "ui/Widgets.h"
 
 #include <QApplication>
@@ -90,6 +91,7 @@ void FrmAccess::On_Language_Option()
 {
     const bool chinese = !option_[0]->isChecked();
     global_.Language = chinese ? i18n::Chinese_Language : i18n::English_Language;
+    Use_Qt_Translations(global_.Language);
     Apply_Captions(chinese);
 }
 

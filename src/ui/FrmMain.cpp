@@ -1,5 +1,6 @@
 #include "ui/FrmMain.h"
 
+#include "app/Command_Line.h"
 #include "config/Module_Info.h"
 #include "i18n/Language.h"
 #include "ui/Config_Editor.h"
@@ -7,6 +8,7 @@
 #include "ui/Edit_Config_Page.h"
 #include "ui/Remote_Instrumentation_Page.h"
 #include "ui/Setup_Page.h"
+#include "ui/Qt_Translations.h"
 #include "ui/Widgets.h"
 
 #include <QApplication>
@@ -77,7 +79,8 @@ void FrmMain::Load()
     const QString& Language = services_.global.Language;
     link_.Set_Language(Language);
     poll_.Set_Language(Language);
-    setWindowTitle(app::Main_Window_Caption());
+    Use_Qt_Translations(Language);
+    setWindowTitle(QStringLiteral("%1 — kplconfig %2").arg(app::Main_Window_Caption(), app::Version_Text()));
     Centre();
     if (i18n::Is_Chinese(Language)) Apply_Chinese_Captions(this);
     if (auto* unit = findChild<QLabel*>(QStringLiteral("Test_Lamp_Label(16)"))) unit->setText(QStringLiteral("°C"));

@@ -216,6 +216,15 @@ private slots:
         QVERIFY(missing.err.contains(QStringLiteral("does not exist")));
 
         QCOMPARE(Run_Kpl({"identify"}).status, 2);
+        QCOMPARE(Run_Kpl({"--address=300", "identify"}).status, 2);
+        QCOMPARE(Run_Kpl({"--bogus", "identify"}).status, 2);
+        QCOMPARE(Run_Kpl({"monitor", "--bogus"}).status, 2);
+        const Kpl_Result version = Run_Kpl({"--version"});
+        QCOMPARE(version.status, 0);
+        QVERIFY(version.out.startsWith("kpl 1."));
+        // --option=value is the same as --option value.
+        const Kpl_Result joined = Run_Kpl({"--port=" + dir.filePath("silent"), "--address=1", "identify"});
+        QCOMPARE(joined.status, 0);
         QCOMPARE(Run_Kpl({"--address", "300", "identify"}).status, 2);
         QCOMPARE(Run_Kpl({"frobnicate"}).status, 2);
     }

@@ -34,12 +34,15 @@ private slots:
         QCOMPARE(login.findChild<QLabel*>("Label1")->text(), QStringLiteral("输入口令："));
         QCOMPARE(login.findChild<QPushButton*>("cmdOK")->text(), QStringLiteral("确定(&O)"));
         QCOMPARE(login.findChild<QGroupBox*>("Frame1")->title(), QStringLiteral("语言"));
+        // Qt's own standard buttons follow the language too.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
         // The picture beside an option selects it like the option itself.
         QTest::mouseClick(login.findChild<QLabel*>("Image1(0)"), Qt::LeftButton);
         QVERIFY(english->isChecked());
         QCOMPARE(global.Language, QStringLiteral("Engliah"));
         QCOMPARE(login.windowTitle(), QStringLiteral("Security Access"));
         QCOMPARE(login.findChild<QPushButton*>("cmdCancel")->text(), QStringLiteral("&EXIT"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     }
 
     void wrong_then_right_password()

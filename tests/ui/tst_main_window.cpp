@@ -1,6 +1,8 @@
 #include "common/Main_Window_Fixture.h"
 #include "access/Login.h"
 #include "ui/FrmMain.h"
+#include "app/Command_Line.h"
+#include "ui/Application.h"
 #include "ui/Widgets.h"
 
 #include <QCloseEvent>
@@ -57,7 +59,7 @@ private slots:
         QCOMPARE(!f.Find<QGroupBox>("Frame2(84)")->isHidden(), module_password_visible);
         QVERIFY(!f.Find<QGroupBox>("Frame2(82)")->isHidden());
         QCOMPARE(f.Find<QLabel>("Access_Label")->text(), access_label);
-        QCOMPARE(w.windowTitle(), QStringLiteral("Test Ver %1.%2").arg(KPL_VERSION_MAJOR).arg(KPL_VERSION_MINOR));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Test Ver %1.%2 — kplconfig %1.%2").arg(KPL_VERSION_MAJOR).arg(KPL_VERSION_MINOR));
         QVERIFY(!w.Sample_Timer.isActive());
         QVERIFY(!f.fake_port.Is_Open());  // no port present: nothing was opened
         QVERIFY(f.prompter.asked.isEmpty());
@@ -91,6 +93,22 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
         for (const i18n::Caption_Row& row : i18n::Main_Window_Captions())
             QVERIFY2(f.window->findChildren<QWidget*>(QLatin1String(row.control)).size() <= 1, row.control);
+    }
+
+    void start_options_and_port_order()
+    {
+        Start_Options options;
+        QString error;
+        QVERIFY(Parse_Start_Options(app::Split_Option_Values({"--port=/tmp/a", "--data-dir", "/tmp/d", "--port", "/tmp/b"}),
+                                    options, &error));
+        QCOMPARE(options.ports, (QStringList{"/tmp/a", "/tmp/b"}));
+        QCOMPARE(options.data_dir, QStringLiteral("/tmp/d"));
+        QVERIFY(!Parse_Start_Options({"--colour"}, options, &error));
+        QVERIFY(error.contains("--colour"));
+        // Named ports come before the system's, so the first of them is opened first.
+        QCOMPARE(Port_Candidates({}, {"/dev/ttyUSB0"}, {"/dev/ttyS0", "/dev/ttyUSB0"}),
+                 (QStringList{"/dev/ttyUSB0", "/dev/ttyS0"}));
+        QCOMPARE(Port_Candidates({"/tmp/demo"}, {"/tmp/a"}, {"/dev/ttyS0"}), (QStringList{"/tmp/demo", "/tmp/a", "/dev/ttyS0"}));
     }
 
     void exit_confirmation()

@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+
+namespace ui {
+
+// Qt's own texts (standard buttons, file dialogs) follow the chosen language: its Chinese
+// translations are loaded for Chinese and removed again for English.
+void Use_Qt_Translations(const QString& Language);
+
+}  // namespace ui
