@@ -9,16 +9,18 @@
 
 int main(int argc, char** argv)
 {
+    // Answered before the window system is needed, so that it works without a display too.
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--version") {
+            QTextStream(stdout) << "kplconfig " << app::Version_Text() << '\n';
+            return 0;
+        }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kplconfig"));
     QApplication::setApplicationVersion(app::Version_Text());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kplconfig-256.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("kplconfig"));
     const QStringList arguments = app::Split_Option_Values(app.arguments().mid(1));
-    if (arguments.contains(QStringLiteral("--version"))) {
-        QTextStream(stdout) << "kplconfig " << app::Version_Text() << '\n';
-        return 0;
-    }
     ui::Start_Options options;
     QString error;
     if (!ui::Parse_Start_Options(arguments, options, &error)) {

@@ -147,11 +147,12 @@ private slots:
         kpl.closeWriteChannel();
         QSignalSpy progress(&kpl, &QProcess::readyReadStandardError);
         QVERIFY(progress.wait(10000));  // the first register is confirmed
+        QSignalSpy finished(&kpl, &QProcess::finished);
         ::kill(static_cast<pid_t>(kpl.processId()), SIGINT);
-        QVERIFY(kpl.waitForFinished(10000));
+        QVERIFY(finished.wait(10000));  // the simulator here goes on answering meanwhile
         const QString err = QString::fromUtf8(kpl.readAllStandardError());
         QCOMPARE(kpl.exitCode(), 1);
-        QVERIFY2(err.contains("stopped by Ctrl-C after register"), qPrintable(err));
+        QVERIFY2(err.contains("stopped by Ctrl-C after register"), qPrintable(QString(err).replace(QLatin1Char('\n'), " | ")));
         QCOMPARE(site.model.Image().Word(10), 250);
         QVERIFY(site.model.Image().Word(14) != 800);  // never reached
     }

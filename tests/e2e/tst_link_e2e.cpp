@@ -180,8 +180,9 @@ private slots:
         QVERIFY(wait_for(out, QProcess::StandardOutput, "\"link\":\"ok\""));
         QVERIFY2(back.elapsed() < 2500, qPrintable(QString::number(back.elapsed())));  // within two ticks
         QCOMPARE(kpl.state(), QProcess::Running);
+        QSignalSpy finished(&kpl, &QProcess::finished);
         kpl.terminate();  // as Ctrl-C
-        QVERIFY(kpl.waitForFinished(5000));
+        QVERIFY(finished.wait(5000));  // the simulator here goes on answering meanwhile
         QCOMPARE(kpl.exitCode(), 0);
     }
 
