@@ -1,6 +1,7 @@
 #include "access/Password_Store.h"
 
 #include "files/Safe_File.h"
+#include "i18n/Language.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,12 +42,17 @@ QList<QByteArray> Split_Lines(const QByteArray& content)
 
 // Why a store line is neither empty nor a hash this program wrote (empty when it is fine): cut
 // short, overwritten or edited by hand, it is damage, not "no password".
-QString Line_Problem(const QString& line)
+QString Line_Problem(const QString& line, const QString& Language)
 {
     if (line.isEmpty()) return {};
-    const QString problem = Hash_Problem(line);
-    return problem.isEmpty() ? QString() : QStringLiteral("is not a password this program stored: %1").arg(problem);
+    const QString problem = Hash_Problem(line, Language);
+    return problem;
 }
+
+const i18n::Bilingual Store_Problem{"The password store: %1", "口令文件：%1"};
+const i18n::Bilingual Store_Damaged{"The password store %1 is damaged: line %2 is not a password this program stored (%3).",
+                                    "口令文件%1已损坏：第%2行不是本程序保存的口令（%3）。"};
+const i18n::Bilingual Not_Hashed{"The new password could not be hashed.", "新口令无法加密保存。"};
 
 QByteArray Filler()
 {
@@ -77,18 +83,18 @@ bool Password_Store::Read(Store_Lines& lines, QString* error) const
 {
     lines = {};
     QString why;
-    const std::optional<QByteArray> content = files::Read_Regular_File(Store_Path(), Max_Store_Size, &why);
+    const std::optional<QByteArray> content = files::Read_Regular_File(Store_Path(), Max_Store_Size, &why, language_);
     if (!content) {
-        if (error) *error = QStringLiteral("The password store %1").arg(why);
+        if (error) *error = Store_Problem.Pick(language_).arg(why);
         return false;
     }
     const QList<QByteArray> read = Split_Lines(*content);
     // Three lines, then the filler; a store with fewer lines reads as if the missing ones were empty.
     for (int k = 0; k < static_cast<int>(lines.line.size()) && k < read.size(); ++k) {
         const QString line = QString::fromUtf8(read[k]);
-        if (const QString problem = Line_Problem(line); !problem.isEmpty()) {
+        if (const QString problem = Line_Problem(line, language_); !problem.isEmpty()) {
             if (error)
-                *error = QStringLiteral("The password store %1 is damaged: line %2 %3.").arg(Store_Path()).arg(k + 1).arg(problem);
+                *error = Store_Damaged.Pick(language_).arg(Store_Path()).arg(k + 1).arg(problem);
             lines = {};
             return false;
         }
@@ -101,8 +107,8 @@ bool Password_Store::Prepare_And_Read(Store_Lines& lines, QString* error)
 {
     Installer_Log_Step(folder_, QStringLiteral("ST6UNST.LOG"), QStringLiteral("ACTION: PrivateFile:  "));
     QString why;
-    if (!files::Create_Empty(Store_Path(), &why, files::Visibility::Owner_Only)) {
-        if (error) *error = QStringLiteral("The password store %1").arg(why);
+    if (!files::Create_Empty(Store_Path(), &why, files::Visibility::Owner_Only, language_)) {
+        if (error) *error = Store_Problem.Pick(language_).arg(why);
         lines = {};
         return false;
     }
@@ -117,7 +123,7 @@ bool Password_Store::Change_Password(Store_Line which, const QString& new_passwo
     if (!new_password.isEmpty()) {
         const std::optional<QString> hash = Hash_Password(new_password, cost_);
         if (!hash) {
-            if (error) *error = QStringLiteral("The new password could not be hashed.");
+            if (error) *error = Not_Hashed.Pick(language_);
             return false;
         }
         hashed = *hash;
@@ -131,8 +137,8 @@ bool Password_Store::Change_Password(Store_Line which, const QString& new_passwo
         Installer_Log_Step(folder_, QStringLiteral("ST6UNST.LoG"), QStringLiteral("ACTIoN: PrivateFile:  "));
 
     QString why;
-    if (!files::Save_Atomically(Store_Path(), content, &why, files::Visibility::Owner_Only)) {
-        if (error) *error = QStringLiteral("The password store %1").arg(why);
+    if (!files::Save_Atomically(Store_Path(), content, &why, files::Visibility::Owner_Only, language_)) {
+        if (error) *error = Store_Problem.Pick(language_).arg(why);
         return false;
     }
     return true;

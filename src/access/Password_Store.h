@@ -23,6 +23,8 @@ public:
     explicit Password_Store(QString data_folder, Hash_Cost cost = Hash_Cost::Interactive);
 
     QString Store_Path() const;
+    // The language of the messages it gives.
+    void Set_Language(const QString& Language) { language_ = Language; }
     const QString& Folder() const { return folder_; }
 
     // The login's preparation: the installer-log step, creating an empty store when there is
@@ -39,6 +41,7 @@ private:
     bool Read(Store_Lines& lines, QString* error) const;
     QString folder_;
     Hash_Cost cost_;
+    QString language_;
 };
 
 // Records the store in the installer's uninstall log, when the log exists and the store does not.

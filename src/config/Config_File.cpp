@@ -1,6 +1,8 @@
 #include "config/Config_File.h"
 
+#include "config/Config_Text.h"
 #include "files/Safe_File.h"
+#include "i18n/Language.h"
 
 #include <cmath>
 
@@ -19,8 +21,10 @@ QByteArray SaveConfigVal1(const ConfigImage& image)
     return line;
 }
 
-Loaded_File LoadConfigVal1(const QByteArray& text)
+Loaded_File LoadConfigVal1(const QByteArray& text, const QString& Language)
 {
+    static const i18n::Bilingual too_big{"Field %1 (%2) holds %3, which does not fit a word.",
+                                         "字段%1（%2）的值%3超出配置字范围。"};
     Loaded_File loaded;
     if (!text.startsWith("KPL300")) {
         loaded.bad_signature = true;
@@ -42,9 +46,9 @@ Loaded_File LoadConfigVal1(const QByteArray& text)
         }
         const double value = number.isEmpty() || number == "." ? 0 : std::nearbyint(number.toDouble());
         if (value > 65535) {
-            loaded.error = QStringLiteral("Field %1 (%2) holds %3, which does not fit a word.")
+            loaded.error = too_big.Pick(Language)
                                .arg(k)
-                               .arg(Layout_Of(k).meaning)
+                               .arg(Word_Label(k, Language))
                                .arg(QString::fromLatin1(field));
             return loaded;
         }
@@ -54,20 +58,20 @@ Loaded_File LoadConfigVal1(const QByteArray& text)
     return loaded;
 }
 
-Loaded_File Read_Config_File(const QString& path)
+Loaded_File Read_Config_File(const QString& path, const QString& Language)
 {
     Loaded_File loaded;
-    const std::optional<QByteArray> text = files::Read_Regular_File(path, Max_Config_File_Size, &loaded.error);
+    const std::optional<QByteArray> text = files::Read_Regular_File(path, Max_Config_File_Size, &loaded.error, Language);
     if (!text) {
         loaded.unreadable = true;
         return loaded;
     }
-    return LoadConfigVal1(*text);
+    return LoadConfigVal1(*text, Language);
 }
 
-bool Write_Config_File(const QString& path, const ConfigImage& image, QString* error)
+bool Write_Config_File(const QString& path, const ConfigImage& image, QString* error, const QString& Language)
 {
-    return files::Save_Atomically(path, SaveConfigVal1(image) + "\r\n", error);
+    return files::Save_Atomically(path, SaveConfigVal1(image) + "\r\n", error, files::Visibility::Normal, Language);
 }
 
 }  // namespace config

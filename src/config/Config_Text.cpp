@@ -100,16 +100,11 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString&
         fields.push_back(f);
     }
     // The curves of the selected senders, as the curve editors show their points.
-    static const char* curve_labels[] = {"Engine temperature", "Oil pressure", "Configurable sensor 1",
-                                         "Configurable sensor 2", "Configurable sensor 3"};
-    static const char* curve_captions[] = {"Label2(5)", "Label2(10)", "Label2(6)", "Label2(7)", "Label2(9)"};
     for (curves::Curve_Input input : curves::All_Curve_Inputs) {
         const int entry = values.word[Sender_Word_Of(input)] - 1;
         if (entry < 0 || entry >= curves::Entry_Count(input)) continue;
-        const int i = static_cast<int>(input);
         const curves::SenderCurve& curve = values.curves.Curve(input, entry);
-        const QString name = i18n::Is_Chinese(Language) ? i18n::Chinese_Caption(QLatin1String(curve_captions[i]))
-                                                        : QLatin1String(curve_labels[i]);
+        const QString name = Curve_Name(input, Language);
         static const i18n::Bilingual signal_suffix{" curve signal", " 曲线信号"};
         static const i18n::Bilingual reading_suffix{" curve reading", " 曲线读数"};
         Field_Text signal;
@@ -125,5 +120,14 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString&
 }
 
 QString Word_Label(int word, const QString& Language) { return Label_Of(Layout_Of(word), Language); }
+
+QString Curve_Name(curves::Curve_Input input, const QString& Language)
+{
+    static const char* labels[] = {"Engine temperature", "Oil pressure", "Configurable sensor 1",
+                                   "Configurable sensor 2", "Configurable sensor 3"};
+    static const char* captions[] = {"Label2(5)", "Label2(10)", "Label2(6)", "Label2(7)", "Label2(9)"};
+    const int i = static_cast<int>(input);
+    return i18n::Is_Chinese(Language) ? i18n::Chinese_Caption(QLatin1String(captions[i])) : QLatin1String(labels[i]);
+}
 
 }  // namespace config

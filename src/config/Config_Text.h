@@ -1,4 +1,5 @@
 #pragma once
+#include "curves/SenderCurve.h"
 #include "config/ConfigImage.h"
 
 #include <QString>
@@ -18,6 +19,8 @@ struct Field_Text {
 
 // The editor's label of a word in the chosen language.
 QString Word_Label(int word, const QString& Language);
+// The name of a sender curve in the chosen language ("Engine temperature").
+QString Curve_Name(curves::Curve_Input input, const QString& Language);
 
 std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString& Language);
 

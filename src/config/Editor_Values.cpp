@@ -1,5 +1,8 @@
 #include "config/Editor_Values.h"
 
+#include "config/Config_Text.h"
+#include "i18n/Language.h"
+
 #include "curves/Curve_Codec.h"
 #include "config/Factory_Config.h"
 
@@ -56,11 +59,12 @@ curves::SenderCurve Decode_Curve(curves::Curve_Input input, int entry, const std
     return curve;
 }
 
-QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image)
+QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image, const QString& Language)
 {
+    static const i18n::Bilingual range{"%1: %2 (range %3 to %4)", "%1：%2（范围%3至%4）"};
     QStringList out_of_range;
     const auto refuse = [&](const Word_Layout& row, int value) {
-        out_of_range << QStringLiteral("%1: %2 (range %3 to %4)").arg(row.meaning).arg(value).arg(row.min).arg(row.max);
+        out_of_range << range.Pick(Language).arg(Word_Label(row.word, Language)).arg(value).arg(row.min).arg(row.max);
     };
     // Words 0 to 71 and 73 in ascending order (15 before 16), the sender lists among them.
     for (int k = 0; k < Word_Count; ++k) {
@@ -95,14 +99,17 @@ QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image)
     return out_of_range;
 }
 
-std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* error)
+std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* error, const QString& Language)
 {
+    static const i18n::Bilingual word_too_big{"%1: %2 does not fit a word", "%1：%2超出配置字范围"};
+    static const i18n::Bilingual point_too_big{"%1: point %2 (%3, %4) does not fit a word",
+                                               "%1：第%2点（%3，%4）超出配置字范围"};
     ConfigImage image;
     for (int k = 0; k < Word_Count; ++k) {
         if (!Holds_Value(Layout_Of(k))) continue;
         const int value = values.word[k];
         if (value < 0 || value > 65535) {
-            if (error) *error = QStringLiteral("%1: %2 does not fit a word").arg(Layout_Of(k).meaning).arg(value);
+            if (error) *error = word_too_big.Pick(Language).arg(Word_Label(k, Language)).arg(value);
             return std::nullopt;
         }
         image.Set_Word(k, static_cast<uint16_t>(value));
@@ -118,8 +125,8 @@ std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* e
             const auto r = curves::Encode_Reading(curve.ReadingPoints[p], Reading_In_Tenths(input, entry));
             if (!s || !r) {
                 if (error)
-                    *error = QStringLiteral("%1: point %2 (%3, %4) does not fit a word")
-                                 .arg(Layout_Of(first + p).meaning.section(QStringLiteral(" curve"), 0, 0))
+                    *error = point_too_big.Pick(Language)
+                                 .arg(Curve_Name(input, Language))
                                  .arg(p + 1)
                                  .arg(curve.SignalPoints[p], curve.ReadingPoints[p]);
                 return std::nullopt;

@@ -26,11 +26,11 @@ Editor_Values Factory_Values();
 // Decodes an image into the editor, as a read from the controller or a file load does. A value that
 // its control cannot hold leaves that control as it was; the fields concerned are returned as
 // readable lines ("Generator Over Volts: 20 (range 30 to 360)") so the user can be told.
-QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image);
+QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image, const QString& Language = {});
 
 // The image the editor would write: reserved words 0, word 87 the model, the curves of the selected
 // senders. Empty, with `error` naming the point, when a curve point does not fit a word.
-std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* error);
+std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* error, const QString& Language = {});
 
 // A curve as the words of an image carry it, back into texts (entry 0 reads as all "0").
 curves::SenderCurve Decode_Curve(curves::Curve_Input input, int entry, const std::array<uint16_t, 16>& words);

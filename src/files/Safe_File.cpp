@@ -1,5 +1,7 @@
 #include "files/Safe_File.h"
 
+#include "i18n/Language.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -16,10 +18,13 @@ namespace files {
 
 namespace {
 
-QString Failure(const QString& path, const QString& reason)
-{
-    return QStringLiteral("%1 cannot be written: %2").arg(path, reason);
-}
+const i18n::Bilingual Cannot_Write{"%1 cannot be written: %2", "无法写入%1：%2"};
+const i18n::Bilingual Cannot_Create{"%1 cannot be created: %2", "无法创建%1：%2"};
+const i18n::Bilingual Cannot_Read{"%1 cannot be read: %2", "无法读取%1：%2"};
+const i18n::Bilingual Not_Regular{"it is not a regular file", "它不是普通文件"};
+const i18n::Bilingual Too_Large{"it is larger than %1 bytes, too large for this kind of file",
+                                "文件超过%1字节，不是此类文件"};
+const i18n::Bilingual Short_Write{"only %1 of %2 bytes were written", "只写入了%2字节中的%1字节"};
 
 #ifdef Q_OS_UNIX
 QString Errno_Text() { return QString::fromLocal8Bit(std::strerror(errno)); }
@@ -62,13 +67,14 @@ bool Sync(QFileDevice& file, QString* reason)
 
 }  // namespace
 
-bool Save_Atomically(const QString& path, const QByteArray& content, QString* error, Visibility visibility)
+bool Save_Atomically(const QString& path, const QByteArray& content, QString* error, Visibility visibility,
+                     const QString& Language)
 {
     QSaveFile file(path);
     QString reason;
     const auto fail = [&](const QString& why) {
         file.cancelWriting();
-        if (error) *error = Failure(path, why);
+        if (error) *error = Cannot_Write.Pick(Language).arg(path, why);
         return false;
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file.errorString());
@@ -80,18 +86,18 @@ bool Save_Atomically(const QString& path, const QByteArray& content, QString* er
         if (n <= 0)
             return fail(file.error() != QFileDevice::NoError
                             ? file.errorString()
-                            : QStringLiteral("only %1 of %2 bytes were written").arg(written).arg(content.size()));
+                            : Short_Write.Pick(Language).arg(written).arg(content.size()));
         written += n;
     }
     if (!Sync(file, &reason)) return fail(reason);
     if (!file.commit()) {
-        if (error) *error = Failure(path, file.errorString());
+        if (error) *error = Cannot_Write.Pick(Language).arg(path, file.errorString());
         return false;
     }
     return true;
 }
 
-bool Create_Empty(const QString& path, QString* error, Visibility visibility)
+bool Create_Empty(const QString& path, QString* error, Visibility visibility, const QString& Language)
 {
     if (QFileInfo::exists(path)) return true;
     const QFileDevice::Permissions permissions =
@@ -100,16 +106,17 @@ bool Create_Empty(const QString& path, QString* error, Visibility visibility)
             : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)) {
-        if (error) *error = QStringLiteral("%1 cannot be created: %2").arg(path, file.errorString());
+        if (error) *error = Cannot_Create.Pick(Language).arg(path, file.errorString());
         return false;
     }
     return true;
 }
 
-std::optional<QByteArray> Read_Regular_File(const QString& path, qint64 max_bytes, QString* error)
+std::optional<QByteArray> Read_Regular_File(const QString& path, qint64 max_bytes, QString* error,
+                                            const QString& Language)
 {
     const auto fail = [&](const QString& why) -> std::optional<QByteArray> {
-        if (error) *error = QStringLiteral("%1 cannot be read: %2").arg(path, why);
+        if (error) *error = Cannot_Read.Pick(Language).arg(path, why);
         return std::nullopt;
     };
     QFile file;
@@ -121,21 +128,21 @@ std::optional<QByteArray> Read_Regular_File(const QString& path, qint64 max_byte
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return fail(QStringLiteral("it is not a regular file"));
+        return fail(Not_Regular.Pick(Language));
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return fail(file.errorString());
     }
 #else
-    if (!QFileInfo(path).isFile()) return fail(QStringLiteral("it is not a regular file"));
+    if (!QFileInfo(path).isFile()) return fail(Not_Regular.Pick(Language));
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
 #endif
     const QByteArray content = file.read(max_bytes + 1);
     if (file.error() != QFileDevice::NoError) return fail(file.errorString());
     if (content.size() > max_bytes)
-        return fail(QStringLiteral("it is larger than %1 bytes, too large for this kind of file").arg(max_bytes));
+        return fail(Too_Large.Pick(Language).arg(max_bytes));
     return content;
 }
 

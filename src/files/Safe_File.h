@@ -17,14 +17,17 @@ enum class Visibility {
 // checked to have reached the disk (written in full and synced), and only then renamed over the
 // old file. On any failure the temporary is removed, the old file stays byte for byte as it was,
 // and `error` names the file and the reason.
+// Messages are in the chosen language (English unless Chinese); the system's reason is its own.
 bool Save_Atomically(const QString& path, const QByteArray& content, QString* error,
-                     Visibility visibility = Visibility::Normal);
+                     Visibility visibility = Visibility::Normal, const QString& Language = {});
 
 // Creates `path` empty when it does not exist yet. False with `error` when it cannot.
-bool Create_Empty(const QString& path, QString* error, Visibility visibility = Visibility::Normal);
+bool Create_Empty(const QString& path, QString* error, Visibility visibility = Visibility::Normal,
+                  const QString& Language = {});
 
 // Reads a regular file of at most `max_bytes`. Anything else (a folder, a FIFO, a device, a file
 // that is too large) is refused at once without waiting on it; `error` names the file and why.
-std::optional<QByteArray> Read_Regular_File(const QString& path, qint64 max_bytes, QString* error);
+std::optional<QByteArray> Read_Regular_File(const QString& path, qint64 max_bytes, QString* error,
+                                            const QString& Language = {});
 
 }  // namespace files

@@ -25,9 +25,9 @@ using app::Access_Level;
 QString Model_Name(bool auto_start) { return auto_start ? QStringLiteral("ASM") : QStringLiteral("AMF"); }
 
 // The editor's image of a configuration file, by the same road as the window's Load then Write.
-std::optional<config::Editor_Values> Load_For_Writing(const QString& path, int* status)
+std::optional<config::Editor_Values> Load_For_Writing(const QString& path, const QString& Language, int* status)
 {
-    const config::Loaded_File loaded = config::Read_Config_File(path);
+    const config::Loaded_File loaded = config::Read_Config_File(path, Language);
     if (!loaded.image) {
         *status = loaded.unreadable ? Fail(loaded.error)
                   : loaded.bad_signature
@@ -36,7 +36,7 @@ std::optional<config::Editor_Values> Load_For_Writing(const QString& path, int* 
         return std::nullopt;
     }
     config::Editor_Values values = config::Factory_Values();
-    const QStringList refused = config::EditConfig_Value(values, *loaded.image);
+    const QStringList refused = config::EditConfig_Value(values, *loaded.image, Language);
     if (!refused.isEmpty()) {
         *status = Usage_Error(QStringLiteral("%1 holds values the editor cannot: %2").arg(path, refused.join("; ")));
         return std::nullopt;
@@ -84,10 +84,10 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     if (files.size() != 1 || files.first().startsWith(QLatin1String("--")))
         return Usage_Error(QStringLiteral("write-config takes one file name and optionally --dry-run"));
     int status = Exit_Ok;
-    const std::optional<config::Editor_Values> values = Load_For_Writing(files.first(), &status);
+    const std::optional<config::Editor_Values> values = Load_For_Writing(files.first(), options.Language, &status);
     if (!values) return status;
     QString error;
-    const std::optional<config::ConfigImage> edited = config::Encode_Editor(*values, &error);
+    const std::optional<config::ConfigImage> edited = config::Encode_Editor(*values, &error, options.Language);
     if (!edited) return Usage_Error(error);
 
     Access_Level level = Access_Level::None;

@@ -107,20 +107,20 @@ int Run_Sim(const Options&, const QStringList& args)
 }
 
 // Reads a configuration file; the empty result has said why on standard error.
-std::optional<config::ConfigImage> Read_Config_File(const QString& path)
+std::optional<config::ConfigImage> Read_Config_File(const QString& path, const QString& Language)
 {
-    const config::Loaded_File loaded = config::Read_Config_File(path);
+    const config::Loaded_File loaded = config::Read_Config_File(path, Language);
     if (loaded.unreadable) Fail(loaded.error);
     else if (loaded.bad_signature) Fail(QStringLiteral("%1 is not a configuration file (no KPL300 signature)").arg(path));
     else if (!loaded.image) Fail(QStringLiteral("%1: %2").arg(path, loaded.error));
     return loaded.image;
 }
 
-int Save_Values(const config::Editor_Values& values, const QString& path)
+int Save_Values(const config::Editor_Values& values, const QString& path, const QString& Language)
 {
     QString error;
-    const std::optional<config::ConfigImage> image = config::Encode_Editor(values, &error);
-    if (!image || !config::Write_Config_File(path, *image, &error)) return Fail(error);
+    const std::optional<config::ConfigImage> image = config::Encode_Editor(values, &error, Language);
+    if (!image || !config::Write_Config_File(path, *image, &error, Language)) return Fail(error);
     return Exit_Ok;
 }
 
@@ -137,10 +137,10 @@ int Run_Read_Config(const Options& options, const QStringList& args)
     const QStringList refused = config::EditConfig_Value(values, image);
     if (!refused.isEmpty())
         return Fail(QStringLiteral("not saved: the controller holds values the editor cannot: %1").arg(refused.join("; ")));
-    return Save_Values(values, args.first());
+    return Save_Values(values, args.first(), options.Language);
 }
 
-int Run_Factory_Config(const Options&, const QStringList& args)
+int Run_Factory_Config(const Options& options, const QStringList& args)
 {
     QString path;
     QString model = QStringLiteral("amf");
@@ -154,7 +154,7 @@ int Run_Factory_Config(const Options&, const QStringList& args)
         return Usage_Error(QStringLiteral("--model takes amf or asm"));
     config::Editor_Values values = config::Factory_Values();
     values.auto_start = model == QLatin1String("asm");
-    return Save_Values(values, path);
+    return Save_Values(values, path, options.Language);
 }
 
 int Run_Show_Config(const Options& options, const QStringList& args)
@@ -163,7 +163,7 @@ int Run_Show_Config(const Options& options, const QStringList& args)
     QStringList files = args;
     files.removeAll(QStringLiteral("--json"));
     if (files.size() != 1) return Usage_Error(QStringLiteral("show-config takes one file name and optionally --json"));
-    const std::optional<config::ConfigImage> image = Read_Config_File(files.first());
+    const std::optional<config::ConfigImage> image = Read_Config_File(files.first(), options.Language);
     if (!image) return Exit_Failure;
     const std::vector<config::Field_Text> fields = config::Describe_Config(*image, options.Language);
     if (json) {

@@ -212,7 +212,7 @@ void Config_Editor::Show(const config::Editor_Values& values)
 QStringList Config_Editor::EditConfig_Value(const config::ConfigImage& image)
 {
     config::Editor_Values values = Values();
-    const QStringList out_of_range = config::EditConfig_Value(values, image);
+    const QStringList out_of_range = config::EditConfig_Value(values, image, language_);
     Show(values);
     return out_of_range;
 }

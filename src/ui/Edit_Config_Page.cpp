@@ -2,6 +2,7 @@
 
 #include "config/Config_Layout.h"
 #include "editor/Scroll_Rules.h"
+#include "i18n/Language.h"
 #include "ui/Up_Down.h"
 #include "ui/Widgets.h"
 
@@ -16,6 +17,16 @@
 #include <QVBoxLayout>
 
 namespace ui {
+
+namespace {
+const i18n::Bilingual Curve_Caption{"Curve...", "曲线..."};
+}
+
+void Edit_Config_Page::Show_Language(const QString& Language)
+{
+    // Our own captions that the window's caption table does not hold.
+    for (QPushButton* button : Curve_Buttons) button->setText(Curve_Caption.Pick(Language));
+}
 
 namespace {
 enum Page_Index { Module_Tab, Misc_Tab, Inputs_Outputs_Tab, Timers_Tab, Threshold_Tab };
@@ -275,7 +286,8 @@ void Edit_Config_Page::Build_Inputs_Outputs()
                            &Edit_BA3In_Combo};
     for (int r = 0; r < 5; ++r) {
         *lists[r] = List(analogue, QLatin1String(senders[r].list), 300);
-        QPushButton* curve = Button(analogue, QLatin1String(senders[r].button), QStringLiteral("Curve..."));
+        QPushButton* curve = Button(analogue, QLatin1String(senders[r].button), Curve_Caption.Pick(false));
+        Curve_Buttons[r] = curve;
         grid->addWidget(Label(analogue, Indexed("Label2", senders[r].caption)), r, 0);
         grid->addWidget(*lists[r], r, 1);
         grid->addWidget(curve, r, 2);

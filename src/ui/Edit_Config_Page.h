@@ -40,6 +40,8 @@ public:
     std::array<QScrollBar*, 2> Soft_Addr_HScroll{};
     std::array<QLabel*, 2> Soft_ADDR_Label{};
     std::array<QRadioButton*, 2> Module_Option{};
+    std::array<QPushButton*, 5> Curve_Buttons{};  // the sender lists' curve buttons
+    void Show_Language(const QString& Language);
     QLabel* Label55_0;  // the short model label of the module type
 
     // Misc page.

@@ -92,6 +92,7 @@ void FrmAccess::On_Language_Option()
     const bool chinese = !option_[0]->isChecked();
     global_.Language = chinese ? i18n::Chinese_Language : i18n::English_Language;
     Use_Qt_Translations(global_.Language);
+    store_.Set_Language(global_.Language);
     Apply_Captions(chinese);
 }
 

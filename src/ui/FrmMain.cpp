@@ -83,6 +83,7 @@ void FrmMain::Load()
     setWindowTitle(QStringLiteral("%1 — kplconfig %2").arg(app::Main_Window_Caption(), app::Version_Text()));
     Centre();
     if (i18n::Is_Chinese(Language)) Apply_Chinese_Captions(this);
+    edit_config_->Show_Language(Language);
     if (auto* unit = findChild<QLabel*>(QStringLiteral("Test_Lamp_Label(16)"))) unit->setText(QStringLiteral("°C"));
     editor_->Fill_OptionLists();
     Scan_Ports();

@@ -78,7 +78,7 @@ void FrmMain::Write_AllConfig()
         return;
     }
     QString error;
-    const std::optional<config::ConfigImage> edited = config::Encode_Editor(editor_->Values(), &error);
+    const std::optional<config::ConfigImage> edited = config::Encode_Editor(editor_->Values(), &error, Language);
     if (!edited) {
         services_.prompter.Warning(Error_Title.Pick(Language), error);
         return;
@@ -208,8 +208,8 @@ void FrmMain::Save_Config_File()
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".Kpl");
     QString error;
-    const std::optional<config::ConfigImage> image = config::Encode_Editor(editor_->Values(), &error);
-    if (!image || !config::Write_Config_File(path, *image, &error)) {
+    const std::optional<config::ConfigImage> image = config::Encode_Editor(editor_->Values(), &error, Language);
+    if (!image || !config::Write_Config_File(path, *image, &error, Language)) {
         services_.prompter.Information(Error_Title.Pick(Language), Save_Failed.Pick(Language) + QLatin1Char('\n') + error);
         return;
     }
@@ -221,7 +221,7 @@ void FrmMain::Load_Config_File()
     const QString& Language = services_.global.Language;
     const QString path = services_.prompter.Open_File_Name(Load_Title.Pick(Language), File_Filter);
     if (path.isEmpty()) return;
-    const config::Loaded_File loaded = config::Read_Config_File(path);
+    const config::Loaded_File loaded = config::Read_Config_File(path, Language);
     if (loaded.unreadable) {
         services_.prompter.Information(Error_Title.Pick(Language), Load_Failed.Pick(Language) + QLatin1Char('\n') + loaded.error);
         return;

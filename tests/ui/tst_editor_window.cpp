@@ -197,6 +197,26 @@ private slots:
         QVERIFY(f.prompter.asked.last().startsWith(QStringLiteral("Error|The configuration was not saved.")));
         QCOMPARE(f.Text("FileLoad_Label"), QStringLiteral("odd.Kpl"));
     }
+
+    void chinese_messages_are_chinese_to_the_last_line()
+    {
+        Editor_Fixture f("Chinese");
+        f.prompter.file_name = f.dir.filePath("no/such/folder/x.Kpl");
+        f.Find<QPushButton>("Save_Command")->click();
+        QVERIFY2(f.prompter.asked.last().contains(QString::fromUtf8("无法写入")), qPrintable(f.prompter.asked.last()));
+        // A field too large for a word, named with the editor's Chinese label.
+        QByteArray text = config::SaveConfigVal1(config::Factory_Image(false));
+        text.replace(10 + 5 * 10, 5, "99999");
+        const QString big = f.dir.filePath("big.Kpl");
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        f.prompter.file_name = big;
+        f.Find<QPushButton>("Load_Command")->click();
+        QVERIFY2(f.prompter.asked.last().contains(QString::fromUtf8("超出配置字范围")), qPrintable(f.prompter.asked.last()));
+        QCOMPARE(f.Find<QPushButton>("TemFuelCurve_Command")->text(), QString::fromUtf8("曲线..."));
+    }
 };
 
 QTEST_MAIN(Tst_Editor_Window)
