@@ -49,7 +49,8 @@ Curve_Editor_Window::Curve_Editor_Window(const curves::Curve_Editor_Setup& setup
     const curves::Curve_Editor_Setup& s = model_.Setup();
     setObjectName(s.object_name);
     setWindowTitle(s.caption);
-    setFixedSize(To_Pixels(s.window_width, s.window_height).x(), To_Pixels(s.window_width, s.window_height).y());
+    // A margin right of the plot for the signal unit.
+    setFixedSize(To_Pixels(s.window_width + 300, s.window_height).x(), To_Pixels(s.window_width, s.window_height).y());
 
     QLabel* title = Label(this, Indexed("Label2", 1), s.title);
     title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
@@ -70,7 +71,7 @@ Curve_Editor_Window::Curve_Editor_Window(const curves::Curve_Editor_Setup& setup
         if (s.limit_signal_length) Text1[k]->setMaxLength(4);
         Text1[k]->setText(model_.Signal(k));
         Text1[k]->installEventFilter(this);
-        Place(Text1[k], s.columns[k] - 270, s.plot_top + s.plot_height + 120, 540, 300);
+        Place(Text1[k], s.columns[k] - 240, s.plot_top + s.plot_height + 120, 480, 300);  // a gap between fields
         connect(Text1[k], &QLineEdit::textEdited, this, [this, k](const QString& text) {
             model_.Set_Signal_Text(k, text);
             if (k == model_.SelectedPoint()) display_Ohms->setText(model_.Signal_Display());

@@ -58,6 +58,9 @@ QComboBox* List(QWidget* parent, const QString& name, int min_width = 240)
 {
     auto* c = Named<QComboBox>(parent, name);
     c->setMinimumWidth(min_width);
+    // A scrolling list of at most 16 entries, not a menu the height of the screen.
+    c->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    c->setMaxVisibleItems(16);
     return c;
 }
 
@@ -194,7 +197,9 @@ void Edit_Config_Page::Build_Misc_Page()
     }
     auto* thresholds = new QWidget(crank);
     auto* threshold_grid = new QGridLayout(thresholds);
-    threshold_grid->setContentsMargins(0, 0, 0, 0);
+    threshold_grid->setContentsMargins(0, 6, 0, 0);
+    threshold_grid->setVerticalSpacing(10);
+    threshold_grid->setHorizontalSpacing(16);
     int row = 0;
     for (const char* bar : {"Gen_FDis", "BATDis", "Gen_MagDis"})
         Add_Scroll_Row(threshold_grid, row++, *editor::Bar_Rule_Of(QLatin1String(bar)));
@@ -305,15 +310,19 @@ void Edit_Config_Page::Build_Inputs_Outputs()
         function_grid->addWidget(new QLabel(QString::number(i + 1), functions), i + 1, 0);
         function_grid->addWidget(Edit_DIn_Combo[i], i + 1, 1);
     }
-    function_grid->setRowStretch(7, 1);
-    digital_layout->addWidget(functions);
+    digital_layout->addWidget(functions, 0, Qt::AlignTop);
     QGroupBox* delays = Frame(digital, QStringLiteral("Frame10"));
     auto* delay_grid = new QGridLayout(delays);
     delay_grid->addWidget(Label(delays, Indexed("Label18", 6)), 0, 2);
     int row = 1;
     for (const editor::Bar_Rule& bar_rule : editor::Bar_Rules())
         if (bar_rule.page == editor::Editor_Page::Digital_Inputs) Add_Scroll_Row(delay_grid, row++, bar_rule);
-    digital_layout->addWidget(delays, 1);
+    digital_layout->addWidget(delays, 1, Qt::AlignTop);
+    // Input k's function and its delay sit on one line: both frames have the same rows.
+    for (QGridLayout* grid : {function_grid, delay_grid}) {
+        grid->setVerticalSpacing(4);
+        for (int r = 0; r <= 6; ++r) grid->setRowMinimumHeight(r, 30);
+    }
 
     // Relay outputs.
     QWidget* outputs = Scroll_Area_Page(SSTab3->widget(2));

@@ -56,7 +56,8 @@ void FrmMain::Build()
     SSTab1->setCurrentIndex(Edit_Config_Tab);  // the window is created on tab 1
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1);
-    resize(1000, 720);
+    // As large as the pages need; the user may resize it further.
+    resize(sizeHint().expandedTo(QSize(960, 600)));
 
     connect(SSTab1, &QTabWidget::currentChanged, this, &FrmMain::Refresh_Connection);
     connect(config_manager_->Exit_Command, &QPushButton::clicked, this, &QWidget::close);

@@ -34,7 +34,7 @@ const i18n::Bilingual Read_Error_Text{"Communication failure!", "    通讯失�
 const i18n::Bilingual Module_Current_Config{"Module current config", "模块当前配置"};
 
 // Live-view elements of the mains, shown for the AMF model only.
-const QStringList Amf_Shown = {"Input_Label(8)", "Line4(6)", "Line8", "Line5", "Line6", "Shape11", "Shape12",
+const QStringList Amf_Shown = {"Input_Label(8)", "Mains_Closed_Contact", "Line4(6)", "Line8", "Line5", "Line6", "Shape11", "Shape12",
                                "Image1", "Image2", "Test_Lamp(0)", "Test_Lamp(1)", "Mains_Line(0)", "Mains_Line(1)",
                                "Test_Lamp_Label(4)", "Test_Lamp_Label(7)", "Shape8(2)", "Shape8(4)", "Test_LN_Label(0)",
                                "MAINS_Freq_Label", "MAINS_ULN_Label(0)"};
@@ -44,7 +44,7 @@ const QStringList Mains_Three_Phase = {"Shape8(5)", "Shape8(6)", "Test_Lamp_Labe
 const QStringList Gens_Three_Phase = {"GENS_ULN_Label(1)", "GENS_ULN_Label(2)", "Shape8(9)", "Shape8(10)",
                                       "Test_Lamp_Label(18)", "Test_Lamp_Label(19)", "Change_LN_Command(1)"};
 const QStringList Asm_Shown = {"Input_Label(7)", "Line4(6)", "Image5"};
-const QStringList Asm_Hidden = {"Input_Label(8)", "Line3(6)", "Line5", "Line6", "Line7", "Line8", "Shape11",
+const QStringList Asm_Hidden = {"Input_Label(8)", "Mains_Closed_Contact", "Line3(6)", "Line5", "Line6", "Line7", "Line8", "Shape11",
                                 "Shape12", "Image1", "Image2", "Mains_Line(0)", "Mains_Line(1)", "Test_Lamp(0)",
                                 "Test_Lamp(1)", "Test_Lamp_Label(4)", "Test_Lamp_Label(5)", "Test_Lamp_Label(6)",
                                 "Test_Lamp_Label(7)", "Shape8(2)", "Shape8(4)", "Shape8(5)", "Shape8(6)",

@@ -3,6 +3,7 @@
 #include "i18n/Language.h"
 #include "ui/Widgets.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -14,7 +15,12 @@ Reminder::Reminder(const QString& Language, QWidget* parent, int close_after_ms)
     setObjectName(QStringLiteral("Reminder"));
     setWindowTitle(caption.Pick(Language));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label(this, QStringLiteral("Label110"), text.Pick(Language)));
+    QLabel* note = Label(this, QStringLiteral("Label110"), text.Pick(Language));
+    note->setAlignment(Qt::AlignCenter);
+    note->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold; padding: 12px;"));
+    layout->setContentsMargins(24, 18, 24, 18);
+    layout->addWidget(note);
+    setMinimumSize(320, 110);
     Timer1.setSingleShot(true);
     connect(&Timer1, &QTimer::timeout, this, &QDialog::accept);
     Timer1.start(close_after_ms);

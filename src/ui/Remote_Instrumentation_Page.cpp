@@ -61,7 +61,7 @@ QLabel* Status_Label(QWidget* parent, const QString& name, const QString& style)
 {
     QLabel* l = Label(parent, name);
     l->setAlignment(Qt::AlignCenter);
-    l->setMinimumWidth(110);
+    l->setMinimumWidth(120);
     l->setStyleSheet(style);
     return l;
 }
@@ -124,7 +124,8 @@ void Remote_Instrumentation_Page::Build_Hint_Frame()
     // The bordered frame of the three status labels; NORMAL spans the places of the other two.
     Alarms_Label = Named<QLabel>(Hint_Frame, QStringLiteral("Alarms_Label"));
     Alarms_Label->setFrameShape(QFrame::Box);
-    Alarms_Label->setMinimumSize(240, 30);
+    // A label's own size hint ignores its layout: room for all three at once (NORMAL beside an alarm).
+    Alarms_Label->setMinimumSize(3 * 120 + 2 * 6 + 6, 30);
     auto* alarms = new QHBoxLayout(Alarms_Label);
     alarms->setContentsMargins(3, 3, 3, 3);
     NORMAL_Label = Status_Label(Alarms_Label, QStringLiteral("NORMAL_Label"),
@@ -344,6 +345,7 @@ QWidget* Remote_Instrumentation_Page::Build_State_Display()
         in_grid->addWidget(Input_Contact[i], i + 1, 1);
     }
     Mains_Closed_Contact = new Contact_Symbol(inputs, QStringLiteral("Line8"), QStringLiteral("Line7"));
+    Mains_Closed_Contact->setObjectName(QStringLiteral("Mains_Closed_Contact"));
     in_grid->addWidget(Mains_Closed_Contact, 8, 1);
     in_grid->setRowStretch(9, 1);
 

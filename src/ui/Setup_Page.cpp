@@ -15,7 +15,11 @@ Setup_Page::Setup_Page(QWidget* parent) : QWidget(parent)
     QGroupBox* comms = Frame(this, Indexed("Frame2", 81));
     auto* comms_layout = new QGridLayout(comms);
     COM_Combo = Named<QComboBox>(comms, QStringLiteral("COM_Combo"));
-    COM_Combo->setMinimumWidth(200);
+    // Wide enough for a device path or its stable name.
+    COM_Combo->setMinimumWidth(360);
+    COM_Combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    COM_Combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    COM_Combo->setMaxVisibleItems(16);
     comms_layout->addWidget(Label(comms, Indexed("Label66", 9)), 0, 0);
     comms_layout->addWidget(COM_Combo, 0, 1);
     const std::pair<int, const char*> fixed[] = {{0, "9600"}, {1, "8"}, {2, "No"}, {3, "2"}};
