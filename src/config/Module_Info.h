@@ -4,7 +4,9 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 // The texts of "Module information", built from the identification and the function-17 reply.
 namespace config {
@@ -54,5 +56,21 @@ enum class Identify_Step { Ok, Configuration_Block, Module_Information };
 
 // The identification block read, then the function-17 request, on an open port.
 Identify_Step Identify_Module(comlink::Link& link, int Ats_Addr, Module_Identity& identity, ConfigImage* image = nullptr);
+
+// Finding the controllers on a line. At 9600 baud the identity request (8 bytes) and its reply
+// (21 bytes) take about 33 ms on the wire; a controller answers within a few milliseconds and a
+// USB adapter adds up to 16 ms each way, so 100 ms is ample and a whole scan of 254 addresses
+// takes under half a minute. An address that answers is then identified with the normal window.
+constexpr int Scan_Reply_Window_Ms = 100;
+
+struct Found_Module {
+    int address = 0;
+    Module_Identity identity;
+};
+
+// Asks every address from `from` to `to`; `progress` is told each address before it is asked and
+// may return false to stop. The link's reply window is restored afterwards.
+std::vector<Found_Module> Scan_Line(comlink::Link& link, int from, int to,
+                                    const std::function<bool(int address)>& progress = {});
 
 }  // namespace config

@@ -57,18 +57,60 @@ void Link::Wait_For_Reply(Wait_End end, int expected)
     loop.exec();
 }
 
+QString Describe_Outcome(Outcome outcome, int received, int expected, int window_ms, const QString& Language)
+{
+    static const i18n::Bilingual ok{"ok", "正常"}, timeout{"no reply within %1 ms", "%1 ms内无应答"},
+        checksum{"bad checksum", "校验错误"}, count{"%1 bytes instead of %2", "收到%1字节，应为%2字节"},
+        not_sent{"not sent: the port is not open", "未发送：端口未打开"};
+    switch (outcome) {
+    case Outcome::Ok: return ok.Pick(Language);
+    case Outcome::Timeout: return timeout.Pick(Language).arg(window_ms);
+    case Outcome::Bad_Checksum: return checksum.Pick(Language);
+    case Outcome::Short:
+    case Outcome::Long: return count.Pick(Language).arg(received).arg(expected);
+    case Outcome::Not_Sent: break;
+    }
+    return not_sent.Pick(Language);
+}
+
+QString Link::Last_Failure_Text() const
+{
+    return Describe_Outcome(last_outcome_, last_received_, last_expected_, reply_window_ms_, language_);
+}
+
+void Link::Finish(Outcome outcome, const QByteArray& reply, int expected)
+{
+    last_outcome_ = outcome;
+    last_received_ = static_cast<int>(reply.size());
+    last_expected_ = expected;
+    if (observer_ && outcome != Outcome::Not_Sent) observer_->Received(reply, outcome);
+}
+
 bool Link::Read(int Ats_Addr, int Ats_Func, int Ats_Start_Addr, qint64 Byte_Count, int ComCount)
 {
     if (busy_) return false;
     Busy_Scope scope([this](bool b) { Set_Busy(b); });
 
     const int expected = Expected_Length(ComCount);
-    if (!Send(Encode_Request(Ats_Addr, Ats_Func, Ats_Start_Addr, Byte_Count))) return false;
+    if (!Send(Encode_Request(Ats_Addr, Ats_Func, Ats_Start_Addr, Byte_Count))) {
+        Finish(Outcome::Not_Sent, {}, expected);
+        return false;
+    }
     Wait_For_Reply(Wait_End::On_Count, expected);
-    if (port_.Bytes_Waiting() != expected) return false;  // left for the next transaction to clear
+    const qint64 waiting = port_.Bytes_Waiting();
+    if (waiting != expected) {
+        // Left for the next transaction to clear; the traffic log sees what came.
+        const QByteArray partial = observer_ ? port_.Peek_All() : QByteArray(static_cast<int>(waiting), '\0');
+        Finish(waiting == 0 ? Outcome::Timeout : waiting < expected ? Outcome::Short : Outcome::Long, partial, expected);
+        return false;
+    }
 
     ReplyBuffer_ = port_.Take_All();
-    if (Accept_Read_Reply(ReplyBuffer_, ComCount)) return true;
+    if (Accept_Read_Reply(ReplyBuffer_, ComCount)) {
+        Finish(Outcome::Ok, ReplyBuffer_, expected);
+        return true;
+    }
+    Finish(Outcome::Bad_Checksum, ReplyBuffer_, expected);
     port_.Clear();
     return false;
 }
@@ -76,19 +118,30 @@ bool Link::Read(int Ats_Addr, int Ats_Func, int Ats_Start_Addr, qint64 Byte_Coun
 bool Link::Send(const std::optional<QByteArray>& frame)
 {
     Rxd_Timer.stop();
+    // Whatever waits now is a late reply to an earlier request: it must never pass for this one's.
     port_.Clear();
-    if (frame && port_.Is_Open() && port_.Write(*frame)) return true;
+    if (frame && port_.Is_Open() && port_.Write(*frame)) {
+        if (observer_) observer_->Sent(*frame);
+        return true;
+    }
     port_.Clear();  // a frame that cannot be encoded or a port that is not open: nothing is sent
     return false;
 }
 
 bool Link::Write_Attempt(const std::optional<QByteArray>& frame)
 {
-    if (!Send(frame)) return false;
+    if (!Send(frame)) {
+        Finish(Outcome::Not_Sent, {}, Write_Echo_Length);
+        return false;
+    }
     // A write always waits out the whole window; an early echo does not end it.
     Wait_For_Reply(Wait_End::Full_Window, Write_Echo_Length);
-    const bool echoed = port_.Bytes_Waiting() == Write_Echo_Length;
+    const qint64 waiting = port_.Bytes_Waiting();
+    const bool echoed = waiting == Write_Echo_Length;
     if (echoed) Rxd_Timer.stop();
+    const QByteArray reply = observer_ ? port_.Peek_All() : QByteArray(static_cast<int>(waiting), '\0');
+    Finish(echoed ? Outcome::Ok : waiting == 0 ? Outcome::Timeout : waiting < Write_Echo_Length ? Outcome::Short : Outcome::Long,
+           reply, Write_Echo_Length);
     port_.Clear();
     return echoed;
 }
@@ -104,7 +157,7 @@ bool Link::WriteConfig_Value(int Ats_Addr, int Ats_Func, int Ats_Start_Addr, qin
         if (!prompter_.Retry_Cancel(Write_Error_Title.Pick(language_), Communication_Failure.Pick(language_)))
             return false;
         // A device that vanished meanwhile (an adapter pulled and plugged back) is opened again for the retry.
-        if (!port_.Is_Open() && !port_.Device().isEmpty()) port_.Open(port_.Device());
+        if (!port_.Is_Open() && !port_.Device().isEmpty()) port_.Reopen();
     }
 }
 

@@ -8,6 +8,20 @@
 
 namespace comlink {
 
+// How a transaction ended, for the traffic log and for messages that say what went wrong.
+enum class Outcome { Ok, Timeout, Bad_Checksum, Short, Long, Not_Sent };
+
+// "no reply within 1000 ms", "bad checksum", "12 bytes instead of 61", in the chosen language.
+QString Describe_Outcome(Outcome outcome, int received, int expected, int window_ms, const QString& Language);
+
+// Sees every frame the link sends and every reply it takes, with the transaction's outcome.
+class Traffic_Observer {
+public:
+    virtual ~Traffic_Observer() = default;
+    virtual void Sent(const QByteArray& frame) = 0;
+    virtual void Received(const QByteArray& reply, Outcome outcome) = 0;
+};
+
 // The two transactions with the controller. Each sends one request and waits for the reply in a
 // nested event loop that ends on the port's ready-read or on the one-shot reply timer, so the
 // user interface stays alive and the idle tool uses no CPU.
@@ -24,6 +38,18 @@ public:
          QObject* parent = nullptr);
 
     void Set_Language(const QString& Language) { language_ = Language; }
+    // The reply window; a scan of the line uses a short one.
+    void Set_Reply_Window(int ms) { reply_window_ms_ = ms; }
+    int Reply_Window() const { return reply_window_ms_; }
+    // Null for none: then tracing costs nothing.
+    void Set_Observer(Traffic_Observer* observer) { observer_ = observer; }
+
+    // How the last read or write ended; with the bytes that came and the count that was expected.
+    Outcome Last_Outcome() const { return last_outcome_; }
+    int Last_Received() const { return last_received_; }
+    int Last_Expected() const { return last_expected_; }
+    // The last failure in words, in the link's language.
+    QString Last_Failure_Text() const;
 
     // Function 1, 3 or 17. True when a reply of the expected length with a valid checksum arrived;
     // ReplyBuffer then holds it. ComCount 255 stands for the 384-byte configuration block.
@@ -46,6 +72,7 @@ private:
     void Set_Busy(bool busy);
     bool Send(const std::optional<QByteArray>& frame);
     bool Write_Attempt(const std::optional<QByteArray>& frame);
+    void Finish(Outcome outcome, const QByteArray& reply, int expected);
 
     Serial_Port& port_;
     Prompter& prompter_;
@@ -55,6 +82,10 @@ private:
     QByteArray ReplyBuffer_;
     bool RxTimedOut_ = false;
     bool busy_ = false;
+    Traffic_Observer* observer_ = nullptr;
+    Outcome last_outcome_ = Outcome::Ok;
+    int last_received_ = 0;
+    int last_expected_ = 0;
 };
 
 }  // namespace comlink

@@ -1,6 +1,9 @@
 #include "link/Qt_Serial_Port.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSerialPortInfo>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -41,6 +44,50 @@ Serial_Port::Open_Result Classify_Open_Error(const QSerialPort& port, const QStr
 
 }  // namespace
 
+namespace {
+QString& Stable_Folder()
+{
+    static QString folder = QStringLiteral("/dev/serial/by-id");
+    return folder;
+}
+}  // namespace
+
+void Set_Stable_Name_Folder(const QString& folder) { Stable_Folder() = folder; }
+
+QString Stable_Name_Of(const QString& device)
+{
+    const QString target = QFileInfo(device).canonicalFilePath();
+    if (target.isEmpty()) return {};
+    const QDir folder(Stable_Folder());
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        if (entry.isSymLink() && entry.canonicalFilePath() == target && entry.absoluteFilePath() != QFileInfo(device).absoluteFilePath())
+            return entry.absoluteFilePath();
+    return {};
+}
+
+QString Port_Label(const QString& device)
+{
+    const QSerialPortInfo info(device);
+    QStringList parts;
+    if (!info.isNull()) {
+        for (const QString& part : {info.manufacturer(), info.description()})
+            if (!part.isEmpty() && !parts.contains(part)) parts << part;
+    }
+    const QString stable = Stable_Name_Of(device);
+    if (!stable.isEmpty()) parts << QStringLiteral("(%1)").arg(QFileInfo(stable).fileName());
+    return parts.isEmpty() ? device : device + QStringLiteral(" — ") + parts.join(QLatin1Char(' '));
+}
+
+Serial_Port::Open_Result Qt_Serial_Port::Reopen()
+{
+    const Open_Result result = Open(device_);
+    if (result == Open_Result::Opened || stable_name_.isEmpty()) return result;
+    // The adapter may be back under another device name: its stable name still leads to it.
+    const QString stable = stable_name_;
+    const Open_Result again = Open(stable);
+    return again == Open_Result::Opened ? again : result;
+}
+
 Serial_Port::Open_Result Qt_Serial_Port::Open(const QString& device)
 {
     if (port_.isOpen()) port_.close();
@@ -60,6 +107,8 @@ Serial_Port::Open_Result Qt_Serial_Port::Open(const QString& device)
         return Open_Result::Failed;
     }
     port_.clear();
+    if (const QString stable = Stable_Name_Of(device); !stable.isEmpty()) stable_name_ = stable;
+    else if (device != stable_name_) stable_name_.clear();
     return Open_Result::Opened;
 }
 
@@ -81,6 +130,11 @@ bool Qt_Serial_Port::Write(const QByteArray& bytes)
 qint64 Qt_Serial_Port::Bytes_Waiting() const { return port_.isOpen() ? port_.bytesAvailable() : 0; }
 
 QByteArray Qt_Serial_Port::Take_All() { return port_.isOpen() ? port_.readAll() : QByteArray(); }
+
+QByteArray Qt_Serial_Port::Peek_All() const
+{
+    return port_.isOpen() ? const_cast<QSerialPort&>(port_).peek(port_.bytesAvailable()) : QByteArray();
+}
 
 void Qt_Serial_Port::Clear()
 {

@@ -18,6 +18,10 @@ public:
     qint64 Bytes_Waiting() const override;
     QByteArray Take_All() override;
     void Clear() override;
+    Open_Result Reopen() override;
+    // The device's stable name (under /dev/serial/by-id on Linux) when it has one.
+    QString Stable_Name() const { return stable_name_; }
+    QByteArray Peek_All() const override;
     QString Error_Text() const override;
 
 private:
@@ -25,9 +29,18 @@ private:
     QSerialPort port_;
     QString error_text_;
     QString device_;  // as given to Open, so that it can be opened again
+    QString stable_name_;
 };
 
 // What an Open_Result means to the user, with the fix for a permission problem on Linux.
+// Where adapters' stable names live ("/dev/serial/by-id"); tests point it elsewhere.
+void Set_Stable_Name_Folder(const QString& folder);
+// The stable name of a device (a link in that folder to the same device), or empty.
+QString Stable_Name_Of(const QString& device);
+// How the port list shows a device: its path, the adapter's maker and model as the system reports
+// them, and its stable name: "/dev/ttyUSB0 — FTDI FT232R USB UART (usb-FTDI_…-if00-port0)".
+QString Port_Label(const QString& device);
+
 QString Describe_Open_Failure(Serial_Port::Open_Result result, const QString& device, const QString& detail);
 
 }  // namespace comlink

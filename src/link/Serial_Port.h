@@ -23,11 +23,16 @@ public:
 
     virtual Open_Result Open(const QString& device) = 0;
     virtual void Close() = 0;
+    // Opens the device of the last Open again (after it vanished); a serial adapter that came back
+    // under another name is found by its stable name.
+    virtual Open_Result Reopen() { return Open(Device()); }
     virtual bool Is_Open() const = 0;
     virtual QString Device() const = 0;
     virtual bool Write(const QByteArray& bytes) = 0;
     virtual qint64 Bytes_Waiting() const = 0;
     virtual QByteArray Take_All() = 0;
+    // The bytes waiting, left in place (for the traffic log).
+    virtual QByteArray Peek_All() const = 0;
     virtual void Clear() = 0;
     virtual QString Error_Text() const = 0;
 

@@ -123,13 +123,14 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     const bool superuser = level == Access_Level::Superuser;
     switch (config::Write_AllConfig(session.link, options.address, *edited, values->auto_start, superuser, hooks)) {
     case config::Write_Result::Check_Read_Failed:
-        return Fail(QStringLiteral("no controller answers at %1").arg(Where(options)));
+        return Link_Failure(options, session.link, "no controller answers at %1", "%1没有控制器应答");
     case config::Write_Result::Type_Mismatch:
         Err() << "kpl: " << config::Type_Mismatch_Text(options.Language) << " (the file is for the "
               << Model_Name(values->auto_start) << " model)" << Qt::endl;
         return Exit_Model_Mismatch;
     case config::Write_Result::Reference_Read_Failed:
-        return Fail(QStringLiteral("no valid configuration block from the controller at %1").arg(Where(options)));
+        return Link_Failure(options, session.link, "no valid configuration block from the controller at %1",
+                            "%1的控制器没有有效的配置块");
     case config::Write_Result::Write_Cancelled:
         return Fail(QStringLiteral("register %1 was not confirmed, also after a retry; %2")
                         .arg(to_send.value(0))
@@ -159,7 +160,8 @@ int Connect_Live(const Options& options, Live_Session& live)
     if (const int status = Open_Session(options, live.session)) return status;
     live.poll.Set_Language(options.Language);
     live.poll.Set_Address(options.address);
-    if (!live.poll.Connect()) return Fail(QStringLiteral("no controller answers at %1").arg(Where(options)));
+    if (!live.poll.Connect())
+        return Link_Failure(options, live.session.link, "no controller answers at %1", "%1没有控制器应答");
     return Exit_Ok;
 }
 
@@ -210,7 +212,9 @@ int Run_Command(const Options& options, const QStringList& args)
     if (pending - 1 == monitor::Inhibit_Load_Coil(auto_start)) {
         // Inhibit-load toggles: first learn from the module which way it stands.
         poll.Tick();
-        if (poll.State().link_lost) return Fail(QStringLiteral("no valid status from the controller at %1").arg(Where(options)));
+        if (poll.State().link_lost)
+            return Link_Failure(options, live.session.link, "no valid status from the controller at %1",
+                                "%1的控制器没有有效的状态");
         const bool want_on = QLatin1String(command->name) == QLatin1String("inhibit-load");
         if (poll.State().inhibit_load_on == want_on) {
             Err() << "kpl: inhibit-load is already " << (want_on ? "on" : "off") << "; nothing sent" << Qt::endl;
@@ -312,7 +316,7 @@ int Run_Set_Address(const Options& options, const QStringList& args)
     Session session;
     if (const int status = Open_Session(options, session)) return status;
     if (!config::Read_Config_Block(session.link, options.address))
-        return Fail(QStringLiteral("no controller answers at %1").arg(Where(options)));
+        return Link_Failure(options, session.link, "no controller answers at %1", "%1没有控制器应答");
     // The address register is written as the configuration write writes it: to every module on the line.
     if (!session.link.WriteConfig_Value(comlink::Broadcast_Address, comlink::Function::Write_Single_Register,
                                         config::Layout_Of(config::Word::Module_Address).Register(), address))

@@ -5,6 +5,7 @@
 #include "access/Builtin_Passwords.h"
 #include "access/Password_Store.h"
 #include "config/Config_File.h"
+#include "config/Config_Layout.h"
 #include "config/Config_Text.h"
 #include "config/ConfigImage.h"
 #include "config/Editor_Values.h"
@@ -15,6 +16,7 @@
 #include "link/Qt_Serial_Port.h"
 #include "sim/Controller_Model.h"
 #include "sim/Pty_Transport.h"
+#include "sim/Tcp_Transport.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -44,19 +46,22 @@ int Run_Identify(const Options& options, const QStringList& args)
     Session session;
     if (const int status = Open_Session(options, session)) return status;
     config::Module_Identity identity;
-    const QString where = Where(options);
     switch (config::Identify_Module(session.link, options.address, identity)) {
     case config::Identify_Step::Configuration_Block:
-        return Fail(QStringLiteral("no valid configuration block from the controller at %1").arg(where));
+        return Link_Failure(options, session.link, "no valid configuration block from the controller at %1",
+                            "%1的控制器没有有效的配置块");
     case config::Identify_Step::Module_Information:
-        return Fail(QStringLiteral("no valid module information from the controller at %1").arg(where));
+        return Link_Failure(options, session.link, "no valid module information from the controller at %1",
+                            "%1的控制器没有有效的模块信息");
     case config::Identify_Step::Ok:
         break;
     }
     // The summary comes from its own block read (count field 0), as on connecting.
     const std::optional<config::ConfigImage> summary =
         config::Read_Config_Block(session.link, options.address, config::Block_Read::Summary);
-    if (!summary) return Fail(QStringLiteral("no valid configuration summary from the controller at %1").arg(where));
+    if (!summary)
+        return Link_Failure(options, session.link, "no valid configuration summary from the controller at %1",
+                            "%1的控制器没有有效的配置摘要");
     Out() << "model\t" << config::Module_Type_Text(identity.auto_start, options.Language) << Qt::endl;
     Out() << "version\t" << identity.version << Qt::endl;
     Out() << "date\t" << identity.date << Qt::endl;
@@ -68,6 +73,7 @@ int Run_Sim(const Options&, const QStringList& args)
 {
     QString model_name = QStringLiteral("amf");
     QString link_path;
+    QString tcp;  // HOST:PORT
     int address = 1;
     bool line_timing = false;
     for (int i = 0; i < args.size(); ++i) {
@@ -77,6 +83,8 @@ int Run_Sim(const Options&, const QStringList& args)
             model_name = value();
         } else if (a == QLatin1String("--link")) {
             link_path = value();
+        } else if (a == QLatin1String("--tcp")) {
+            tcp = value();
         } else if (a == QLatin1String("--address")) {
             bool ok = false;
             address = value().toInt(&ok);
@@ -90,19 +98,31 @@ int Run_Sim(const Options&, const QStringList& args)
     }
     if (model_name != QLatin1String("amf") && model_name != QLatin1String("asm"))
         return Usage_Error(QStringLiteral("--model takes amf or asm"));
-    if (link_path.isEmpty()) return Usage_Error(QStringLiteral("sim needs --link PATH"));
+    if (link_path.isEmpty() == tcp.isEmpty()) return Usage_Error(QStringLiteral("sim needs --link PATH or --tcp HOST:PORT"));
 
     sim::Controller_Model model(model_name == QLatin1String("asm") ? sim::Model::Auto_Start : sim::Model::Amf, address);
-    sim::Pty_Transport transport(model);
-    transport.Set_Line_Timing(line_timing);
+    const QString model_text = model_name == QLatin1String("asm") ? QStringLiteral("Auto Start Module") : QStringLiteral("AMF Module");
     QString error;
-    if (!transport.Start(link_path, &error)) return Fail(error);
+    std::unique_ptr<sim::Pty_Transport> pty;
+    std::unique_ptr<sim::Tcp_Transport> server;
+    if (!tcp.isEmpty()) {
+        const qsizetype colon = tcp.lastIndexOf(QLatin1Char(':'));
+        bool port_ok = false;
+        const int port = colon > 0 ? tcp.mid(colon + 1).toInt(&port_ok) : 0;
+        if (!port_ok || port < 0 || port > 65535) return Usage_Error(QStringLiteral("--tcp takes HOST:PORT"));
+        server = std::make_unique<sim::Tcp_Transport>(model);
+        if (!server->Listen(tcp.left(colon), static_cast<quint16>(port), &error)) return Fail(error);
+        Out() << "simulated " << model_text << " at address " << address << " on " << server->Address() << Qt::endl;
+    } else {
+        pty = std::make_unique<sim::Pty_Transport>(model);
+        pty->Set_Line_Timing(line_timing);
+        if (!pty->Start(link_path, &error)) return Fail(error);
+        Out() << "simulated " << model_text << " at address " << address << " on " << pty->Port_Path() << " ("
+              << pty->Slave_Device() << ")" << Qt::endl;
+    }
 
     On_Interrupt(qApp, [] { QCoreApplication::quit(); });
 
-    Out() << "simulated " << (model_name == QLatin1String("asm") ? "Auto Start Module" : "AMF Module")
-          << " at address " << address << " on " << transport.Port_Path() << " (" << transport.Slave_Device() << ")"
-          << Qt::endl;
     return QCoreApplication::exec() == 0 ? Exit_Ok : Exit_Failure;
 }
 
@@ -130,7 +150,9 @@ int Run_Read_Config(const Options& options, const QStringList& args)
     Session session;
     if (const int status = Open_Session(options, session)) return status;
     const std::optional<config::ConfigImage> block = config::Read_Config_Block(session.link, options.address);
-    if (!block) return Fail(QStringLiteral("no valid configuration block from the controller at %1").arg(Where(options)));
+    if (!block)
+        return Link_Failure(options, session.link, "no valid configuration block from the controller at %1",
+                            "%1的控制器没有有效的配置块");
     const config::ConfigImage& image = *block;
     // The same road as the editor: decode into the editor's values, then encode them for the file.
     config::Editor_Values values = config::Factory_Values();
@@ -186,6 +208,36 @@ int Run_Show_Config(const Options& options, const QStringList& args)
     return Exit_Ok;
 }
 
+int Run_Scan(const Options& options, const QStringList& args)
+{
+    int from = config::Min_Module_Address, to = config::Max_Module_Address;
+    for (int i = 0; i < args.size(); ++i) {
+        bool ok = false;
+        const int value = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
+        if ((args[i] != QLatin1String("--from") && args[i] != QLatin1String("--to")) || !ok ||
+            !config::Is_Module_Address(value))
+            return Usage_Error(QStringLiteral("scan takes --from N and --to N, addresses %1 to %2")
+                                   .arg(config::Min_Module_Address)
+                                   .arg(config::Max_Module_Address));
+        (args[i] == QLatin1String("--from") ? from : to) = value;
+        ++i;
+    }
+    if (from > to) return Usage_Error(QStringLiteral("scan: --from is above --to"));
+    Session session;
+    if (const int status = Open_Session(options, session)) return status;
+    const bool terminal = Stderr_Is_Terminal();
+    const std::vector<config::Found_Module> found = config::Scan_Line(session.link, from, to, [&](int address) {
+        if (terminal) Err() << "\rscanning address " << address << " of " << from << "-" << to << Qt::flush;
+        return true;
+    });
+    if (terminal) Err() << Qt::endl;
+    for (const config::Found_Module& m : found)
+        Out() << m.address << '\t' << config::Module_Type_Text(m.identity.auto_start, options.Language) << '\t'
+              << m.identity.version << '\t' << m.identity.date << Qt::endl;
+    Err() << "kpl: " << found.size() << " controller(s) found at addresses " << from << " to " << to << Qt::endl;
+    return Exit_Ok;
+}
+
 int Run_Set_Builtin_Password(const Options& options, const QStringList& args)
 {
     if (args.size() != 1 || (args.first() != QLatin1String("superuser") && args.first() != QLatin1String("special")))
@@ -215,6 +267,9 @@ const std::vector<Command>& Commands()
          S("poll the module once a second (N times, else until Ctrl-C) and print every reading, lamp, contact, LED "
            "and state list"),
          Run_Monitor},
+        {S("scan"), S("scan [--from N] [--to N]"),
+         S("ask every address on the line and list the controllers that answer (address, model, version, date)"),
+         Run_Scan},
         {S("read-config"), S("read-config FILE.Kpl"), S("read the module's configuration and save it as a file"),
          Run_Read_Config},
         {S("write-config"), S("write-config FILE.Kpl [--dry-run]"),
@@ -235,8 +290,8 @@ const std::vector<Command>& Commands()
         {S("set-builtin-password"), S("set-builtin-password superuser|special"),
          S("store a new built-in password read from standard input (in the data folder, --data-dir DIR)"),
          Run_Set_Builtin_Password},
-        {S("sim"), S("sim --model amf|asm --link PATH [--address N] [--line-timing]"),
-         S("run a simulated controller on a pseudo-terminal"), Run_Sim},
+        {S("sim"), S("sim --model amf|asm --link PATH|--tcp HOST:PORT [--address N] [--line-timing]"),
+         S("run a simulated controller on a pseudo-terminal, or behind a TCP listener as a serial device server"), Run_Sim},
     };
     return commands;
 }

@@ -22,6 +22,7 @@ struct Options {
     QString Language = QStringLiteral("Engliah");
     QString data_dir;   // --data-dir: the folder of the password store and its settings
     QString password_file;  // --password-file: the password is its first line, else standard input's
+    QString trace_file;     // --trace: every request and reply is appended to it
 };
 
 struct Command {

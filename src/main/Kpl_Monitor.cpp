@@ -88,7 +88,9 @@ int Run_Monitor(const Options& options, const QStringList& args)
     bool said_silent = false;
     bool last_polled = false;
     QObject::connect(&poll, &monitor::Poll_Cycle::Link_Lost_Changed, [&](bool lost) {
-        if (lost && ever_connected) Err() << "kpl: link lost: no valid reply from the controller at " << Where(options) << Qt::endl;
+        if (lost && ever_connected)
+            Err() << "kpl: link lost: no valid reply from the controller at " << Where(options) << ": "
+                  << session.link.Last_Failure_Text() << Qt::endl;
         if (!lost && ever_connected) Err() << "kpl: link back" << Qt::endl;
         ever_connected = ever_connected || !lost;
     });
@@ -135,7 +137,8 @@ int Run_Monitor(const Options& options, const QStringList& args)
     const int exit_code = QCoreApplication::exec();
     if (exit_code != Exit_Ok) return exit_code;
     // A counted run that ends without the module answering its last tick has failed.
-    return o->count && !last_polled ? Fail(QStringLiteral("no valid reply from the controller at %1").arg(Where(options)))
+    return o->count && !last_polled ? Link_Failure(options, session.link, "no valid reply from the controller at %1",
+                                                   "%1的控制器没有有效应答")
                                     : Exit_Ok;
 }
 

@@ -4,7 +4,10 @@
 #include "access/Login.h"
 #include "access/Password_Store.h"
 #include "files/Safe_File.h"
+#include "i18n/Language.h"
 #include "link/Port_Catalog.h"
+#include "link/Qt_Serial_Port.h"
+#include "link/Traffic_Log.h"
 
 #include <QSocketNotifier>
 
@@ -133,7 +136,7 @@ int Require_Access(const Options& options, app::Access_Level needed, const QStri
 
 bool Session::Reopen()
 {
-    return port.Is_Open() || port.Open(device) == comlink::Serial_Port::Open_Result::Opened;
+    return port.Is_Open() || port.Reopen() == comlink::Serial_Port::Open_Result::Opened;
 }
 
 int Open_Session(const Options& options, Session& session)
@@ -144,7 +147,19 @@ int Open_Session(const Options& options, Session& session)
     if (result != comlink::Serial_Port::Open_Result::Opened)
         return Fail(comlink::Describe_Open_Failure(result, session.device, session.port.Error_Text()));
     session.link.Set_Language(options.Language);
+    if (!options.trace_file.isEmpty()) {
+        static comlink::Traffic_Log trace;
+        QString error;
+        if (!trace.Has_File() && !trace.Open_File(options.trace_file, &error)) return Fail(error);
+        session.link.Set_Observer(&trace);
+    }
     return Exit_Ok;
+}
+
+int Link_Failure(const Options& options, const comlink::Link& link, const char* english, const char* chinese)
+{
+    const i18n::Bilingual what{english, chinese};
+    return Fail(what.Pick(options.Language).arg(Where(options)) + QStringLiteral(": ") + link.Last_Failure_Text());
 }
 
 QString Where(const Options& options)

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/App_State.h"
 #include "link/Link.h"
-#include "link/Qt_Serial_Port.h"
+#include "link/Tcp_Port.h"
 #include "main/Kpl_Commands.h"
 
 #include <QObject>
@@ -43,7 +43,7 @@ private:
 // An open port and a link on it, for the commands that talk to a controller.
 struct Session {
     Session();
-    comlink::Qt_Serial_Port port;
+    comlink::Any_Port port;
     Retry_Once_Prompter prompter;
     comlink::Link link{port, prompter};
     QString device;
@@ -63,6 +63,10 @@ int Require_Access(const Options& options, app::Access_Level needed, const QStri
 
 // Whether standard error (or input) is a terminal: progress bars and hidden password typing.
 bool Stderr_Is_Terminal();
+
+// A transaction failed: one line naming what was not had (its English and Chinese forms, %1 the
+// place), where, and how the link failed (no reply, bad checksum, wrong length).
+int Link_Failure(const Options& options, const comlink::Link& link, const char* english, const char* chinese);
 
 // "address N on PORT", for messages.
 QString Where(const Options& options);

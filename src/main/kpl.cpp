@@ -12,7 +12,7 @@ namespace {
 void Print_Usage(QTextStream& out)
 {
     out << "usage: kpl [--port PATH]... [--address N] [--lang en|zh] [--data-dir DIR] [--password-file FILE]\n"
-           "           COMMAND [ARGS]\n\ncommands:\n";
+           "           [--trace FILE] COMMAND [ARGS]\n\ncommands:\n";
     // Synopses in one column, summaries wrapped in a second one.
     constexpr int Summary_Column = 30, Width = 100;
     for (const kpl::Command& c : kpl::Commands()) {
@@ -82,6 +82,8 @@ int main(int argc, char** argv)
             }
         } else if (option == QLatin1String("--data-dir")) {
             options.data_dir = value;
+        } else if (option == QLatin1String("--trace")) {
+            options.trace_file = value;
         } else if (option == QLatin1String("--password-file")) {
             options.password_file = value;
         } else if (option == QLatin1String("--lang")) {

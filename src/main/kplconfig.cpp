@@ -25,7 +25,8 @@ int main(int argc, char** argv)
     QString error;
     if (!ui::Parse_Start_Options(arguments, options, &error)) {
         QTextStream(stderr) << "kplconfig: " << error
-                            << "\nusage: kplconfig [--demo [--model amf|asm]] [--port PATH]... [--data-dir DIR] [--version]\n";
+                            << "\nusage: kplconfig [--demo [--model amf|asm]] [--port PATH]... [--data-dir DIR] [--trace FILE]\n"
+                               "                 [--version]\n";
         return 2;
     }
     return ui::Run_Application(options);

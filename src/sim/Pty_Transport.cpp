@@ -19,7 +19,7 @@ namespace sim {
 
 #ifndef Q_OS_UNIX
 // The simulator lives on a POSIX pseudo-terminal; elsewhere it cannot start (and says so).
-Pty_Transport::Pty_Transport(Controller_Model& model, QObject* parent) : QObject(parent), model_(model) {}
+Pty_Transport::Pty_Transport(Controller_Model& model, QObject* parent) : QObject(parent), line_(model) {}
 Pty_Transport::~Pty_Transport() = default;
 bool Pty_Transport::Start(const QString&, QString* error)
 {
@@ -48,11 +48,9 @@ void Make_Raw(int fd)
 }
 }  // namespace
 
-Pty_Transport::Pty_Transport(Controller_Model& model, QObject* parent) : QObject(parent), model_(model)
+Pty_Transport::Pty_Transport(Controller_Model& model, QObject* parent) : QObject(parent), line_(model)
 {
-    connect(&clock_timer_, &QTimer::timeout, this, [this] {
-        model_.Advance(static_cast<int>(clock_elapsed_.restart()));
-    });
+    connect(&clock_timer_, &QTimer::timeout, this, [this] { line_.Advance(); });
     pacing_timer_.setInterval(Pacing_Tick_Ms);
     connect(&pacing_timer_, &QTimer::timeout, this, &Pty_Transport::Drain_Pending);
 }
@@ -90,7 +88,6 @@ bool Pty_Transport::Start(const QString& link_path, QString* error)
 
     notifier_ = std::make_unique<QSocketNotifier>(master_fd_, QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &Pty_Transport::On_Readable);
-    clock_elapsed_.start();
     clock_timer_.start(Clock_Tick_Ms);
     since_last_byte_.start();
     return true;
@@ -114,26 +111,14 @@ void Pty_Transport::On_Readable()
     for (;;) {
         const ssize_t n = ::read(master_fd_, chunk, sizeof chunk);
         if (n <= 0) break;
-        if (since_last_byte_.restart() > Frame_Gap_Ms) request_buffer_.clear();
-        request_buffer_.append(chunk, static_cast<int>(n));
-    }
-    // Requests are always 8 bytes. A frame that fails its CRC is dropped a byte at a time so a
-    // stray byte on the line cannot keep us out of step.
-    while (request_buffer_.size() >= comlink::Request_Length) {
-        const QByteArray frame = request_buffer_.first(comlink::Request_Length);
-        const comlink::Checksum_Register crc = comlink::Crc_Of(QByteArrayView(frame).first(6));
-        if (static_cast<uint8_t>(frame[6]) != crc.VL || static_cast<uint8_t>(frame[7]) != crc.VH) {
-            request_buffer_.remove(0, 1);
-            continue;
+        if (since_last_byte_.restart() > Frame_Gap_Ms) line_.Restart_Frame();
+        for (const QByteArray& reply : line_.Feed(QByteArray(chunk, static_cast<int>(n)))) {
+            if (silent_) continue;
+            if (const int delay = std::exchange(delay_next_ms_, 0); delay > 0)
+                QTimer::singleShot(delay, this, [this, reply] { Send(reply); });
+            else
+                Send(reply);
         }
-        request_buffer_.remove(0, comlink::Request_Length);
-        model_.Advance(static_cast<int>(clock_elapsed_.restart()));
-        const std::optional<QByteArray> reply = model_.Handle(frame);
-        if (!reply || silent_) continue;
-        if (const int delay = std::exchange(delay_next_ms_, 0); delay > 0)
-            QTimer::singleShot(delay, this, [this, reply = *reply] { Send(reply); });
-        else
-            Send(*reply);
     }
 }
 

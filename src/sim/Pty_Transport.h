@@ -1,5 +1,6 @@
 #pragma once
 #include "sim/Controller_Model.h"
+#include "sim/Line_Controllers.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -27,6 +28,9 @@ public:
     QString Slave_Device() const { return slave_name_; }
     QString Port_Path() const { return link_path_.isEmpty() ? slave_name_ : link_path_; }
 
+    // Another controller on the same line, at its own address (an RS-485 bus).
+    void Add_Model(Controller_Model& model) { line_.Add(model); }
+
     // Pace replies at the 9600-baud 8N2 line time (about 1.15 ms a byte).
     void Set_Line_Timing(bool on) { line_timing_ = on; }
 
@@ -41,17 +45,15 @@ private:
     void Drain_Pending();
     void Stop();
 
-    Controller_Model& model_;
+    Line_Controllers line_;
     int master_fd_ = -1;
     int slave_fd_ = -1;  // kept open so the master never sees a hang-up between the tool's sessions
     QString slave_name_;
     QString link_path_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer clock_timer_;
-    QElapsedTimer clock_elapsed_;
     QElapsedTimer since_last_byte_;
     QTimer pacing_timer_;
-    QByteArray request_buffer_;
     QByteArray pending_;
     bool line_timing_ = false;
     bool silent_ = false;

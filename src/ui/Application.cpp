@@ -4,7 +4,7 @@
 #include "access/Password_Store.h"
 #include "app/App_State.h"
 #include "link/Port_Catalog.h"
-#include "link/Qt_Serial_Port.h"
+#include "link/Tcp_Port.h"
 #include "sim/Controller_Model.h"
 #include "sim/Pty_Transport.h"
 #include "ui/FrmAccess.h"
@@ -41,6 +41,12 @@ bool Parse_Start_Options(const QStringList& arguments, Start_Options& options, Q
                 return false;
             }
             options.ports << port;
+        } else if (a == QLatin1String("--trace")) {
+            options.trace_file = value();
+            if (options.trace_file.isEmpty()) {
+                *error = QStringLiteral("--trace needs a file");
+                return false;
+            }
         } else if (a == QLatin1String("--data-dir")) {
             options.data_dir = value();
             if (options.data_dir.isEmpty()) {
@@ -88,7 +94,7 @@ int Run_Application(const Start_Options& options)
     candidates = Port_Candidates(candidates, options.ports, comlink::System_Serial_Devices());
 
     security::Password_Store store(security::Data_Folder(options.data_dir));
-    comlink::Qt_Serial_Port port;
+    comlink::Any_Port port;
     std::unique_ptr<FrmMain> main_window;
 
     FrmAccess login(global, store, security::Builtin_Passwords::Load(store.Folder()), prompter);
@@ -98,6 +104,7 @@ int Run_Application(const Start_Options& options)
             return;
         }
         Main_Window_Services services{global, prompter, port, candidates, store, {}};
+        services.trace_file = options.trace_file;
         services.ask_new_password = [&global, &prompter](QWidget* parent) -> std::optional<QString> {
             FrmPassword dialog(global.Language, prompter, parent);
             dialog.exec();

@@ -8,6 +8,7 @@ struct Start_Options {
     bool demo_auto_start = false;  // --model asm
     QStringList ports;             // --port PATH, each added to the port list
     QString data_dir;              // --data-dir DIR
+    QString trace_file;            // --trace FILE
 };
 
 // Parses the command line of kplconfig; false with `error` set on wrong usage.

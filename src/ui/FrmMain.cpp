@@ -3,6 +3,7 @@
 #include "app/Command_Line.h"
 #include "config/Module_Info.h"
 #include "i18n/Language.h"
+#include "link/Qt_Serial_Port.h"
 #include "ui/Config_Editor.h"
 #include "ui/Config_Manager_Page.h"
 #include "ui/Edit_Config_Page.h"
@@ -81,10 +82,17 @@ void FrmMain::Load()
     link_.Set_Language(Language);
     poll_.Set_Language(Language);
     Use_Qt_Translations(Language);
+    if (!services_.trace_file.isEmpty()) {
+        QString error;
+        if (traffic_.Open_File(services_.trace_file, &error)) Attach_Traffic_Log();
+        else services_.prompter.Warning(QStringLiteral("Trace"), error);
+    }
     setWindowTitle(QStringLiteral("%1 — kplconfig %2").arg(app::Main_Window_Caption(), app::Version_Text()));
     Centre();
     if (i18n::Is_Chinese(Language)) Apply_Chinese_Captions(this);
     edit_config_->Show_Language(Language);
+    static const i18n::Bilingual log_caption{"Communication log...", "通讯记录..."};
+    setup_->Comm_Log_Command->setText(log_caption.Pick(Language));
     if (auto* unit = findChild<QLabel*>(QStringLiteral("Test_Lamp_Label(16)"))) unit->setText(QStringLiteral("°C"));
     editor_->Fill_OptionLists();
     Scan_Ports();
@@ -111,7 +119,7 @@ void FrmMain::Scan_Ports()
     catalog_.Set_Candidates(services_.port_candidates);
     catalog_.Scan_Ports();
     setup_->COM_Combo->clear();
-    setup_->COM_Combo->addItems(catalog_.Entries());
+    for (const QString& entry : catalog_.Entries()) setup_->COM_Combo->addItem(comlink::Port_Label(entry));
     if (!catalog_.Entries().isEmpty()) {
         setup_->COM_Combo->setCurrentIndex(0);
         On_Port_Selected(0);

@@ -4,6 +4,7 @@
 #include "config/ConfigImage.h"
 #include "curves/SenderCurve.h"
 #include "link/Link.h"
+#include "link/Traffic_Log.h"
 #include "link/Port_Catalog.h"
 #include "link/Prompter.h"
 #include "monitor/Poll_Cycle.h"
@@ -38,6 +39,7 @@ struct Main_Window_Services {
     // Asks for a new password twice; empty when the user cancelled. Tests replace it.
     std::function<std::optional<QString>(QWidget* parent)> ask_new_password;
     int reply_window_ms = comlink::Link::Default_Reply_Window_Ms;
+    QString trace_file;  // --trace: every request and reply is appended to it
 };
 
 class FrmMain : public QWidget {
@@ -109,6 +111,10 @@ private:
     void On_PCTime_Tick();
     void Set_Remote_Commands_Enabled(bool enabled);
     void On_Model_Identified(bool auto_start);
+    void Show_Link_State(bool lost);
+    void Scan_Line();
+    void Open_Communication_Log();
+    void Attach_Traffic_Log();
     void On_Connected(bool identified);
     void Apply_Summary(const config::Summary_View& view);
     void Set_Current_Address(int address);
@@ -131,12 +137,15 @@ private:
 
     bool connecting_ = false;
     bool refresh_again_ = false;
+    bool link_was_up_ = false;  // the module was found once: a loss is worth saying
 
     Main_Window_Services services_;
     comlink::Link link_;
     monitor::Poll_Cycle poll_;
     QHash<QString, QWidget*> live_controls_;  // the controls the live state names, found once
     QPointer<class DeliverDialog> progress_;   // the write's progress window while it is open
+    comlink::Traffic_Log traffic_;
+    QPointer<class Communication_Log_Window> log_window_;
     comlink::Port_Catalog catalog_;
     curves::Curve_Tables curves_;
 

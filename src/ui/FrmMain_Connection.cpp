@@ -5,6 +5,7 @@
 #include "monitor/Poll_Requests.h"
 #include "config/Summary.h"
 #include "i18n/Language.h"
+#include "ui/Communication_Log_Window.h"
 #include "ui/Config_Editor.h"
 #include "ui/Config_Manager_Page.h"
 #include "ui/Edit_Config_Page.h"
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include "ui/Up_Down.h"
 #include <QTabWidget>
+#include <QTimer>
 
 namespace ui {
 
@@ -84,6 +86,8 @@ void FrmMain::Connect_Live_View()
             Show_Voltage_Modes();
         });
     }
+    connect(remote_->Scan_Command, &QPushButton::clicked, this, &FrmMain::Scan_Line);
+    connect(setup_->Comm_Log_Command, &QPushButton::clicked, this, &FrmMain::Open_Communication_Log);
     connect(setup_->Control_Check, &QCheckBox::clicked, this, [this](bool ticked) {
         for (QPushButton* b : remote_->Remote_Command)
             if (b) b->setVisible(ticked);
@@ -95,7 +99,14 @@ void FrmMain::Connect_Live_View()
 void FrmMain::Connect_Session()
 {
     // The port of the Setup page is opened again when it vanished during a session.
-    poll_.reopen_port = [this] { return catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1); };
+    poll_.reopen_port = [this] {
+        comlink::Serial_Port& port = services_.port;
+        if (port.Is_Open()) return true;
+        // The device that vanished (found again by its stable name), else the one chosen on Setup.
+        if (!port.Device().isEmpty() && port.Reopen() == comlink::Serial_Port::Open_Result::Opened) return true;
+        return catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1);
+    };
+    connect(&poll_, &monitor::Poll_Cycle::Link_Lost_Changed, this, &FrmMain::Show_Link_State);
     poll_.clock = [this] { return Pc_Clock(); };
     connect(&poll_, &monitor::Poll_Cycle::Model_Identified, this, &FrmMain::On_Model_Identified);
     connect(&poll_, &monitor::Poll_Cycle::Connected, this, &FrmMain::On_Connected);
@@ -145,6 +156,64 @@ void FrmMain::Refresh_Connection()
         Sample_Timer.start();
     } while (refresh_again_);
     connecting_ = false;
+}
+
+void FrmMain::Attach_Traffic_Log()
+{
+    // Only while someone looks (the log window) or keeps a file: otherwise tracing costs nothing.
+    link_.Set_Observer(traffic_.Has_File() || log_window_ ? &traffic_ : nullptr);
+}
+
+void FrmMain::Open_Communication_Log()
+{
+    if (!log_window_) {
+        log_window_ = new Communication_Log_Window(traffic_, services_.global.Language, this);
+        log_window_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(log_window_, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &FrmMain::Attach_Traffic_Log); });
+    }
+    log_window_->show();
+    log_window_->raise();
+    Attach_Traffic_Log();
+}
+
+void FrmMain::Scan_Line()
+{
+    static const i18n::Bilingual title{"Controllers on the line", "线路上的控制器"};
+    static const i18n::Bilingual scanning{"scanning address %1 …", "正在搜索地址%1…"};
+    static const i18n::Bilingual none{"No controller answers at addresses 1 to 254.", "地址1至254均无控制器应答。"};
+    static const i18n::Bilingual line{"Address %1: %2 %3 %4", "地址%1：%2 %3 %4"};
+    const QString& Language = services_.global.Language;
+    if (link_.Busy() || poll_.Busy() || connecting_) return;
+    if (!catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1)) return;
+    // The poll waits while the line is scanned; the scan keeps the window alive between replies.
+    const bool polling = Sample_Timer.isActive();
+    Sample_Timer.stop();
+    remote_->Scan_Command->setEnabled(false);
+    const std::vector<config::Found_Module> found =
+        config::Scan_Line(link_, config::Min_Module_Address, config::Max_Module_Address, [&](int address) {
+            remote_->Link_State_Label->setText(scanning.Pick(Language).arg(address));
+            return true;
+        });
+    remote_->Link_State_Label->clear();
+    remote_->Scan_Command->setEnabled(true);
+    if (polling) Sample_Timer.start();
+    QStringList lines;
+    for (const config::Found_Module& m : found)
+        lines << line.Pick(Language)
+                     .arg(m.address)
+                     .arg(config::Module_Type_Text(m.identity.auto_start, Language), m.identity.version, m.identity.date);
+    services_.prompter.Information(title.Pick(Language), lines.isEmpty() ? none.Pick(Language) : lines.join('\n'));
+}
+
+void FrmMain::Show_Link_State(bool lost)
+{
+    static const i18n::Bilingual lost_text{"link lost", "通讯中断"}, back_text{"link back", "通讯恢复"};
+    // Said once per change, only after the module was first found.
+    if (lost && !link_was_up_) return;
+    link_was_up_ = true;
+    remote_->Link_State_Label->setText((lost ? lost_text : back_text).Pick(services_.global.Language));
+    remote_->Link_State_Label->setStyleSheet(lost ? QStringLiteral("color: rgb(200,0,0); font-weight: bold;")
+                                                  : QStringLiteral("color: rgb(0,140,0);"));
 }
 
 void FrmMain::On_Model_Identified(bool auto_start)

@@ -104,6 +104,9 @@ void Remote_Instrumentation_Page::Build_Hint_Frame()
                                   config::Max_Module_Address);
     row->addWidget(Soft_ADDR_TextBox);
     row->addWidget(Soft_ADDR_UpDown);
+    static const i18n::Bilingual scan_text{"Scan", "搜索"};
+    Scan_Command = Button(Hint_Frame, QStringLiteral("Scan_Command"), scan_text.Pick(language_));
+    row->addWidget(Scan_Command);
     row->addSpacing(16);
 
     TXD_Lamp = new Lamp(Hint_Frame, QStringLiteral("TXD_Lamp"), Lamp::Shape::Round, 14);
@@ -119,6 +122,9 @@ void Remote_Instrumentation_Page::Build_Hint_Frame()
     for (QLabel* l : {PCDate_Label, PCTime_Label}) l->setStyleSheet(QStringLiteral("font-family: monospace;"));
     row->addWidget(PCDate_Label);
     row->addWidget(PCTime_Label);
+    row->addSpacing(16);
+    Link_State_Label = Label(Hint_Frame, QStringLiteral("Link_State_Label"), QString());
+    row->addWidget(Link_State_Label);
     row->addStretch(1);
 
     // The bordered frame of the three status labels; NORMAL spans the places of the other two.

@@ -34,6 +34,8 @@ public:
     Lamp* TXD_Lamp;
     Lamp* RXD_Lamp;
     QLabel* PCDate_Label;
+    QLabel* Link_State_Label;  // "link lost" / "link back"
+    QPushButton* Scan_Command;  // finds the controllers on the line
     QLabel* PCTime_Label;
     QLabel* NORMAL_Label;
     std::array<QLabel*, 2> WARN_Label{};

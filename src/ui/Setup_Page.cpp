@@ -28,6 +28,8 @@ Setup_Page::Setup_Page(QWidget* parent) : QWidget(parent)
         comms_layout->addWidget(Label(comms, Indexed("Label66", index)), row, 0);
         comms_layout->addWidget(new QLabel(QLatin1String(value), comms), row++, 1);
     }
+    Comm_Log_Command = Button(comms, QStringLiteral("Comm_Log_Command"), QStringLiteral("Communication log..."));
+    comms_layout->addWidget(Comm_Log_Command, row, 1);
 
     Frame2_82 = Frame(this, Indexed("Frame2", 82));
     auto* security = new QVBoxLayout(Frame2_82);

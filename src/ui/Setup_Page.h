@@ -14,6 +14,7 @@ class Setup_Page : public QWidget {
     Q_OBJECT
 public:
     explicit Setup_Page(QWidget* parent = nullptr);
+    QPushButton* Comm_Log_Command;  // opens the communication log
     QComboBox* COM_Combo;
     QCheckBox* Control_Check;
     QGroupBox* Frame2_82;

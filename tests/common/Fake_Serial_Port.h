@@ -31,6 +31,7 @@ public:
     }
     qint64 Bytes_Waiting() const override { return buffer_.size(); }
     QByteArray Take_All() override { return std::exchange(buffer_, {}); }
+    QByteArray Peek_All() const override { return buffer_; }
     void Clear() override { buffer_.clear(); }
     QString Error_Text() const override { return {}; }
 

@@ -165,6 +165,54 @@ def check_monitor(kpl):
     print("ok: kpl monitor --json decodes a controller it did not write")
 
 
+def start_tcp_bridge(words, version, date, address, registers=None, coils=None):
+    """The same controller behind a TCP listener, as a serial device server carries RTU frames."""
+    import socket
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    server.bind(("127.0.0.1", 0))
+    server.listen(4)
+
+    def serve():
+        while True:
+            connection, _ = server.accept()
+            threading.Thread(target=controller, args=(connection.fileno(), words, version, date, address, registers,
+                                                      coils), daemon=True).start()
+            serve.connections.append(connection)  # kept open while the thread reads it
+    serve.connections = []
+    threading.Thread(target=serve, daemon=True).start()
+    return "tcp://127.0.0.1:%d" % server.getsockname()[1]
+
+
+def check_tcp_bridge(kpl):
+    """identify, monitor and read-config through a TCP bridge the project did not write."""
+    factory = os.path.join(tempfile.mkdtemp(), "factory.Kpl")
+    subprocess.run([kpl, "factory-config", factory, "--model", "amf"], check=True, timeout=30)
+    content = open(factory, "rb").read()
+    words = [int(content[10 + 5 * k:15 + 5 * k]) for k in range(191)]
+    words[64] = 5
+    registers = [0] * 28
+    registers[0:3] = [229, 230, 231]
+    port = start_tcp_bridge(words, bytes([0x10, 0x05]), bytes([0x20, 0x08, 0x05, 0x25]), 5, registers, [38, 46])
+    common = [kpl, "--port", port, "--address", "5"]
+    identify = subprocess.run(common + ["identify"], capture_output=True, text=True, timeout=30)
+    monitor = subprocess.run(common + ["monitor", "--count", "1", "--json"], capture_output=True, text=True,
+                             timeout=30)
+    out = os.path.join(tempfile.mkdtemp(), "bridge.Kpl")
+    read = subprocess.run(common + ["read-config", out], capture_output=True, text=True, timeout=30)
+    if identify.returncode != 0 or not identify.stdout.startswith("model\tAMF Module\nversion\tV1.05\n"):
+        print("FAIL: identify through a TCP bridge", identify.returncode, identify.stdout, identify.stderr)
+        sys.exit(1)
+    poll = json.loads(monitor.stdout) if monitor.returncode == 0 else {}
+    if poll.get("readings", {}).get("mains_voltage_3", {}).get("text") != "231":
+        print("FAIL: monitor through a TCP bridge", monitor.returncode, monitor.stdout, monitor.stderr)
+        sys.exit(1)
+    if read.returncode != 0 or os.path.getsize(out) != 967:
+        print("FAIL: read-config through a TCP bridge", read.returncode, read.stderr)
+        sys.exit(1)
+    print("ok: identify, monitor and read-config through a TCP bridge the project did not write")
+
+
 def run(args, password=""):
     return subprocess.run(args, input=password + "\n", capture_output=True, text=True, timeout=60)
 
@@ -214,6 +262,7 @@ def check_write_config(kpl):
 
 def main():
     kpl = sys.argv[1]
+    check_tcp_bridge(kpl)
     check_write_config(kpl)
     check_read_config(kpl)
     check_monitor(kpl)

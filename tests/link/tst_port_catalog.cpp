@@ -24,6 +24,7 @@ public:
     bool Write(const QByteArray&) override { return open_; }
     qint64 Bytes_Waiting() const override { return 0; }
     QByteArray Take_All() override { return {}; }
+    QByteArray Peek_All() const override { return {}; }
     void Clear() override {}
     QString Error_Text() const override { return QStringLiteral("no such device"); }
     int opens = 0;

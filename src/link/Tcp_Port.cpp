@@ -1,0 +1,99 @@
+#include "link/Tcp_Port.h"
+
+#include "link/Qt_Serial_Port.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QUrl>
+
+namespace comlink {
+
+Tcp_Port::Tcp_Port(QObject* parent) : Serial_Port(parent)
+{
+    connect(&socket_, &QTcpSocket::readyRead, this, &Serial_Port::Ready_Read);
+    connect(&socket_, &QTcpSocket::disconnected, this, [this] {
+        if (closing_) return;
+        error_text_ = QStringLiteral("the connection to %1 was closed").arg(device_);
+        emit Lost();
+    });
+}
+
+Serial_Port::Open_Result Tcp_Port::Open(const QString& device)
+{
+    Close();
+    device_ = device;
+    error_text_.clear();
+    const QUrl url(device);
+    if (!url.isValid() || url.host().isEmpty() || url.port() <= 0) {
+        error_text_ = QStringLiteral("%1 is not tcp://HOST:PORT").arg(device);
+        return Open_Result::Not_Found;
+    }
+    socket_.connectToHost(url.host(), static_cast<quint16>(url.port()));
+    // Wait for the connection (or its failure) without blocking the window or spinning.
+    if (socket_.state() != QAbstractSocket::ConnectedState) {
+        QEventLoop wait;
+        QTimer give_up;
+        give_up.setSingleShot(true);
+        connect(&give_up, &QTimer::timeout, &wait, &QEventLoop::quit);
+        connect(&socket_, &QTcpSocket::connected, &wait, &QEventLoop::quit);
+        connect(&socket_, &QTcpSocket::errorOccurred, &wait, &QEventLoop::quit);
+        give_up.start(Connect_Timeout_Ms);
+        wait.exec();
+    }
+    if (socket_.state() == QAbstractSocket::ConnectedState) {
+        socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        return Open_Result::Opened;
+    }
+    error_text_ = socket_.error() == QAbstractSocket::UnknownSocketError
+                      ? QStringLiteral("no connection within %1 ms").arg(Connect_Timeout_Ms)
+                      : socket_.errorString();
+    const bool no_host = socket_.error() == QAbstractSocket::HostNotFoundError;
+    Close();
+    return no_host ? Open_Result::Not_Found : Open_Result::Failed;
+}
+
+void Tcp_Port::Close()
+{
+    closing_ = true;
+    socket_.abort();
+    closing_ = false;
+}
+
+bool Tcp_Port::Is_Open() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+
+bool Tcp_Port::Write(const QByteArray& bytes)
+{
+    if (!Is_Open()) return false;
+    return socket_.write(bytes) == bytes.size();
+}
+
+qint64 Tcp_Port::Bytes_Waiting() const { return Is_Open() ? socket_.bytesAvailable() : 0; }
+
+QByteArray Tcp_Port::Take_All() { return socket_.readAll(); }
+
+QByteArray Tcp_Port::Peek_All() const { return const_cast<QTcpSocket&>(socket_).peek(socket_.bytesAvailable()); }
+
+void Tcp_Port::Clear() { socket_.readAll(); }
+
+Any_Port::Any_Port(QObject* parent)
+    : Serial_Port(parent), serial_(new Qt_Serial_Port(this)), tcp_(new Tcp_Port(this)), active_(serial_)
+{
+    for (Serial_Port* p : {serial_, tcp_}) {
+        connect(p, &Serial_Port::Ready_Read, this, [this, p] {
+            if (p == active_) emit Ready_Read();
+        });
+        connect(p, &Serial_Port::Lost, this, [this, p] {
+            if (p == active_) emit Lost();
+        });
+    }
+}
+
+Serial_Port::Open_Result Any_Port::Open(const QString& device)
+{
+    Serial_Port* wanted = Tcp_Port::Is_Tcp_Address(device) ? tcp_ : serial_;
+    if (wanted != active_) active_->Close();
+    active_ = wanted;
+    return active_->Open(device);
+}
+
+}  // namespace comlink

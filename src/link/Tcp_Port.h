@@ -1,0 +1,63 @@
+#pragma once
+#include "link/Serial_Port.h"
+
+#include <QTcpSocket>
+
+namespace comlink {
+
+// The line through a serial device server: "tcp://HOST:PORT", the controller's RTU frames carried
+// unchanged over a TCP connection (no Modbus TCP header), as such servers and serial-to-network
+// bridges pass them. A dropped connection is a lost line, as a pulled adapter is.
+class Tcp_Port final : public Serial_Port {
+    Q_OBJECT
+public:
+    static constexpr int Connect_Timeout_Ms = 3000;
+
+    explicit Tcp_Port(QObject* parent = nullptr);
+
+    static bool Is_Tcp_Address(const QString& device) { return device.startsWith(QLatin1String("tcp://")); }
+
+    Open_Result Open(const QString& device) override;
+    void Close() override;
+    bool Is_Open() const override;
+    QString Device() const override { return device_; }
+    bool Write(const QByteArray& bytes) override;
+    qint64 Bytes_Waiting() const override;
+    QByteArray Take_All() override;
+    QByteArray Peek_All() const override;
+    void Clear() override;
+    QString Error_Text() const override { return error_text_; }
+
+private:
+    QTcpSocket socket_;
+    QString device_;
+    QString error_text_;
+    bool closing_ = false;
+};
+
+// The port the tool uses: a serial device, or a serial device server for "tcp://" addresses.
+// Whoever holds it does not know which.
+class Any_Port final : public Serial_Port {
+    Q_OBJECT
+public:
+    explicit Any_Port(QObject* parent = nullptr);
+
+    Open_Result Open(const QString& device) override;
+    void Close() override { active_->Close(); }
+    bool Is_Open() const override { return active_->Is_Open(); }
+    QString Device() const override { return active_->Device(); }
+    bool Write(const QByteArray& bytes) override { return active_->Write(bytes); }
+    qint64 Bytes_Waiting() const override { return active_->Bytes_Waiting(); }
+    QByteArray Take_All() override { return active_->Take_All(); }
+    QByteArray Peek_All() const override { return active_->Peek_All(); }
+    void Clear() override { active_->Clear(); }
+    Open_Result Reopen() override { return active_->Reopen(); }
+    QString Error_Text() const override { return active_->Error_Text(); }
+
+private:
+    Serial_Port* serial_;
+    Serial_Port* tcp_;
+    Serial_Port* active_;
+};
+
+}  // namespace comlink
