@@ -112,8 +112,10 @@ void Pty_Transport::On_Readable()
         const ssize_t n = ::read(master_fd_, chunk, sizeof chunk);
         if (n <= 0) break;
         if (since_last_byte_.restart() > Frame_Gap_Ms) line_.Restart_Frame();
-        for (const QByteArray& reply : line_.Feed(QByteArray(chunk, static_cast<int>(n)))) {
+        for (QByteArray reply : line_.Feed(QByteArray(chunk, static_cast<int>(n)))) {
             if (silent_) continue;
+            if (std::exchange(damage_next_, false)) reply[reply.size() - 1] = static_cast<char>(reply.back() ^ 0x55);
+            if (const int cut = std::exchange(cut_next_, 0); cut > 0) reply.chop(cut);
             if (const int delay = std::exchange(delay_next_ms_, 0); delay > 0)
                 QTimer::singleShot(delay, this, [this, reply] { Send(reply); });
             else

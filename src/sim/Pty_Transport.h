@@ -38,6 +38,9 @@ public:
     // reply held back for a while, so that it arrives after the tool stopped waiting for it.
     void Set_Silent(bool silent) { silent_ = silent; }
     void Delay_Next_Reply(int ms) { delay_next_ms_ = ms; }
+    // The next reply goes out with its last byte changed (a damaged checksum) or cut short.
+    void Damage_Next_Reply() { damage_next_ = true; }
+    void Cut_Next_Reply(int bytes) { cut_next_ = bytes; }
 
 private:
     void On_Readable();
@@ -58,6 +61,8 @@ private:
     bool line_timing_ = false;
     bool silent_ = false;
     int delay_next_ms_ = 0;
+    bool damage_next_ = false;
+    int cut_next_ = 0;
 };
 
 }  // namespace sim

@@ -95,6 +95,52 @@ private slots:
         for (int i : {1, 3, 5}) QVERIFY(lines[i].endsWith("[ok]"));
     }
 
+    void a_late_reply_never_answers_the_next_request()
+    {
+        sim::Controller_Model model(sim::Model::Amf, 1);
+        sim::Pty_Transport line(model);
+        QVERIFY(line.Start(dir.filePath("late")));
+        comlink::Qt_Serial_Port port;
+        Scripted_Prompter prompter;
+        comlink::Link link(port, prompter, 200);
+        QCOMPARE(port.Open(dir.filePath("late")), comlink::Serial_Port::Open_Result::Opened);
+        line.Delay_Next_Reply(400);
+        QVERIFY(!link.Read(1, 17, 0, 1, 21));  // its reply comes after the window
+        QCOMPARE(link.Last_Outcome(), comlink::Outcome::Timeout);
+        QSignalSpy arrived(&port, &comlink::Serial_Port::Ready_Read);
+        QVERIFY(arrived.wait(2000));  // the late reply is on the line now
+        model.Set_Identity(QByteArray::fromHex("2007"), QByteArray::fromHex("20261213"));
+        QVERIFY(link.Read(1, 17, 0, 1, 21));
+        QCOMPARE(link.ReplyBuffer().mid(5, 2), QByteArray::fromHex("2007"));  // the fresh answer, not the stale one
+    }
+
+    void kpl_names_how_the_link_failed_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("silent") << 0 << "no reply within 1000 ms";
+        QTest::newRow("damaged") << 1 << "bad checksum";
+        QTest::newRow("cut short") << 2 << "374 bytes instead of 384";
+    }
+    void kpl_names_how_the_link_failed()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, said);
+        sim::Controller_Model model(sim::Model::Amf, 1);
+        sim::Pty_Transport line(model);
+        const QString path = dir.filePath(QStringLiteral("faulty-%1").arg(fault));
+        QVERIFY(line.Start(path));
+        QStringList args{"--port", path, "identify"};
+        if (fault == 0) args = QStringList{"--port", path, "--address", "9", "identify"};
+        if (fault == 1) line.Damage_Next_Reply();
+        if (fault == 2) line.Cut_Next_Reply(10);
+        const Kpl_Result r = Run_Kpl(args);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("no valid configuration block") && r.err.contains(said), qPrintable(r.err));
+        const Kpl_Result zh = Run_Kpl(QStringList{"--lang", "zh"} + args.mid(0, 2) + QStringList{"--address", "9", "identify"});
+        QVERIFY2(zh.err.contains(QString::fromUtf8("无应答")), qPrintable(zh.err));
+    }
+
     void a_replugged_adapter_is_found_by_its_stable_name()
     {
         // /dev/serial/by-id as a folder of our own: the adapter's stable name points to whichever
