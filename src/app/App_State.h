@@ -21,3 +21,17 @@ QString Access_Level_Caption(Access_Level level, const QString& Language);
 QString Main_Window_Caption();
 
 }  // namespace app
+
+namespace app {
+
+// Settings of the tool itself, in kplconfig.ini of the data folder.
+struct Tool_Settings {
+    // The rest after each register of a fast write. 20 ms: the controller stores a register in
+    // non-volatile memory after echoing it, a word write of a few milliseconds (10 ms at worst for
+    // common EEPROMs); 20 ms leaves twice that, and a 60-register write takes about 3 s instead of
+    // a minute. The echo itself already waits for the adapter's latency.
+    int fast_write_settle_ms = 20;
+};
+Tool_Settings Load_Tool_Settings(const QString& data_folder);
+
+}  // namespace app

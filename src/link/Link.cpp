@@ -61,13 +61,15 @@ QString Describe_Outcome(Outcome outcome, int received, int expected, int window
 {
     static const i18n::Bilingual ok{"ok", "正常"}, timeout{"no reply within %1 ms", "%1 ms内无应答"},
         checksum{"bad checksum", "校验错误"}, count{"%1 bytes instead of %2", "收到%1字节，应为%2字节"},
-        not_sent{"not sent: the port is not open", "未发送：端口未打开"};
+        not_sent{"not sent: the port is not open", "未发送：端口未打开"},
+        wrong_echo{"the echo differs from the request", "回显与请求不符"};
     switch (outcome) {
     case Outcome::Ok: return ok.Pick(Language);
     case Outcome::Timeout: return timeout.Pick(Language).arg(window_ms);
     case Outcome::Bad_Checksum: return checksum.Pick(Language);
     case Outcome::Short:
     case Outcome::Long: return count.Pick(Language).arg(received).arg(expected);
+    case Outcome::Wrong_Echo: return wrong_echo.Pick(Language);
     case Outcome::Not_Sent: break;
     }
     return not_sent.Pick(Language);
@@ -134,16 +136,30 @@ bool Link::Write_Attempt(const std::optional<QByteArray>& frame)
         Finish(Outcome::Not_Sent, {}, Write_Echo_Length);
         return false;
     }
-    // A write always waits out the whole window; an early echo does not end it.
-    Wait_For_Reply(Wait_End::Full_Window, Write_Echo_Length);
+    // The documented write waits out the whole window, an early echo or not; a fast write ends on
+    // a complete echo and then checks it against the request.
+    Wait_For_Reply(fast_write_ ? Wait_End::On_Count : Wait_End::Full_Window, Write_Echo_Length);
     const qint64 waiting = port_.Bytes_Waiting();
-    const bool echoed = waiting == Write_Echo_Length;
+    bool echoed = waiting == Write_Echo_Length;
     if (echoed) Rxd_Timer.stop();
-    const QByteArray reply = observer_ ? port_.Peek_All() : QByteArray(static_cast<int>(waiting), '\0');
-    Finish(echoed ? Outcome::Ok : waiting == 0 ? Outcome::Timeout : waiting < Write_Echo_Length ? Outcome::Short : Outcome::Long,
-           reply, Write_Echo_Length);
+    const QByteArray reply = observer_ || fast_write_ ? port_.Peek_All() : QByteArray(static_cast<int>(waiting), '\0');
+    Outcome outcome = echoed ? Outcome::Ok : waiting == 0 ? Outcome::Timeout : waiting < Write_Echo_Length ? Outcome::Short : Outcome::Long;
+    if (echoed && fast_write_ && reply != *frame) {
+        echoed = false;
+        outcome = Outcome::Wrong_Echo;
+    }
+    Finish(outcome, reply, Write_Echo_Length);
     port_.Clear();
+    if (echoed && fast_write_ && settle_ms_ > 0) Rest(settle_ms_);
     return echoed;
+}
+
+void Link::Rest(int ms)
+{
+    // The controller stores the value meanwhile; the window stays alive, nothing spins.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool Link::WriteConfig_Value(int Ats_Addr, int Ats_Func, int Ats_Start_Addr, qint64 Byte_Count)

@@ -9,7 +9,7 @@
 namespace comlink {
 
 // How a transaction ended, for the traffic log and for messages that say what went wrong.
-enum class Outcome { Ok, Timeout, Bad_Checksum, Short, Long, Not_Sent };
+enum class Outcome { Ok, Timeout, Bad_Checksum, Short, Long, Not_Sent, Wrong_Echo };
 
 // "no reply within 1000 ms", "bad checksum", "12 bytes instead of 61", in the chosen language.
 QString Describe_Outcome(Outcome outcome, int received, int expected, int window_ms, const QString& Language);
@@ -38,6 +38,17 @@ public:
          QObject* parent = nullptr);
 
     void Set_Language(const QString& Language) { language_ = Language; }
+    // Fast writes: a write counts as done as soon as its echo is complete and equal to what was sent
+    // (a different echo is a failed write), then the line rests `settle_ms` before the next request.
+    // Off (the default), every write waits out the whole reply window, as documented.
+    static constexpr int Default_Settle_Ms = 20;
+    void Set_Fast_Write(bool fast, int settle_ms = Default_Settle_Ms)
+    {
+        fast_write_ = fast;
+        settle_ms_ = settle_ms;
+    }
+    bool Fast_Write() const { return fast_write_; }
+
     // The reply window; a scan of the line uses a short one.
     void Set_Reply_Window(int ms) { reply_window_ms_ = ms; }
     int Reply_Window() const { return reply_window_ms_; }
@@ -73,6 +84,7 @@ private:
     bool Send(const std::optional<QByteArray>& frame);
     bool Write_Attempt(const std::optional<QByteArray>& frame);
     void Finish(Outcome outcome, const QByteArray& reply, int expected);
+    void Rest(int ms);
 
     Serial_Port& port_;
     Prompter& prompter_;
@@ -84,6 +96,8 @@ private:
     bool busy_ = false;
     Traffic_Observer* observer_ = nullptr;
     Outcome last_outcome_ = Outcome::Ok;
+    bool fast_write_ = false;
+    int settle_ms_ = Default_Settle_Ms;
     int last_received_ = 0;
     int last_expected_ = 0;
 };

@@ -12,6 +12,7 @@ QString Outcome_Word(Outcome outcome)
     case Outcome::Bad_Checksum: return QStringLiteral("bad CRC");
     case Outcome::Short: return QStringLiteral("short");
     case Outcome::Long: return QStringLiteral("long");
+    case Outcome::Wrong_Echo: return QStringLiteral("wrong echo");
     case Outcome::Not_Sent: break;
     }
     return QStringLiteral("not sent");

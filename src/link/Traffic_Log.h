@@ -34,7 +34,7 @@ signals:
 private:
     void Write(const QString& line);
     QFile file_;
-    std::array<int, 6> counts_{};
+    std::array<int, 7> counts_{};
 };
 
 // The log line's word for an outcome: "ok", "timeout", "bad CRC", "short", "long".

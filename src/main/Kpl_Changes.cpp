@@ -2,6 +2,7 @@
 // the counters and the address. Each asks for a password first and sends nothing when it is refused.
 #include "main/Kpl_Support.h"
 
+#include "access/Password_Store.h"
 #include "config/Config_File.h"
 #include "config/Config_Layout.h"
 #include "config/Config_Text.h"
@@ -81,8 +82,9 @@ int Run_Write_Config(const Options& options, const QStringList& args)
 {
     QStringList files = args;
     const bool dry_run = files.removeAll(QStringLiteral("--dry-run")) > 0;
+    const bool fast = files.removeAll(QStringLiteral("--fast")) > 0;
     if (files.size() != 1 || files.first().startsWith(QLatin1String("--")))
-        return Usage_Error(QStringLiteral("write-config takes one file name and optionally --dry-run"));
+        return Usage_Error(QStringLiteral("write-config takes one file name and optionally --dry-run and --fast"));
     int status = Exit_Ok;
     const std::optional<config::Editor_Values> values = Load_For_Writing(files.first(), options.Language, &status);
     if (!values) return status;
@@ -97,6 +99,9 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     Session session;
     if (const int open_status = Open_Session(options, session)) return open_status;
 
+    if (fast)
+        session.link.Set_Fast_Write(true,
+                                    app::Load_Tool_Settings(security::Data_Folder(options.data_dir)).fast_write_settle_ms);
     bool interrupted = false;
     On_Interrupt(qApp, [&interrupted] { interrupted = true; });
     QStringList written;

@@ -272,8 +272,9 @@ const std::vector<Command>& Commands()
          Run_Scan},
         {S("read-config"), S("read-config FILE.Kpl"), S("read the module's configuration and save it as a file"),
          Run_Read_Config},
-        {S("write-config"), S("write-config FILE.Kpl [--dry-run]"),
-         S("write the registers that differ from the module [technician]"), Run_Write_Config},
+        {S("write-config"), S("write-config FILE.Kpl [--dry-run] [--fast]"),
+         S("write the registers that differ from the module; --fast ends each on its checked echo [technician]"),
+         Run_Write_Config},
         {S("command"), S("command NAME"),
          S("send a remote command: start stop emergency-stop reset test-run inhibit-load cancel-inhibit-load auto "
            "manual [operator]"),

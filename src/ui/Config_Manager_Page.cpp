@@ -3,6 +3,7 @@
 #include "i18n/Language.h"
 #include "ui/Widgets.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QVBoxLayout>
 
@@ -16,6 +17,9 @@ const i18n::Bilingual Hints[] = {
     {"Loads a .Kpl file into the editor; the module is not changed.", "把 .Kpl 文件载入编辑器；模块不变。"},
     {"Ends the program.", "退出程序。"},
 };
+const i18n::Bilingual Fast_Tip{"Each register counts as written as soon as its echo is back and correct, instead of after "
+                               "the whole reply window: a full write takes seconds instead of minutes.",
+                               "每个寄存器在收到正确回显后即算写入，不再等待整个应答时间：整体写入从数分钟缩短到数秒。"};
 }  // namespace
 
 Config_Manager_Page::Config_Manager_Page(const QString& Language, QWidget* parent) : QWidget(parent)
@@ -53,7 +57,12 @@ Config_Manager_Page::Config_Manager_Page(const QString& Language, QWidget* paren
         hint->setStyleSheet(QStringLiteral("color: #555;"));
         buttons->addWidget(hint, row++, 1);
     }
-    buttons->setColumnStretch(2, 1);
+    static const i18n::Bilingual fast_text{"Fast write", "快速写入"};
+    Fast_Write_Check = Named<QCheckBox>(this, QStringLiteral("Fast_Write_Check"));
+    Fast_Write_Check->setText(fast_text.Pick(Language));
+    Fast_Write_Check->setToolTip(Fast_Tip.Pick(Language));
+    buttons->addWidget(Fast_Write_Check, 1, 2);
+    buttons->setColumnStretch(3, 1);
     buttons->setHorizontalSpacing(16);
 
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
@@ -16,6 +17,7 @@ public:
     QLabel* FileLoad_Label;
     QPushButton* Read_Command;
     QPushButton* Write_Command;
+    QCheckBox* Fast_Write_Check;  // off: the documented write, a full reply window per register
     QPushButton* Save_Command;
     QPushButton* Load_Command;
     QPushButton* Exit_Command;

@@ -13,6 +13,7 @@
 #include "ui/Edit_Config_Page.h"
 #include "ui/FrmMain.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -105,6 +106,12 @@ void FrmMain::Write_AllConfig()
     hooks.address_written = [this](int address) { edit_config_->Soft_Addr_HScroll[0]->setValue(address); };
 
     const bool superuser = services_.global.AccessLevel == app::Access_Level::Superuser;
+    link_.Set_Fast_Write(config_manager_->Fast_Write_Check->isChecked(),
+                         app::Load_Tool_Settings(services_.password_store.Folder()).fast_write_settle_ms);
+    const struct Documented_Afterwards {
+        comlink::Link& link;
+        ~Documented_Afterwards() { link.Set_Fast_Write(false); }  // counters and commands stay as documented
+    } restore{link_};
     switch (config::Write_AllConfig(link_, poll_.Address(), *edited, poll_.State().auto_start,
                                     superuser, hooks)) {
     case config::Write_Result::Type_Mismatch:

@@ -9,6 +9,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import tty
 
 from pymodbus.utilities import computeCRC
@@ -25,8 +26,12 @@ def block(words):
     return data + struct.pack(">H", checksum)
 
 
-def controller(master, words, version, date, address, registers=None, coils=None, log=None):
+def controller(master, words, version, date, address, registers=None, coils=None, log=None, paced=False):
     pending = b""
+    def answer(reply):
+        if paced:
+            time.sleep(len(reply) * 11 / 9600)  # the reply's time on a 9600-baud 8N2 line
+        os.write(master, reply)
     while True:
         try:
             chunk = os.read(master, 64)
@@ -44,30 +49,30 @@ def controller(master, words, version, date, address, registers=None, coils=None
                 words[start - 4096] = count
                 if log is not None:
                     log.append((start, count))
-                os.write(master, frame)  # a register write is answered by its echo
+                answer(frame)  # a register write is answered by its echo
             elif frame[0] != address:
                 continue
             elif function == 3 and start == 4096 and count in (0, 384):
-                os.write(master, block(words))
+                answer(block(words))
             elif function == 3 and start == 0 and registers is not None and count == len(registers):
                 data = b"".join(struct.pack(">H", r) for r in registers)
-                os.write(master, with_crc(bytes([address, 3, len(data)]) + data))
+                answer(with_crc(bytes([address, 3, len(data)]) + data))
             elif function == 1 and start == 0 and coils is not None:
                 packed = bytearray((count + 7) // 8)
                 for n in coils:
                     packed[n // 8] |= 1 << (n % 8)
-                os.write(master, with_crc(bytes([address, 1, len(packed)]) + bytes(packed)))
+                answer(with_crc(bytes([address, 1, len(packed)]) + bytes(packed)))
             elif function == 17:
                 body = bytes([address, 17, 16]) + bytes(2) + version + bytes(4) + date + bytes(4)
-                os.write(master, with_crc(body))
+                answer(with_crc(body))
 
 
-def start_controller(words, version, date, address, registers=None, coils=None, log=None):
+def start_controller(words, version, date, address, registers=None, coils=None, log=None, paced=False):
     master, slave = os.openpty()
     tty.setraw(slave)
     link = os.path.join(tempfile.mkdtemp(), "foreign")
     os.symlink(os.ttyname(slave), link)
-    threading.Thread(target=controller, args=(master, words, version, date, address, registers, coils, log),
+    threading.Thread(target=controller, args=(master, words, version, date, address, registers, coils, log, paced),
                      daemon=True).start()
     return link
 
@@ -260,8 +265,40 @@ def check_write_config(kpl):
     print("ok: kpl write-config changes a foreign controller register for register, in plan order")
 
 
+def check_fast_write(kpl):
+    """A fast write of 60 registers to a controller paced at the line time takes under a tenth of
+    the documented write's 60 s, in the same order, and leaves the controller equal to the file."""
+    factory = os.path.join(tempfile.mkdtemp(), "factory.Kpl")
+    subprocess.run([kpl, "factory-config", factory, "--model", "amf"], check=True, timeout=30)
+    content = open(factory, "rb").read()
+    wanted = [int(content[10 + 5 * k:15 + 5 * k]) for k in range(191)]
+    module = list(wanted)
+    changed = [k for k in range(72) if k != 64 and wanted[k] > 0][:60]
+    for k in changed:
+        module[k] = wanted[k] - 1
+    module[64] = 6
+    log = []
+    link = start_controller(module, bytes([0x10, 0x05]), bytes([0x20, 0x08, 0x05, 0x25]), 6, log=log, paced=True)
+    edited = bytearray(content)
+    edited[10 + 5 * 64:15 + 5 * 64] = b"00006"
+    path = os.path.join(tempfile.mkdtemp(), "site.Kpl")
+    open(path, "wb").write(bytes(edited))
+    started = time.monotonic()
+    result = run([kpl, "--data-dir", tempfile.mkdtemp(), "--port", link, "--address", "6", "write-config", path, "--fast"])
+    took = time.monotonic() - started
+    expected = [(4096 + k, wanted[k]) for k in changed]
+    if result.returncode != 0 or log != expected or module[:72] != [wanted[k] if k != 64 else 6 for k in range(72)]:
+        print("FAIL: fast write", result.returncode, result.stderr[-300:], log[:5], expected[:5])
+        sys.exit(1)
+    if took >= 6.0:
+        print("FAIL: a fast write of 60 registers took %.1f s, not under 6 s" % took)
+        sys.exit(1)
+    print("ok: a fast write of 60 registers to a paced foreign controller took %.1f s (documented: 60 s)" % took)
+
+
 def main():
     kpl = sys.argv[1]
+    check_fast_write(kpl)
     check_tcp_bridge(kpl)
     check_write_config(kpl)
     check_read_config(kpl)

@@ -125,6 +125,26 @@ private slots:
         QCOMPARE(port->Bytes_Waiting(), 0);
     }
 
+    void fast_write_ends_on_a_checked_echo()
+    {
+        link->Set_Fast_Write(true, 5);
+        port->respond = [&](const QByteArray& frame) { port->Deliver_Later(frame, 5); };
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(link->WriteConfig_Value(0, 6, 4106, 250));
+        QVERIFY(t.elapsed() < Window / 2);  // not the whole window
+        // An echo of the right length that differs from the request is a failed write.
+        port->respond = [&](const QByteArray& frame) {
+            QByteArray other = frame;
+            other[5] = static_cast<char>(other[5] ^ 1);
+            port->Deliver_Later(other, 5);
+        };
+        prompter->answers = {false};
+        QVERIFY(!link->WriteConfig_Value(0, 6, 4106, 250));
+        QCOMPARE(link->Last_Outcome(), comlink::Outcome::Wrong_Echo);
+        link->Set_Fast_Write(false);
+    }
+
     void write_retry_then_success()
     {
         int attempts = 0;
