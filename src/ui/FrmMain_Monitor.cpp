@@ -169,7 +169,10 @@ void FrmMain::On_Alarms_Tick()
     // Both SHUTDOWN labels blink together, whether shown or not.
     const QString style = live.shutdown_blink ? QStringLiteral("background: red; color: white; font-weight: bold;")
                                               : QStringLiteral("background: white; color: red; font-weight: bold;");
-    for (QLabel* label : remote_->SHUTDOWN_Label) label->setStyleSheet(style);
+    // Restyling costs a style pass: only a label on show is restyled (one shown later takes the
+    // phase of its next step).
+    for (QLabel* label : remote_->SHUTDOWN_Label)
+        if (label->isVisibleTo(this) && label->styleSheet() != style) label->setStyleSheet(style);
 }
 
 }  // namespace ui

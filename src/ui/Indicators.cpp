@@ -1,5 +1,6 @@
 #include "ui/Indicators.h"
 
+#include <algorithm>
 #include <QPainter>
 #include <QStackedLayout>
 
@@ -88,6 +89,10 @@ QLabel* Reading(QWidget* parent, const QString& name, int min_width)
     l->setStyleSheet(QStringLiteral(
         "QLabel { background: #0f1f17; color: #7dffb0; font-family: monospace; font-size: 15px; "
         "font-weight: bold; padding: 1px 5px; }"));
+    // A fixed size: a new reading every second then repaints the label alone instead of asking the
+    // whole window to lay itself out again.
+    l->ensurePolished();
+    l->setFixedSize(std::max(min_width, l->sizeHint().width()), l->sizeHint().height());
     return l;
 }
 

@@ -119,7 +119,11 @@ void Remote_Instrumentation_Page::Build_Hint_Frame()
 
     PCDate_Label = Label(Hint_Frame, QStringLiteral("PCDate_Label"), QStringLiteral("----------"));
     PCTime_Label = Label(Hint_Frame, QStringLiteral("PCTime_Label"), QStringLiteral("--:--:--"));
-    for (QLabel* l : {PCDate_Label, PCTime_Label}) l->setStyleSheet(QStringLiteral("font-family: monospace;"));
+    for (QLabel* l : {PCDate_Label, PCTime_Label}) {
+        l->setStyleSheet(QStringLiteral("font-family: monospace;"));
+        l->ensurePolished();
+        l->setFixedSize(l->sizeHint());  // the clock ticks without re-laying out the window
+    }
     row->addWidget(PCDate_Label);
     row->addWidget(PCTime_Label);
     row->addSpacing(16);
