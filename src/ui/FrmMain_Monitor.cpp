@@ -160,10 +160,11 @@ void FrmMain::On_Alarms_Tick()
     poll_.Blink_Step();
     const monitor::Live_State& live = poll_.State();
     const auto show = [](const QStringList& entries, const QList<QWidget*>& with) {
-        for (QWidget* w : with) w->setVisible(!entries.isEmpty());
+        for (QWidget* w : with)
+            if (w->isHidden() != entries.isEmpty()) w->setVisible(!entries.isEmpty());
     };
-    show(live.lists.GENS_State_List, {remote_->GENS_State_List, findChild<QWidget*>(QStringLiteral("GENS_State_Label"))});
-    show(live.lists.MAINS_State_List, {remote_->MAINS_State_List, findChild<QWidget*>(QStringLiteral("MAINS_State_Label"))});
+    show(live.lists.GENS_State_List, {remote_->GENS_State_List, Live_Control<QWidget>(QStringLiteral("GENS_State_Label"))});
+    show(live.lists.MAINS_State_List, {remote_->MAINS_State_List, Live_Control<QWidget>(QStringLiteral("MAINS_State_Label"))});
     show(live.lists.WARN_List, {remote_->WARN_List, remote_->WARN_Label[0], remote_->WARN_Label[1]});
     show(live.lists.SHUTDOWN_List, {remote_->SHUTDOWN_List, remote_->SHUTDOWN_Label[0], remote_->SHUTDOWN_Label[1]});
     // Both SHUTDOWN labels blink together, whether shown or not.

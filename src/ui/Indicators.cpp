@@ -1,6 +1,8 @@
 #include "ui/Indicators.h"
 
 #include <algorithm>
+#include <QFont>
+#include <QPalette>
 #include <QPainter>
 #include <QStackedLayout>
 
@@ -84,11 +86,20 @@ QLabel* Reading(QWidget* parent, const QString& name, int min_width)
     l->setObjectName(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(min_width);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setStyleSheet(QStringLiteral(
-        "QLabel { background: #0f1f17; color: #7dffb0; font-family: monospace; font-size: 15px; "
-        "font-weight: bold; padding: 1px 5px; }"));
+    l->setFrameShape(QFrame::NoFrame);
+    // Palette and font rather than a style sheet: a reading repaints every second, and a plainly
+    // styled label paints at a fraction of the cost.
+    QPalette colours = l->palette();
+    colours.setColor(QPalette::Window, QColor(0x0f, 0x1f, 0x17));
+    colours.setColor(QPalette::WindowText, QColor(0x7d, 0xff, 0xb0));
+    l->setPalette(colours);
+    l->setAutoFillBackground(true);
+    QFont digits(QStringLiteral("monospace"));
+    digits.setStyleHint(QFont::Monospace);
+    digits.setPixelSize(15);
+    digits.setBold(true);
+    l->setFont(digits);
+    l->setContentsMargins(5, 1, 5, 1);
     // A fixed size: a new reading every second then repaints the label alone instead of asking the
     // whole window to lay itself out again.
     l->ensurePolished();

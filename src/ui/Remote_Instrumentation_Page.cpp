@@ -7,6 +7,8 @@
 #include "ui/Up_Down.h"
 #include "ui/Widgets.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -268,6 +270,7 @@ QWidget* Remote_Instrumentation_Page::Build_Engine_Panel(QWidget* parent)
     const auto add = [&](QWidget* marker, QLabel* caption, QLabel* reading, QLabel* unit) {
         if (marker) grid->addWidget(marker, row, 0);
         grid->addWidget(caption, row, 1);
+        reading->setFixedWidth(std::max(reading->width(), 150));  // the engine panel's wider column
         grid->addWidget(reading, row, 2);
         grid->addWidget(unit, row, 3);
         ++row;

@@ -1,0 +1,115 @@
+"""The figures of bench/run, each with what bounds it, measured in the same run."""
+import csv
+import datetime
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+BUILD, SECONDS = sys.argv[1], int(sys.argv[2])
+KPL = os.path.join(BUILD, "src/main/kpl")
+WINDOW = os.path.join(BUILD, "bench/kpl_bench_window")
+BYTE_S = 11 / 9600  # one byte on a 9600-baud line with 8 data bits and 2 stop bits
+work = tempfile.mkdtemp()
+rows = []
+
+
+def figure(name, value, bound, unit, bound_name):
+    rows.append((name, value, bound, unit, bound_name, value / bound if bound else float("nan")))
+
+
+def sim(model="amf", name="line"):
+    link = os.path.join(work, name)
+    process = subprocess.Popen([KPL, "sim", "--model", model, "--link", link, "--line-timing"],
+                               stdout=subprocess.PIPE, text=True)
+    process.stdout.readline()  # it says where it is once it listens
+    return process, link
+
+
+def timed(args, stdin=""):
+    started = time.monotonic()
+    result = subprocess.run(args, input=stdin, capture_output=True, text=True, timeout=600)
+    if result.returncode != 0:
+        sys.exit("benchmark command failed: %s\n%s" % (" ".join(args), result.stderr))
+    return time.monotonic() - started
+
+
+def cpu_percent_of(pid, seconds):
+    def ticks():
+        fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+    start = ticks()
+    time.sleep(seconds)
+    return 100.0 * (ticks() - start) / os.sysconf("SC_CLK_TCK") / seconds
+
+
+process, link = sim()
+try:
+    start_cost = min(timed([KPL, "--version"]) for _ in range(3))
+    figure("process start (kpl --version)", start_cost, start_cost, "s", "itself")
+    identify = min(timed([KPL, "--port", link, "identify"]) for _ in range(3))
+    figure("identify", identify, (3 * 8 + 384 * 2 + 21) * BYTE_S, "s", "line time of its bytes")
+    read = min(timed([KPL, "--port", link, "read-config", os.path.join(work, "m.Kpl")]) for _ in range(3))
+    figure("read-config", read, (8 + 384) * BYTE_S, "s", "line time of its bytes")
+
+    # A poll tick from the traffic log: the measurement request to the status reply.
+    trace = os.path.join(work, "poll.log")
+    timed([KPL, "--trace", trace, "--port", link, "monitor", "--count", "4", "--json"])
+    stamps = [(datetime.datetime.fromisoformat(line.split()[0]), line.split()[1:3]) for line in open(trace)]
+    ticks = [stamps[i + 3][0] - stamps[i][0] for i in range(len(stamps) - 3)
+             if stamps[i][1] == ["TX", "01"] and stamps[i][1][1] == "01" and stamps[i + 3][1][0] == "RX"
+             and i >= len(stamps) - 16]
+    tick = min(t.total_seconds() for t in ticks)
+    figure("poll tick", tick, (8 + 61 + 8 + 14) * BYTE_S, "s", "line time of its bytes")
+
+    # Writes: ten registers, documented and fast.
+    factory = os.path.join(work, "f.Kpl")
+    timed([KPL, "factory-config", factory, "--model", "amf"])
+    content = bytearray(open(factory, "rb").read())
+    for k in range(10, 20):
+        value = int(content[10 + 5 * k:15 + 5 * k])
+        content[10 + 5 * k:15 + 5 * k] = b"%05d" % (value + 1)
+    edited = os.path.join(work, "e.Kpl")
+    open(edited, "wb").write(bytes(content))
+    data = os.path.join(work, "data")
+    documented = timed([KPL, "--data-dir", data, "--port", link, "write-config", edited], "\n") - read * 2
+    figure("write per register (documented)", documented / 10, 1.0, "s", "reply window")
+    timed([KPL, "--data-dir", data, "--port", link, "write-config", factory], "\n")
+    fast = timed([KPL, "--data-dir", data, "--port", link, "write-config", edited, "--fast"], "\n") - read * 2
+    figure("write per register (fast)", fast / 10, 2 * 8 * BYTE_S + 0.020, "s", "line time + 20 ms settle")
+
+    # Idle costs while polling once a second.
+    monitor = subprocess.Popen([KPL, "--port", link, "monitor"], stdout=subprocess.DEVNULL)
+    time.sleep(2)
+    figure("kpl monitor CPU", cpu_percent_of(monitor.pid, SECONDS), 0.5, "% of a core", "target 0.5 %")
+    monitor.terminate()
+    monitor.wait()
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    out = subprocess.run([WINDOW, link, str(SECONDS)], capture_output=True, text=True, env=env, timeout=SECONDS + 60)
+    window = dict(line.split() for line in out.stdout.splitlines())
+    figure("window CPU while polling", float(window["cpu_percent"]), 0.5, "% of a core", "target 0.5 %")
+    figure("window memory after polling", int(window["rss_kib"]) / 1024, 60, "MB", "target 60 MB")
+    figure("start-up to the window", int(window["startup_ms"]) / 1000, 0.3, "s", "target 0.3 s")
+
+    load = min(timed([KPL, "show-config", factory]) for _ in range(3))
+    figure("load a configuration file", load, start_cost, "s", "process start")
+    save = min(timed([KPL, "factory-config", os.path.join(work, "s.Kpl")]) for _ in range(3))
+    figure("save a configuration file", save, start_cost, "s", "process start")
+finally:
+    process.terminate()
+
+revision = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True, text=True).stdout.strip()
+when = datetime.datetime.now().isoformat(timespec="seconds")
+print("%-34s %10s %10s  %-12s %8s  %s" % ("figure", "value", "bound", "unit", "ratio", "bound is"))
+for name, value, bound, unit, bound_name, ratio in rows:
+    print("%-34s %10.4f %10.4f  %-12s %8.3f  %s" % (name, value, bound, unit, ratio, bound_name))
+path = os.path.join(os.path.dirname(__file__), "results.csv")
+new = not os.path.exists(path)
+with open(path, "a", newline="") as f:
+    out = csv.writer(f)
+    if new:
+        out.writerow(["when", "revision", "figure", "value", "bound", "unit", "ratio"])
+    for name, value, bound, unit, bound_name, ratio in rows:
+        out.writerow([when, revision, name, "%.6f" % value, "%.6f" % bound, unit, "%.4f" % ratio])
+print("appended to", path)
