@@ -27,3 +27,17 @@ inline Kpl_Result Run_Kpl(const QStringList& args, const QByteArray& input = {},
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
 }
+
+// Reads a running kpl's output or error channel into `text` until it holds `what`; false when it
+// does not come within a minute or so.
+inline bool Read_Until(QProcess& kpl, QString& text, QProcess::ProcessChannel channel, const QString& what)
+{
+    QSignalSpy more(&kpl, channel == QProcess::StandardOutput ? &QProcess::readyReadStandardOutput
+                                                              : &QProcess::readyReadStandardError);
+    for (int i = 0; i < 30 && !text.contains(what); ++i) {
+        if (!more.wait(3000)) break;
+        text += QString::fromUtf8(channel == QProcess::StandardOutput ? kpl.readAllStandardOutput()
+                                                                      : kpl.readAllStandardError());
+    }
+    return text.contains(what);
+}

@@ -18,18 +18,6 @@ class Tst_Field_Links : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
-    // Reads lines from a running kpl until one contains `what`.
-    static bool Wait_For(QProcess& kpl, QString& text, QProcess::ProcessChannel channel, const QString& what)
-    {
-        QSignalSpy more(&kpl, channel == QProcess::StandardOutput ? &QProcess::readyReadStandardOutput
-                                                                  : &QProcess::readyReadStandardError);
-        for (int i = 0; i < 30 && !text.contains(what); ++i) {
-            if (!more.wait(3000)) break;
-            text += QString::fromUtf8(channel == QProcess::StandardOutput ? kpl.readAllStandardOutput()
-                                                                          : kpl.readAllStandardError());
-        }
-        return text.contains(what);
-    }
 
 private slots:
     void kpl_through_a_serial_device_server()
@@ -49,10 +37,10 @@ private slots:
         QProcess kpl;
         kpl.start(Kpl_Path(), {"--port", port, "monitor", "--json"});
         QString out, err;
-        QVERIFY(Wait_For(kpl, out, QProcess::StandardOutput, "\"link\":\"ok\""));
+        QVERIFY(Read_Until(kpl, out, QProcess::StandardOutput, "\"link\":\"ok\""));
         server.Drop_Connections();
-        QVERIFY2(Wait_For(kpl, err, QProcess::StandardError, "link lost"), qPrintable(err));
-        QVERIFY2(Wait_For(kpl, err, QProcess::StandardError, "link back"), qPrintable(err));
+        QVERIFY2(Read_Until(kpl, err, QProcess::StandardError, "link lost"), qPrintable(err));
+        QVERIFY2(Read_Until(kpl, err, QProcess::StandardError, "link back"), qPrintable(err));
         QSignalSpy finished(&kpl, &QProcess::finished);
         kpl.terminate();
         QVERIFY(finished.wait(5000));

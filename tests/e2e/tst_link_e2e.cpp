@@ -158,26 +158,16 @@ private slots:
         QProcess kpl;
         kpl.start(Kpl_Path(), {"--port", path, "monitor", "--json"});
         QString out, err;
-        const auto wait_for = [&](QString& text, QProcess::ProcessChannel channel, const QString& what) {
-            QSignalSpy more(&kpl, channel == QProcess::StandardOutput ? &QProcess::readyReadStandardOutput
-                                                                      : &QProcess::readyReadStandardError);
-            for (int i = 0; i < 20 && !text.contains(what); ++i) {
-                if (!more.wait(3000)) break;
-                text += QString::fromUtf8(channel == QProcess::StandardOutput ? kpl.readAllStandardOutput()
-                                                                              : kpl.readAllStandardError());
-            }
-            return text.contains(what);
-        };
-        QVERIFY(wait_for(out, QProcess::StandardOutput, "\"link\":\"ok\""));
+        QVERIFY(Read_Until(kpl, out, QProcess::StandardOutput, "\"link\":\"ok\""));
         transport.reset();  // pulled
-        QVERIFY2(wait_for(err, QProcess::StandardError, "link lost"), qPrintable(err));
+        QVERIFY2(Read_Until(kpl, err, QProcess::StandardError, "link lost"), qPrintable(err));
         out.clear();
         QElapsedTimer back;
         transport = std::make_unique<sim::Pty_Transport>(controller);  // plugged back, as another device
         QVERIFY(transport->Start(path));
         back.start();
-        QVERIFY2(wait_for(err, QProcess::StandardError, "link back"), qPrintable(err));
-        QVERIFY(wait_for(out, QProcess::StandardOutput, "\"link\":\"ok\""));
+        QVERIFY2(Read_Until(kpl, err, QProcess::StandardError, "link back"), qPrintable(err));
+        QVERIFY(Read_Until(kpl, out, QProcess::StandardOutput, "\"link\":\"ok\""));
         QVERIFY2(back.elapsed() < 2500, qPrintable(QString::number(back.elapsed())));  // within two ticks
         QCOMPARE(kpl.state(), QProcess::Running);
         QSignalSpy finished(&kpl, &QProcess::finished);
