@@ -120,6 +120,7 @@ private:
     void Set_Current_Address(int address);
     void Normalise_Address_Field();
     void On_Link_Busy(bool busy);
+    void Hold_Commands(bool held);
     void On_Module_Option(bool auto_start);
     void Connect_Editor();
     void Show_Decoded(const config::ConfigImage& image);
@@ -137,7 +138,8 @@ private:
 
     bool connecting_ = false;
     bool refresh_again_ = false;
-    bool link_was_up_ = false;  // the module was found once: a loss is worth saying
+    bool link_was_up_ = false;
+    QTimer release_commands_;  // gives the held-back commands back after a run of transactions  // the module was found once: a loss is worth saying
 
     Main_Window_Services services_;
     comlink::Link link_;

@@ -59,6 +59,9 @@ void FrmMain::Connect_Live_View()
     Sample_Timer.callOnTimeout(&poll_, &monitor::Poll_Cycle::Tick);
     PCTime_Timer.callOnTimeout(this, &FrmMain::On_PCTime_Tick);
     connect(&link_, &comlink::Link::Busy_Changed, this, &FrmMain::On_Link_Busy);
+    release_commands_.setSingleShot(true);
+    release_commands_.setInterval(150);
+    release_commands_.callOnTimeout(this, [this] { Hold_Commands(link_.Busy()); });
     connect(config_manager_->Read_Command, &QPushButton::clicked, this, &FrmMain::Read_Config_From_Controller);
 
     // The current module address, in three places that always agree: the status strip's field and
@@ -326,10 +329,22 @@ void FrmMain::Normalise_Address_Field()
 
 void FrmMain::On_Link_Busy(bool busy)
 {
-    // While a transaction waits, the commands that would start another one are held back.
-    config_manager_->Read_Command->setEnabled(!busy);
-    config_manager_->Write_Command->setEnabled(!busy);
-    setup_->COM_Combo->setEnabled(!busy);
+    // While a transaction waits, the commands that would start another one are held back at once.
+    // They come back a moment after the last one of a run ended: a poll tick's back-to-back
+    // transactions then cost one change of state, not one for each (each restyles the controls).
+    if (busy) {
+        release_commands_.stop();
+        Hold_Commands(true);
+    } else {
+        release_commands_.start();
+    }
+}
+
+void FrmMain::Hold_Commands(bool held)
+{
+    config_manager_->Read_Command->setEnabled(!held);
+    config_manager_->Write_Command->setEnabled(!held);
+    setup_->COM_Combo->setEnabled(!held);
 }
 
 void FrmMain::Read_Config_From_Controller()
