@@ -78,6 +78,9 @@ try:
     timed([KPL, "--data-dir", data, "--port", link, "write-config", factory], "\n")
     fast = timed([KPL, "--data-dir", data, "--port", link, "write-config", edited, "--fast"], "\n") - read * 2
     figure("write per register (fast)", fast / 10, 2 * 8 * BYTE_S + 0.020, "s", "line time + 20 ms settle")
+    # Back to the factory settings, so that the idle figures see the module as it started (the
+    # edited thresholds may raise an alarm, whose blinking is a cost of its own).
+    timed([KPL, "--data-dir", data, "--port", link, "write-config", factory, "--fast"], "\n")
 
     # Idle costs while polling once a second.
     monitor = subprocess.Popen([KPL, "--port", link, "monitor"], stdout=subprocess.DEVNULL)
