@@ -145,6 +145,8 @@ private:
     comlink::Link link_;
     monitor::Poll_Cycle poll_;
     QHash<QString, QWidget*> live_controls_;  // the controls the live state names, found once
+    monitor::Live_State shown_;                // the readings, caption and lists now on screen
+    std::optional<bool> styled_blink_;         // the SHUTDOWN labels' blink phase now on screen
     QPointer<class DeliverDialog> progress_;   // the write's progress window while it is open
     comlink::Traffic_Log traffic_;
     QPointer<class Communication_Log_Window> log_window_;

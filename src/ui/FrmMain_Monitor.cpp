@@ -10,7 +10,6 @@
 #include "ui/Indicators.h"
 #include "ui/Remote_Instrumentation_Page.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -42,20 +41,8 @@ QColor Colour_Of(monitor::Colour colour, const QWidget* widget)
 
 void Show_List(QListWidget* widget, const QStringList& entries)
 {
-    QStringList shown;
-    for (int i = 0; i < widget->count(); ++i) shown << widget->item(i)->text();
-    if (shown == entries) return;
     widget->clear();
     widget->addItems(entries);
-}
-
-void Set_Text(QAbstractButton* button, const QString& text)
-{
-    if (button->text() != text) button->setText(text);
-}
-void Set_Text(QLabel* label, const QString& text)
-{
-    if (label->text() != text) label->setText(text);
 }
 }  // namespace
 
@@ -134,25 +121,36 @@ void FrmMain::Show_Voltage_Modes()
     const bool line_to_neutral[] = {display.mains_line_to_neutral, display.gens_line_to_neutral};
     for (int i = 0; i < 2; ++i) {
         // The button offers the other mode; the label names the one shown.
-        Set_Text(remote_->Change_LN_Command[i], line_to_neutral[i] ? QStringLiteral("L-L") : QStringLiteral("L-N"));
-        Set_Text(remote_->Test_LN_Label[i], line_to_neutral[i] ? QStringLiteral("L-N") : QStringLiteral("L-L"));
+        remote_->Change_LN_Command[i]->setText(line_to_neutral[i] ? QStringLiteral("L-L") : QStringLiteral("L-N"));
+        remote_->Test_LN_Label[i]->setText(line_to_neutral[i] ? QStringLiteral("L-N") : QStringLiteral("L-L"));
     }
 }
 
 void FrmMain::Show_Live_State()
 {
+    // Only what changed since the last state shown is drawn again: a new text costs a repaint.
     const monitor::Live_State& live = poll_.State();
     for (auto it = live.readings.begin(); it != live.readings.end(); ++it)
-        if (auto* label = Live_Control<QLabel>(it.key())) Set_Text(label, it.value());
+        if (shown_.readings.value(it.key()) != it.value())
+            if (auto* label = Live_Control<QLabel>(it.key())) label->setText(it.value());
     for (auto it = live.colours.begin(); it != live.colours.end(); ++it)
         if (auto* lamp = Live_Control<Lamp>(it.key())) lamp->Set_Colour(Colour_Of(it.value(), lamp));
+    // Showing a widget that already shows costs nothing; the model's reshaping shows and hides some
+    // of these too, so they are always set.
     for (auto it = live.visible.begin(); it != live.visible.end(); ++it)
-        if (auto* w = Live_Control<QWidget>(it.key()); w && w->isHidden() == it.value()) w->setVisible(it.value());
-    if (live.inhibit_caption) Set_Text(remote_->Remote_Command[6], *live.inhibit_caption);
-    Show_List(remote_->MAINS_State_List, live.lists.MAINS_State_List);
-    Show_List(remote_->GENS_State_List, live.lists.GENS_State_List);
-    Show_List(remote_->WARN_List, live.lists.WARN_List);
-    Show_List(remote_->SHUTDOWN_List, live.lists.SHUTDOWN_List);
+        if (auto* w = Live_Control<QWidget>(it.key())) w->setVisible(it.value());
+    if (live.inhibit_caption && live.inhibit_caption != shown_.inhibit_caption)
+        remote_->Remote_Command[6]->setText(*live.inhibit_caption);
+    const std::pair<QListWidget*, QStringList monitor::State_Lists::*> lists[] = {
+        {remote_->MAINS_State_List, &monitor::State_Lists::MAINS_State_List},
+        {remote_->GENS_State_List, &monitor::State_Lists::GENS_State_List},
+        {remote_->WARN_List, &monitor::State_Lists::WARN_List},
+        {remote_->SHUTDOWN_List, &monitor::State_Lists::SHUTDOWN_List}};
+    for (auto [widget, list] : lists)
+        if (live.lists.*list != shown_.lists.*list) Show_List(widget, live.lists.*list);
+    shown_.readings = live.readings;
+    shown_.inhibit_caption = live.inhibit_caption;
+    shown_.lists = live.lists;
 }
 
 void FrmMain::On_Alarms_Tick()
@@ -160,20 +158,24 @@ void FrmMain::On_Alarms_Tick()
     poll_.Blink_Step();
     const monitor::Live_State& live = poll_.State();
     const auto show = [](const QStringList& entries, const QList<QWidget*>& with) {
-        for (QWidget* w : with)
-            if (w->isHidden() != entries.isEmpty()) w->setVisible(!entries.isEmpty());
+        for (QWidget* w : with) w->setVisible(!entries.isEmpty());
     };
     show(live.lists.GENS_State_List, {remote_->GENS_State_List, Live_Control<QWidget>(QStringLiteral("GENS_State_Label"))});
     show(live.lists.MAINS_State_List, {remote_->MAINS_State_List, Live_Control<QWidget>(QStringLiteral("MAINS_State_Label"))});
     show(live.lists.WARN_List, {remote_->WARN_List, remote_->WARN_Label[0], remote_->WARN_Label[1]});
     show(live.lists.SHUTDOWN_List, {remote_->SHUTDOWN_List, remote_->SHUTDOWN_Label[0], remote_->SHUTDOWN_Label[1]});
-    // Both SHUTDOWN labels blink together, whether shown or not.
+    // Both SHUTDOWN labels blink together.
     const QString style = live.shutdown_blink ? QStringLiteral("background: red; color: white; font-weight: bold;")
                                               : QStringLiteral("background: white; color: red; font-weight: bold;");
-    // Restyling costs a style pass: only a label on show is restyled (one shown later takes the
-    // phase of its next step).
-    for (QLabel* label : remote_->SHUTDOWN_Label)
-        if (label->isVisibleTo(this) && label->styleSheet() != style) label->setStyleSheet(style);
+    // Restyling costs a style pass: the labels are restyled only while they show (when they show
+    // again they take the phase of that step).
+    if (live.lists.SHUTDOWN_List.isEmpty()) {
+        styled_blink_.reset();
+        return;
+    }
+    if (styled_blink_ == live.shutdown_blink) return;
+    styled_blink_ = live.shutdown_blink;
+    for (QLabel* label : remote_->SHUTDOWN_Label) label->setStyleSheet(style);
 }
 
 }  // namespace ui
