@@ -15,6 +15,7 @@ QString Hex_Digits(QByteArrayView reply, int index, int width)
 
 QString Auto_Start_Module_Name() { return QStringLiteral("Auto Start Module"); }
 QString Amf_Module_Name() { return QStringLiteral("AMF Module"); }
+QString Model_Short_Name(bool auto_start) { return auto_start ? QStringLiteral("ASM") : QStringLiteral("AMF"); }
 
 QString Module_Type_Text(bool auto_start, const QString& Language)
 {

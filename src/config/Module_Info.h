@@ -13,6 +13,7 @@ namespace config {
 
 QString Auto_Start_Module_Name();  // "Auto Start Module", the value of ModuleTypeName
 QString Amf_Module_Name();         // "AMF Module"
+QString Model_Short_Name(bool auto_start);  // "ASM" or "AMF"
 
 // The model as "Module information" names it, in the chosen language.
 QString Module_Type_Text(bool auto_start, const QString& Language);

@@ -47,7 +47,6 @@ public:
         fast_write_ = fast;
         settle_ms_ = settle_ms;
     }
-    bool Fast_Write() const { return fast_write_; }
 
     // The reply window; a scan of the line uses a short one.
     void Set_Reply_Window(int ms) { reply_window_ms_ = ms; }
@@ -55,10 +54,8 @@ public:
     // Null for none: then tracing costs nothing.
     void Set_Observer(Traffic_Observer* observer) { observer_ = observer; }
 
-    // How the last read or write ended; with the bytes that came and the count that was expected.
+    // How the last read or write ended.
     Outcome Last_Outcome() const { return last_outcome_; }
-    int Last_Received() const { return last_received_; }
-    int Last_Expected() const { return last_expected_; }
     // The last failure in words, in the link's language.
     QString Last_Failure_Text() const;
 

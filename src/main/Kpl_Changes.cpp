@@ -23,8 +23,6 @@ namespace {
 
 using app::Access_Level;
 
-QString Model_Name(bool auto_start) { return auto_start ? QStringLiteral("ASM") : QStringLiteral("AMF"); }
-
 // The editor's image of a configuration file, by the same road as the window's Load then Write.
 std::optional<config::Editor_Values> Load_For_Writing(const QString& path, const QString& Language, int* status)
 {
@@ -131,7 +129,7 @@ int Run_Write_Config(const Options& options, const QStringList& args)
         return Link_Failure(options, session.link, "no controller answers at %1", "%1没有控制器应答");
     case config::Write_Result::Type_Mismatch:
         Err() << "kpl: " << config::Type_Mismatch_Text(options.Language) << " (the file is for the "
-              << Model_Name(values->auto_start) << " model)" << Qt::endl;
+              << config::Model_Short_Name(values->auto_start) << " model)" << Qt::endl;
         return Exit_Model_Mismatch;
     case config::Write_Result::Reference_Read_Failed:
         return Link_Failure(options, session.link, "no valid configuration block from the controller at %1",
@@ -232,7 +230,7 @@ int Run_Command(const Options& options, const QStringList& args)
     poll.Tick();
     if (!confirmed)
         return Fail(QStringLiteral("%1 was not confirmed by the controller at %2").arg(QLatin1String(command->name), Where(options)));
-    Err() << "kpl: " << command->name << " sent to the " << Model_Name(auto_start) << " module at " << Where(options)
+    Err() << "kpl: " << command->name << " sent to the " << config::Model_Short_Name(auto_start) << " module at " << Where(options)
           << Qt::endl;
     return Exit_Ok;
 }

@@ -125,8 +125,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
         if (poll.Busy()) return;
         poll.Tick();
         last_polled = !poll.State().link_lost;
-        if (o->count && ++ticks >= o->count) QCoreApplication::exit(status);
-        else if (!o->count) ++ticks;
+        if (++ticks == o->count) QCoreApplication::exit(status);
     };
     QObject::connect(&pace, &QTimer::timeout, tick);
     On_Interrupt(qApp, [] { QCoreApplication::exit(Exit_Ok); });

@@ -1,5 +1,6 @@
 #include "monitor/Live_Report.h"
 
+#include "config/Module_Info.h"
 #include "i18n/Chinese_Captions.h"
 #include "i18n/Language.h"
 
@@ -69,19 +70,6 @@ QString Run_Time_Text(const QString& text, std::optional<double>& minutes)
     return QStringLiteral("%1:%2").arg(hours).arg(parts[1]);
 }
 
-}  // namespace
-
-// The module's clock labels: "HH:MM:SS" and "YY:MM:DD" -> "20YY-MM-DD HH:MM:SS".
-QString Controller_Clock_Text(const Live_State& state)
-{
-    const QStringList date = state.readings.value(QStringLiteral("Label17")).split(QLatin1Char(':'));
-    const QString time = state.readings.value(QStringLiteral("Label16"));
-    if (date.size() != 3) return time;
-    return QStringLiteral("20%1-%2-%3 %4").arg(date[0], date[1], date[2], time);
-}
-
-namespace {
-
 QString Caption(const QString& control, bool chinese)
 {
     return chinese ? i18n::Chinese_Caption(control) : i18n::English_Caption(control);
@@ -150,6 +138,15 @@ void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
 }
 
 }  // namespace
+
+// The module's clock labels: "HH:MM:SS" and "YY:MM:DD" -> "20YY-MM-DD HH:MM:SS".
+QString Controller_Clock_Text(const Live_State& state)
+{
+    const QStringList date = state.readings.value(QStringLiteral("Label17")).split(QLatin1Char(':'));
+    const QString time = state.readings.value(QStringLiteral("Label16"));
+    if (date.size() != 3) return time;
+    return QStringLiteral("20%1-%2-%3 %4").arg(date[0], date[1], date[2], time);
+}
 
 Live_Report Describe_Live_State(const Live_State& state, const QString& Language)
 {
@@ -252,7 +249,7 @@ QJsonObject Json_Object(const Live_State& state, const Live_Report& report, cons
     return QJsonObject{
         {"time", Timestamp(time)},
         {"link", state.link_lost ? "lost" : "ok"},
-        {"model", state.auto_start ? "ASM" : "AMF"},
+        {"model", config::Model_Short_Name(state.auto_start)},
         {"version", state.version},
         {"normal", report.normal},
         {"readings", readings},

@@ -284,7 +284,7 @@ void FrmMain::Apply_ModuleType()
         const QSignalBlocker block(option);
         option->setChecked(true);
     }
-    edit_config_->Label55_0->setText(auto_start ? QStringLiteral("ASM") : QStringLiteral("AMF"));
+    edit_config_->Label55_0->setText(config::Model_Short_Name(auto_start));
     config_manager_->Module_Label->setText(option->text());
     // The live view: the auto-start model has no mains, so the mains elements are hidden.
     if (auto_start) {
