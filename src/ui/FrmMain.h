@@ -39,7 +39,7 @@ struct Main_Window_Services {
     // Asks for a new password twice; empty when the user cancelled. Tests replace it.
     std::function<std::optional<QString>(QWidget* parent)> ask_new_password;
     int reply_window_ms = comlink::Link::Default_Reply_Window_Ms;
-    QString trace_file;  // --trace: every request and reply is appended to it
+    QString trace_file = {};  // --trace: every request and reply is appended to it
 };
 
 class FrmMain : public QWidget {
