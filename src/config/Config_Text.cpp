@@ -28,6 +28,44 @@ QString Caption_Control(const QString& control)
     return {};
 }
 
+// The editor page of a control: the tab of the outer strip and, where it has one, of the inner strip.
+struct Page_Place {
+    int outer;
+    const char* inner_strip;  // null: the outer tab has no inner strip
+    int inner;
+};
+
+constexpr int Analogue_Tab = 0;
+const Page_Place Module_Place{0, nullptr, 0}, Misc_Place{1, nullptr, 0}, Analogue_Place{2, "SSTab3", Analogue_Tab},
+    Digital_Place{2, "SSTab3", 1}, Outputs_Place{2, "SSTab3", 2};
+
+Page_Place Place_Of_Control(const QString& control)
+{
+    if (const editor::Bar_Rule* bar_rule = editor::Bar_Rule_Of(control)) {
+        switch (bar_rule->page) {
+        case editor::Editor_Page::Threshold_1: return {4, "SSTab4", 0};
+        case editor::Editor_Page::Threshold_2: return {4, "SSTab4", 1};
+        case editor::Editor_Page::Start_Timers: return {3, "SSTab6", 0};
+        case editor::Editor_Page::Load_Timers: return {3, "SSTab6", 1};
+        case editor::Editor_Page::Digital_Inputs: return Digital_Place;
+        case editor::Editor_Page::Misc: return Misc_Place;
+        }
+    }
+    if (control.startsWith(QLatin1String("Soft_Addr_HScroll")) || control == QLatin1String("Module_Option"))
+        return Module_Place;
+    if (control.startsWith(QLatin1String("Edit_DIn_Combo"))) return Digital_Place;
+    if (control.startsWith(QLatin1String("Edit_Out_Combo"))) return Outputs_Place;
+    if (control.startsWith(QLatin1String("Edit_")) && control.endsWith(QLatin1String("In_Combo"))) return Analogue_Place;
+    return Misc_Place;
+}
+
+QString Page_Text(const Page_Place& place, const QString& Language)
+{
+    const QString outer = i18n::Tab_Caption(QStringLiteral("SSTab2"), place.outer, Language);
+    if (!place.inner_strip) return outer;
+    return outer + QStringLiteral(" › ") + i18n::Tab_Caption(QLatin1String(place.inner_strip), place.inner, Language);
+}
+
 QString Label_Of(const Word_Layout& row, const QString& Language)
 {
     if (!i18n::Is_Chinese(Language)) return row.meaning;
@@ -35,7 +73,7 @@ QString Label_Of(const Word_Layout& row, const QString& Language)
         return i18n::Chinese_Caption(QStringLiteral("Frame2(16)")) + QString::number(row.word - Word::Digital_Input_Function_1 + 1);
     if (row.control.startsWith(QLatin1String("Edit_Out_Combo")))
         return i18n::Chinese_Caption(QStringLiteral("Frame2(18)")) + QString::number(row.word - Word::Relay_Output_Function_1 + 1);
-    const QString zh = i18n::Chinese_Caption(Caption_Control(row.control));
+    const QString zh = i18n::Chinese_Caption(Caption_Control(row.control)).trimmed();  // captions carry padding
     return zh.isEmpty() ? row.meaning : zh;
 }
 
@@ -79,6 +117,7 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString&
         f.word = row.word;
         f.raw = image.Word(row.word);
         f.label = Label_Of(row, Language);
+        f.page = Page_Text(Place_Of_Control(row.control), Language);
         const bool in_range = row.kind == Word_Kind::Module_Type || (f.raw >= row.min && f.raw <= row.max) ||
                               (row.kind == Word_Kind::Bit_Mask && f.raw == 0);
         f.out_of_range = !in_range;
@@ -108,9 +147,11 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString&
         static const i18n::Bilingual signal_suffix{" curve signal", " 曲线信号"};
         static const i18n::Bilingual reading_suffix{" curve reading", " 曲线读数"};
         Field_Text signal;
+        signal.page = Page_Text(Analogue_Place, Language);
         signal.label = name + signal_suffix.Pick(Language);
         signal.text = QStringList(curve.SignalPoints.begin(), curve.SignalPoints.end()).join(' ');
-        Field_Text reading;
+        signal.curve = input;
+        Field_Text reading = signal;
         reading.label = name + reading_suffix.Pick(Language);
         reading.text = QStringList(curve.ReadingPoints.begin(), curve.ReadingPoints.end()).join(' ');
         fields.push_back(signal);
@@ -120,6 +161,40 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString&
 }
 
 QString Word_Label(int word, const QString& Language) { return Label_Of(Layout_Of(word), Language); }
+
+QStringList Editor_Pages(const QString& Language)
+{
+    QStringList pages;
+    for (const Page_Place& place : {Module_Place, Misc_Place, Analogue_Place, Digital_Place, Outputs_Place,
+                                    Page_Place{3, "SSTab6", 0}, Page_Place{3, "SSTab6", 1}, Page_Place{4, "SSTab4", 0},
+                                    Page_Place{4, "SSTab4", 1}})
+        pages << Page_Text(place, Language);
+    return pages;
+}
+
+std::vector<Field_Difference> Compare_Configs(const ConfigImage& left, const ConfigImage& right, const QString& Language)
+{
+    const std::vector<Field_Text> left_fields = Describe_Config(left, Language);
+    const std::vector<Field_Text> right_fields = Describe_Config(right, Language);
+    // Words are on both sides; a curve line only where its sender is in use, so lines pair by label.
+    const auto same_field = [](const Field_Text& a, const Field_Text& b) {
+        return a.word >= 0 ? a.word == b.word : a.label == b.label;
+    };
+    const auto find = [&](const std::vector<Field_Text>& fields, const Field_Text& key) -> const Field_Text* {
+        for (const Field_Text& f : fields)
+            if (same_field(f, key)) return &f;
+        return nullptr;
+    };
+    std::vector<Field_Difference> differences;
+    const auto add = [&](const Field_Text& key, const Field_Text* l, const Field_Text* r) {
+        if (l && r && l->raw == r->raw && l->text == r->text) return;
+        differences.push_back({key.page, key.label, l ? l->text : QString(), r ? r->text : QString(), key.word, key.curve});
+    };
+    for (const Field_Text& l : left_fields) add(l, &l, find(right_fields, l));
+    for (const Field_Text& r : right_fields)
+        if (r.word < 0 && !find(left_fields, r)) add(r, nullptr, &r);
+    return differences;
+}
 
 QString Curve_Name(curves::Curve_Input input, const QString& Language)
 {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // A configuration as the editor shows it: every field with its editor label and its value text.
@@ -12,9 +13,11 @@ namespace config {
 struct Field_Text {
     int word = -1;        // -1 for a curve line
     int raw = 0;
+    QString page;         // the editor page that shows it: "Timers › Start Timers"
     QString label;
     QString text;
     bool out_of_range = false;
+    std::optional<curves::Curve_Input> curve;  // the sender of a curve line
 };
 
 // The editor's label of a word in the chosen language.
@@ -23,5 +26,21 @@ QString Word_Label(int word, const QString& Language);
 QString Curve_Name(curves::Curve_Input input, const QString& Language);
 
 std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString& Language);
+
+// The editor pages in the order of its tabs, each as "Page › Inner page" where it has inner tabs.
+QStringList Editor_Pages(const QString& Language);
+
+// One field that two configurations hold differently, with both values as the editor shows them.
+struct Field_Difference {
+    QString page;
+    QString label;
+    QString left, right;  // "" on the side where a curve line is not in use
+    int word = -1;        // -1 for a curve line
+    std::optional<curves::Curve_Input> curve;
+};
+
+// Every field whose value differs, in the editor's order (words, then the curves in use).
+std::vector<Field_Difference> Compare_Configs(const ConfigImage& left, const ConfigImage& right,
+                                              const QString& Language);
 
 }  // namespace config

@@ -1,4 +1,5 @@
 #include "i18n/Chinese_Captions.h"
+#include "i18n/Language.h"
 
 namespace i18n {
 
@@ -225,6 +226,14 @@ QString English_Caption(const QString& control, int tab)
 }  // namespace i18n
 
 namespace i18n {
+QString Tab_Caption(const QString& strip, int tab, const QString& Language)
+{
+    for (const Caption_Row& row : Rows)
+        if (row.tab == tab && row.kind == Caption_Kind::Tab && strip == QLatin1String(row.control))
+            return QString::fromUtf8(Is_Chinese(Language) ? row.zh : row.en).simplified();
+    return {};
+}
+
 QString Chinese_Caption(const QString& control)
 {
     for (const Caption_Row& row : Main_Window_Captions())

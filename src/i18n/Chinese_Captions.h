@@ -21,6 +21,9 @@ std::span<const Caption_Row> Main_Window_Captions();
 // The English caption a control of the main window is created with; empty when it has none here.
 QString English_Caption(const QString& control, int tab = -1);
 
+// A tab's caption in the chosen language, without the padding blanks the tab strip shows.
+QString Tab_Caption(const QString& strip, int tab, const QString& Language);
+
 }  // namespace i18n
 
 namespace i18n {

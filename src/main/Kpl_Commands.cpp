@@ -126,16 +126,6 @@ int Run_Sim(const Options&, const QStringList& args)
     return QCoreApplication::exec() == 0 ? Exit_Ok : Exit_Failure;
 }
 
-// Reads a configuration file; the empty result has said why on standard error.
-std::optional<config::ConfigImage> Read_Config_File(const QString& path, const QString& Language)
-{
-    const config::Loaded_File loaded = config::Read_Config_File(path, Language);
-    if (loaded.unreadable) Fail(loaded.error);
-    else if (loaded.bad_signature) Fail(QStringLiteral("%1 is not a configuration file (no KPL300 signature)").arg(path));
-    else if (!loaded.image) Fail(QStringLiteral("%1: %2").arg(path, loaded.error));
-    return loaded.image;
-}
-
 int Save_Values(const config::Editor_Values& values, const QString& path, const QString& Language)
 {
     QString error;
@@ -286,6 +276,10 @@ const std::vector<Command>& Commands()
         {S("set-address"), S("set-address N"), S("give the module a new address [technician]"), Run_Set_Address},
         {S("show-config"), S("show-config FILE.Kpl [--json]"), S("every field of a file as the editor shows it"),
          Run_Show_Config},
+        {S("diff"), S("diff A B [--json]"),
+         S("list every field that differs between two configurations, each a FILE.Kpl or \"controller\"; exit "
+           "status 0 the same, 1 different, 2 trouble"),
+         Run_Diff},
         {S("factory-config"), S("factory-config FILE.Kpl [--model asm|amf]"), S("save the factory configuration"),
          Run_Factory_Config},
         {S("set-builtin-password"), S("set-builtin-password superuser|special"),

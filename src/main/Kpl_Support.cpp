@@ -2,6 +2,7 @@
 
 #include "access/Builtin_Passwords.h"
 #include "access/Login.h"
+#include "config/Config_File.h"
 #include "access/Password_Store.h"
 #include "files/Safe_File.h"
 #include "i18n/Language.h"
@@ -208,5 +209,15 @@ void On_Interrupt(QObject* context, std::function<void()> on_interrupt)
     std::signal(SIGTERM, On_Signal);
 }
 #endif
+
+// Reads a configuration file; the empty result has said why on standard error.
+std::optional<config::ConfigImage> Read_Config_File(const QString& path, const QString& Language)
+{
+    const config::Loaded_File loaded = config::Read_Config_File(path, Language);
+    if (loaded.unreadable) Fail(loaded.error);
+    else if (loaded.bad_signature) Fail(QStringLiteral("%1 is not a configuration file (no KPL300 signature)").arg(path));
+    else if (!loaded.image) Fail(QStringLiteral("%1: %2").arg(path, loaded.error));
+    return loaded.image;
+}
 
 }  // namespace kpl

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/App_State.h"
+#include "config/ConfigImage.h"
 #include "link/Link.h"
 #include "link/Tcp_Port.h"
 #include "main/Kpl_Commands.h"
@@ -67,6 +68,9 @@ bool Stderr_Is_Terminal();
 // A transaction failed: one line naming what was not had (its English and Chinese forms, %1 the
 // place), where, and how the link failed (no reply, bad checksum, wrong length).
 int Link_Failure(const Options& options, const comlink::Link& link, const char* english, const char* chinese);
+
+// Reads a configuration file; the empty result has said why on standard error.
+std::optional<config::ConfigImage> Read_Config_File(const QString& path, const QString& Language);
 
 // "address N on PORT", for messages.
 QString Where(const Options& options);
