@@ -138,4 +138,15 @@ std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* e
     return image;
 }
 
+void Take_Field(Editor_Values& into, const Editor_Values& from, int word, std::optional<curves::Curve_Input> curve)
+{
+    if (curve) {
+        const int entry = from.word[Sender_Word_Of(*curve)] - 1;
+        if (entry >= 0 && entry < curves::Entry_Count(*curve)) into.curves.Curve(*curve, entry) = from.curves.Curve(*curve, entry);
+        return;
+    }
+    if (word == Word::Module_Type) into.auto_start = from.auto_start;
+    else into.word.at(word) = from.word.at(word);
+}
+
 }  // namespace config

@@ -32,6 +32,10 @@ QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image, co
 // senders. Empty, with `error` naming the point, when a curve point does not fit a word.
 std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* error, const QString& Language = {});
 
+// Takes one field of `from` into `into`, as the compare window's "take" does: the control value of a
+// word (the model for the module type), or for a curve line the whole curve `from` has in use.
+void Take_Field(Editor_Values& into, const Editor_Values& from, int word, std::optional<curves::Curve_Input> curve);
+
 // A curve as the words of an image carry it, back into texts (entry 0 reads as all "0").
 curves::SenderCurve Decode_Curve(curves::Curve_Input input, int entry, const std::array<uint16_t, 16>& words);
 

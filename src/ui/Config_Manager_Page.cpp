@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -15,6 +16,10 @@ const i18n::Bilingual Hints[] = {
     {"Writes every setting that differs from the module, one register at a time.", "把与模块不同的设置逐项写入模块。"},
     {"Saves the editor's configuration as a .Kpl file.", "把编辑器中的配置保存为 .Kpl 文件。"},
     {"Loads a .Kpl file into the editor; the module is not changed.", "把 .Kpl 文件载入编辑器；模块不变。"},
+    {"Lists what differs between the editor and a file or the module, and takes values over.",
+     "列出编辑器与文件或模块的不同之处，并可采用其值。"},
+    {"A commissioning report of the configuration, its curves and the live readings, printed or as PDF.",
+     "调试报告：配置、曲线和实时数据，可打印或导出为 PDF。"},
     {"Ends the program.", "退出程序。"},
 };
 const i18n::Bilingual Fast_Tip{"Each register counts as written as soon as its echo is back and correct, instead of after "
@@ -49,8 +54,19 @@ Config_Manager_Page::Config_Manager_Page(const QString& Language, QWidget* paren
     Save_Command = Button(this, QStringLiteral("Save_Command"));
     Load_Command = Button(this, QStringLiteral("Load_Command"));
     Exit_Command = Button(this, QStringLiteral("Exit_Command"));
+    static const i18n::Bilingual compare_text{"Compare...", "比较..."}, with_file{"With a file...", "与文件..."},
+        with_module{"With the controller", "与控制器"}, report_text{"Print / Export PDF...", "打印 / 导出 PDF..."};
+    Compare_Command = Button(this, QStringLiteral("Compare_Command"), compare_text.Pick(Language));
+    auto* compare_menu = new QMenu(Compare_Command);
+    Compare_File_Action = compare_menu->addAction(with_file.Pick(Language));
+    Compare_File_Action->setObjectName(QStringLiteral("Compare_File_Action"));
+    Compare_Controller_Action = compare_menu->addAction(with_module.Pick(Language));
+    Compare_Controller_Action->setObjectName(QStringLiteral("Compare_Controller_Action"));
+    Compare_Command->setMenu(compare_menu);
+    Report_Command = Button(this, QStringLiteral("Report_Command"), report_text.Pick(Language));
     int row = 0;
-    for (QPushButton* b : {Read_Command, Write_Command, Save_Command, Load_Command, Exit_Command}) {
+    for (QPushButton* b :
+         {Read_Command, Write_Command, Save_Command, Load_Command, Compare_Command, Report_Command, Exit_Command}) {
         b->setMinimumSize(200, 36);
         buttons->addWidget(b, row, 0);
         QLabel* hint = new QLabel(Hints[row].Pick(Language), this);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -20,6 +21,10 @@ public:
     QCheckBox* Fast_Write_Check;  // off: the documented write, a full reply window per register
     QPushButton* Save_Command;
     QPushButton* Load_Command;
+    QPushButton* Compare_Command;  // a menu: with a file, with the controller
+    QAction* Compare_File_Action;
+    QAction* Compare_Controller_Action;
+    QPushButton* Report_Command;   // "Print / Export PDF..."
     QPushButton* Exit_Command;
 };
 

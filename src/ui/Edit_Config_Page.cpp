@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -104,6 +105,45 @@ Edit_Config_Page::Edit_Config_Page(QWidget* parent) : QWidget(parent)
     Build_Engine_Run_Page();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab2);
+}
+
+QList<QWidget*> Edit_Config_Page::Controls_Of(const config::Field_Difference& difference) const
+{
+    if (difference.curve) return {Curve_Buttons.at(static_cast<size_t>(*difference.curve))};
+    const QString control = config::Layout_Of(difference.word).control;
+    if (QLabel* value = Value_Label(control)) return {value};
+    // A row names one control, or a group of them with their index in brackets.
+    QList<QWidget*> controls;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->objectName() == control || w->objectName().startsWith(control + QLatin1Char('('))) controls << w;
+    return controls;
+}
+
+void Edit_Config_Page::Mark_Differences(const std::vector<config::Field_Difference>& differences)
+{
+    static const QString Marked_Style = QStringLiteral("background-color: #ffd966;");
+    for (QWidget* w : marked_)
+        if (w) w->setStyleSheet(w->property("unmarked_style").toString());
+    marked_.clear();
+    QTabWidget* const strips[] = {SSTab2, SSTab3, SSTab4, SSTab6};
+    for (QTabWidget* strip : strips)
+        for (int i = 0; i < strip->count(); ++i) strip->tabBar()->setTabTextColor(i, QColor());
+    for (const config::Field_Difference& difference : differences) {
+        for (QWidget* w : Controls_Of(difference)) {
+            if (!w->property("unmarked_style").isValid()) w->setProperty("unmarked_style", w->styleSheet());
+            // A rule of the control's own class after the style it has (bare declarations made a rule too).
+            const QString own_class = QLatin1String(w->metaObject()->className());
+            const QString unmarked = w->property("unmarked_style").toString();
+            const QString base = unmarked.isEmpty() || unmarked.contains(QLatin1Char('{'))
+                                     ? unmarked
+                                     : QStringLiteral("%1 { %2 }").arg(own_class, unmarked);
+            w->setStyleSheet(base + QStringLiteral("\n%1 { %2 }").arg(own_class, Marked_Style));
+            marked_ << w;
+            for (QTabWidget* strip : strips)
+                for (int i = 0; i < strip->count(); ++i)
+                    if (strip->widget(i)->isAncestorOf(w)) strip->tabBar()->setTabTextColor(i, QColor(0xb3, 0x5c, 0x00));
+        }
+    }
 }
 
 QWidget* Edit_Config_Page::Page(int index) const { return SSTab2->widget(index); }

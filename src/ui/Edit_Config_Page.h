@@ -1,7 +1,11 @@
 #pragma once
+#include "config/Config_Text.h"
+
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -79,6 +83,9 @@ public:
     QPushButton* RunEnergySet_Command;
     std::array<QLabel*, 3> Run_Label{};   // elements 0 and 2
 
+    // Marks the controls that show these fields, and the tabs they are on; clears the marks of before.
+    void Mark_Differences(const std::vector<config::Field_Difference>& differences);
+
     // Every scroll bar with its value label, by the bar's objectName.
     QScrollBar* Bar(const QString& name) const;
     QLabel* Value_Label(const QString& bar) const;
@@ -90,6 +97,8 @@ private:
     void Build_Scroll_Pages();
     void Build_Engine_Run_Page();
     void Add_Scroll_Row(QGridLayout* grid, int row, const editor::Bar_Rule& bar_rule);
+    QList<QWidget*> Controls_Of(const config::Field_Difference& difference) const;
+    QList<QPointer<QWidget>> marked_;
 };
 
 // A tab strip with its documented name and the English captions of its tabs.

@@ -71,6 +71,7 @@ void FrmMain::Build()
             [this] { Change_Password(security::Store_Line::Engineer); });
     Connect_Live_View();
     Connect_Editor();
+    Connect_Compare();
     Connect_Monitor();
     connect(setup_->ModulePassSet_Command, &QPushButton::clicked, setup_->ModulePassSet_Command,
             [button = setup_->ModulePassSet_Command] { button->setEnabled(false); });

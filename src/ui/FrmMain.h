@@ -2,12 +2,14 @@
 #include "access/Password_Store.h"
 #include "app/App_State.h"
 #include "config/ConfigImage.h"
+#include "config/Config_Text.h"
 #include "curves/SenderCurve.h"
 #include "link/Link.h"
 #include "link/Traffic_Log.h"
 #include "link/Port_Catalog.h"
 #include "link/Prompter.h"
 #include "monitor/Poll_Cycle.h"
+#include "ui/Compare_Window.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -76,6 +78,10 @@ public:
     // "Save to disk" and "Load from disk".
     void Save_Config_File();
     void Load_Config_File();
+    // "Compare...": the editor against a file or the module, in a window that can take values over.
+    void Compare_With_File();
+    void Compare_With_Controller();
+    Compare_Window* Comparison() const { return compare_window_; }
     Config_Editor& Editor() { return *editor_; }
     Edit_Config_Page& Edit_Config() { return *edit_config_; }
 
@@ -124,6 +130,12 @@ private:
     void On_Module_Option(bool auto_start);
     void Connect_Editor();
     void Show_Decoded(const config::ConfigImage& image);
+    std::optional<config::ConfigImage> Read_Controller_Config();  // with Retry/Cancel; empty when given up
+    std::optional<config::ConfigImage> Open_Config_File(const QString& title, QString* path);  // said why when empty
+    void Start_Compare(const config::ConfigImage& other, const QString& other_name);
+    void Refresh_Compare();
+    void Take_Differences(const QList<int>& rows);
+    void Connect_Compare();
 
     void Connect_Monitor();
     void Queue_Counter(monitor::Counter counter);
@@ -150,6 +162,9 @@ private:
     QPointer<class DeliverDialog> progress_;   // the write's progress window while it is open
     comlink::Traffic_Log traffic_;
     QPointer<class Communication_Log_Window> log_window_;
+    QPointer<Compare_Window> compare_window_;
+    std::optional<config::ConfigImage> compare_other_;           // what the editor is compared with
+    std::vector<config::Field_Difference> differences_;          // the rows of the compare window
     comlink::Port_Catalog catalog_;
     curves::Curve_Tables curves_;
 

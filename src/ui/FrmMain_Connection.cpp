@@ -347,26 +347,29 @@ void FrmMain::Hold_Commands(bool held)
     setup_->COM_Combo->setEnabled(!held);
 }
 
+std::optional<config::ConfigImage> FrmMain::Read_Controller_Config()
+{
+    const QString& Language = services_.global.Language;
+    std::optional<config::ConfigImage> image;
+    for (;;) {
+        if (catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1))
+            image = config::Read_Config_Block(link_, poll_.Address());
+        services_.port.Clear();
+        if (image || !services_.prompter.Retry_Cancel(Read_Error_Title.Pick(Language), Read_Error_Text.Pick(Language)))
+            break;
+    }
+    if (services_.port.Is_Open()) services_.port.Close();
+    return image;
+}
+
 void FrmMain::Read_Config_From_Controller()
 {
     const QString& Language = services_.global.Language;
-    for (;;) {
-        bool ok = false;
-        if (catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1)) {
-            if (const auto image = config::Read_Config_Block(link_, poll_.Address())) {
-                EditConfig_Value(*image);
-                ok = true;
-            }
-        }
-        services_.port.Clear();
-        if (ok) {
-            services_.prompter.Information(Read_Done_Title.Pick(Language), Read_Done_Text.Pick(Language));
-            config_manager_->FileLoad_Label->setText(Module_Current_Config.Pick(Language));
-            break;
-        }
-        if (!services_.prompter.Retry_Cancel(Read_Error_Title.Pick(Language), Read_Error_Text.Pick(Language))) break;
-    }
-    if (services_.port.Is_Open()) services_.port.Close();
+    const std::optional<config::ConfigImage> image = Read_Controller_Config();
+    if (!image) return;
+    EditConfig_Value(*image);
+    services_.prompter.Information(Read_Done_Title.Pick(Language), Read_Done_Text.Pick(Language));
+    config_manager_->FileLoad_Label->setText(Module_Current_Config.Pick(Language));
 }
 
 }  // namespace ui

@@ -223,26 +223,28 @@ void FrmMain::Save_Config_File()
     config_manager_->FileLoad_Label->setText(QFileInfo(path).fileName());
 }
 
-void FrmMain::Load_Config_File()
+std::optional<config::ConfigImage> FrmMain::Open_Config_File(const QString& title, QString* path)
 {
     const QString& Language = services_.global.Language;
-    const QString path = services_.prompter.Open_File_Name(Load_Title.Pick(Language), File_Filter);
-    if (path.isEmpty()) return;
-    const config::Loaded_File loaded = config::Read_Config_File(path, Language);
-    if (loaded.unreadable) {
+    *path = services_.prompter.Open_File_Name(title, File_Filter);
+    if (path->isEmpty()) return std::nullopt;
+    const config::Loaded_File loaded = config::Read_Config_File(*path, Language);
+    if (loaded.unreadable)
         services_.prompter.Information(Error_Title.Pick(Language), Load_Failed.Pick(Language) + QLatin1Char('\n') + loaded.error);
-        return;
-    }
-    if (loaded.bad_signature) {
+    else if (loaded.bad_signature)
         services_.prompter.Information(QStringLiteral("Error"), Wrong_File.Pick(Language));
-        return;
-    }
-    if (!loaded.image) {
+    else if (!loaded.image)
         services_.prompter.Information(Error_Title.Pick(Language), loaded.error);
-        return;
-    }
+    return loaded.image;
+}
+
+void FrmMain::Load_Config_File()
+{
+    QString path;
+    const std::optional<config::ConfigImage> image = Open_Config_File(Load_Title.Pick(services_.global.Language), &path);
+    if (!image) return;
     config_manager_->FileLoad_Label->setText(QFileInfo(path).fileName());
-    EditConfig_Value(*loaded.image);
+    EditConfig_Value(*image);
 }
 
 }  // namespace ui

@@ -1,0 +1,123 @@
+// "Compare...": the editor against a file and against the simulated module, the marks on the
+// differing controls, and taking the other side's values.
+#include "common/Simulated_Module.h"
+#include "config/Config_File.h"
+#include "config/Factory_Config.h"
+#include "ui/Config_Editor.h"
+#include "ui/Config_Manager_Page.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace ui;
+
+namespace {
+bool Marked(QWidget* w) { return w->styleSheet().contains("#ffd966"); }
+}  // namespace
+
+class Tst_Compare_Window : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Simulated_Window> setup;
+    Main_Window_Fixture* f = nullptr;
+
+    FrmMain& Start()
+    {
+        setup = std::make_unique<Simulated_Window>(sim::Model::Amf);
+        f = &setup->f;
+        return setup->Open(3, "Engliah", 100);
+    }
+    void Trigger(const char* action) { f->Find<QAction>(QLatin1String(action))->trigger(); }
+
+private slots:
+    void cleanup() { setup.reset(); }
+
+    void a_file_differs_in_what_was_changed_and_values_can_be_taken()
+    {
+        FrmMain& w = Start();
+        config::ConfigImage image = *config::Encode_Editor(w.Editor().Values(), nullptr);
+        image.Set_Word(10, 276);                                       // Generator Over Volts
+        image.Set_Word(config::Word::Digital_Input_Function_1 + 1, 1);  // Digital input 2
+        const QString path = setup->module.dir.filePath("site.Kpl");
+        QVERIFY(config::Write_Config_File(path, image, nullptr));
+        f->prompter.file_name = path;
+        Trigger("Compare_File_Action");
+
+        Compare_Window* compare = w.Comparison();
+        QVERIFY(compare && compare->isVisible());
+        QTableWidget* table = compare->Difference_Table;
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Generator Over Volts"));
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("264V"));
+        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("276V"));
+        QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("site.Kpl"));
+        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("Digital input 2"));
+        QVERIFY(Marked(f->Find<QWidget>("Gens_OV_Label")));
+        QVERIFY(Marked(f->Find<QWidget>("Edit_DIn_Combo(1)")));
+        QVERIFY(!Marked(f->Find<QWidget>("Edit_DIn_Combo(0)")));
+        // The tabs that hold a difference say so.
+        QTabWidget* threshold = f->Find<QTabWidget>("SSTab4");
+        QVERIFY(threshold->tabBar()->tabTextColor(0) != threshold->tabBar()->tabTextColor(1));
+
+        table->selectRow(0);
+        compare->Take_Command->click();
+        QCOMPARE(f->Find<QScrollBar>("Gens_OV_HScroll")->value(), 276);
+        QCOMPARE(table->rowCount(), 1);
+        QVERIFY(!Marked(f->Find<QWidget>("Gens_OV_Label")));
+        compare->Take_All_Command->click();
+        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(*config::Encode_Editor(w.Editor().Values(), nullptr), image);
+        QVERIFY(compare->Compare_Summary->text().contains("same configuration"));
+
+        compare->Take_All_Command->click();  // nothing left to take: no harm
+        compare->close();
+        QTRY_VERIFY(!w.Comparison());
+        QVERIFY(f->prompter.asked.size() == 1);  // only the file dialog
+    }
+
+    void the_controller_and_a_curve()
+    {
+        FrmMain& w = Start();
+        Trigger("Compare_Controller_Action");
+        QVERIFY(w.Comparison());
+        QCOMPARE(w.Comparison()->Difference_Table->rowCount(), 0);  // the editor starts at the module's factory values
+
+        config::ConfigImage changed = setup->module.model.Image();
+        changed.Set_Word(config::Word::First_Curve + 9, 150);
+        setup->module.model.Set_Image(changed);
+        Trigger("Compare_Controller_Action");
+        QTableWidget* table = w.Comparison()->Difference_Table;
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Engine temperature curve reading"));
+        QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("the controller"));
+        QVERIFY(Marked(f->Find<QWidget>("TemFuelCurve_Command")));
+        w.Comparison()->Take_All_Command->click();
+        QCOMPARE(table->rowCount(), 0);
+        const config::Editor_Values values = w.Editor().Values();
+        const int entry = values.word[config::Sender_Word_Of(curves::Curve_Input::TemIn)] - 1;
+        QCOMPARE(values.curves.Curve(curves::Curve_Input::TemIn, entry).ReadingPoints[1], QStringLiteral("150"));
+    }
+
+    void a_bad_file_is_said_and_nothing_opens()
+    {
+        FrmMain& w = Start();
+        const QString path = setup->module.dir.filePath("bad.Kpl");
+        QFile bad(path);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a configuration");
+        bad.close();
+        f->prompter.file_name = path;
+        Trigger("Compare_File_Action");
+        QVERIFY(!w.Comparison());
+        QCOMPARE(f->prompter.asked.size(), 2);  // the file dialog, then why
+    }
+};
+
+QTEST_MAIN(Tst_Compare_Window)
+#include "tst_compare_window.moc"
