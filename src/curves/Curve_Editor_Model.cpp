@@ -154,6 +154,18 @@ Curve_Editor_Setup Temperature_Fuel_Setup(int CurveSelect, int p, const QString&
     return s;
 }
 
+Curve_Editor_Setup Setup_Of(Curve_Input input, int entry, const QString& Language)
+{
+    switch (input) {
+    case Curve_Input::OilIn: return Oil_Pressure_Setup(entry, Language);
+    case Curve_Input::TemIn: return Temperature_Fuel_Setup(1, entry, Language);
+    case Curve_Input::BA1In: return Temperature_Fuel_Setup(2, entry, Language);
+    case Curve_Input::BA2In: return Temperature_Fuel_Setup(3, entry, Language);
+    case Curve_Input::BA3In: return Temperature_Fuel_Setup(4, entry, Language);
+    }
+    return {};
+}
+
 Curve_Editor_Model::Curve_Editor_Model(Curve_Editor_Setup setup, const SenderCurve& curve) : setup_(std::move(setup))
 {
     for (int k = 0; k < Curve_Points; ++k) {

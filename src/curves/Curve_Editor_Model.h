@@ -41,6 +41,8 @@ struct Curve_Editor_Setup {
 Curve_Editor_Setup Oil_Pressure_Setup(int entry, const QString& Language);
 // The temperature and fuel editor for CurveSelect 1 to 4 (anything else: no curve) and `entry`.
 Curve_Editor_Setup Temperature_Fuel_Setup(int CurveSelect, int entry, const QString& Language);
+// The editor of an input's curve at list position `entry`: scale, units and title.
+Curve_Editor_Setup Setup_Of(Curve_Input input, int entry, const QString& Language);
 
 class Curve_Editor_Model {
 public:

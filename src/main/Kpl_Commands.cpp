@@ -280,6 +280,10 @@ const std::vector<Command>& Commands()
          S("list every field that differs between two configurations, each a FILE.Kpl or \"controller\"; exit "
            "status 0 the same, 1 different, 2 trouble"),
          Run_Diff},
+        {S("report"), S("report FILE.pdf [--config FILE.Kpl]"),
+         S("write the commissioning report: identity, every configuration page, the sender curves and the live "
+           "readings, from the module or from a file; with --password-file it names the access level"),
+         Run_Report},
         {S("factory-config"), S("factory-config FILE.Kpl [--model asm|amf]"), S("save the factory configuration"),
          Run_Factory_Config},
         {S("set-builtin-password"), S("set-builtin-password superuser|special"),

@@ -5,7 +5,10 @@
 #include "config/Config_Layout.h"
 #include "config/Config_Text.h"
 #include "config/Module_Info.h"
+#include "monitor/Poll_Cycle.h"
+#include "report/Commissioning_Report.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,6 +86,68 @@ int Run_Diff(const Options& options, const QStringList& args)
                   << sides[1].name << Qt::endl;
     }
     return differences.empty() ? Exit_Ok : Exit_Different;
+}
+
+namespace {
+// The configuration, identity and live readings of the controller behind --port.
+int Read_Controller_Report(const Options& options, report::Report_Content& content)
+{
+    Session session;
+    if (const int status = Open_Session(options, session)) return status;
+    monitor::Poll_Cycle poll(session.link);
+    poll.Set_Language(options.Language);
+    poll.Set_Address(options.address);
+    if (!poll.Connect())
+        return Link_Failure(options, session.link, "no controller answers at %1", "%1没有控制器应答");
+    const std::optional<config::ConfigImage> image = config::Read_Config_Block(session.link, options.address);
+    if (!image)
+        return Link_Failure(options, session.link, "no valid configuration block from the controller at %1",
+                            "%1的控制器没有有效的配置块");
+    poll.Tick();
+    const monitor::Live_State& state = poll.State();
+    content.image = *image;
+    content.version = state.version;
+    content.date = state.date;
+    content.address = options.address;
+    content.source = Where(options);
+    if (!state.link_lost) content.live = state;
+    return Exit_Ok;
+}
+}  // namespace
+
+int Run_Report(const Options& options, const QStringList& args)
+{
+    QString pdf_path, config_path;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--config") && i + 1 < args.size()) config_path = args[++i];
+        else if (pdf_path.isEmpty() && !args[i].startsWith(QLatin1String("--"))) pdf_path = args[i];
+        else return Usage_Error(QStringLiteral("report: unexpected %1 (report FILE.pdf [--config FILE.Kpl])").arg(args[i]));
+    }
+    if (pdf_path.isEmpty()) return Usage_Error(QStringLiteral("report takes the name of the PDF to write"));
+    report::Report_Content content;
+    content.Language = options.Language;
+    content.tool = QStringLiteral("kpl ") + QCoreApplication::applicationVersion();
+    content.made = QDateTime::currentDateTime();
+    // A password is asked only when one is offered: the report then names the level it reached.
+    if (!options.password_file.isEmpty()) {
+        app::Access_Level level = app::Access_Level::None;
+        if (const int status = Require_Access(options, app::Access_Level::Operator, QStringLiteral("a signed report"), &level))
+            return status;
+        content.access_level = app::Access_Level_Caption(level, options.Language);
+    }
+    if (!config_path.isEmpty()) {
+        const std::optional<config::ConfigImage> image = Read_Config_File(config_path, options.Language);
+        if (!image) return Exit_Failure;
+        content.image = *image;
+        content.source = config_path;
+    } else if (const int status = Read_Controller_Report(options, content)) {
+        return status;
+    }
+    content.model = config::Module_Type_Text(content.image.Is_Auto_Start(), options.Language);
+    QString error;
+    if (!report::Save_Report_Pdf(content, pdf_path, &error)) return Fail(error);
+    Err() << "kpl: report written to " << pdf_path << Qt::endl;
+    return Exit_Ok;
 }
 
 }  // namespace kpl

@@ -5,7 +5,11 @@
 #include "config/Config_Layout.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -44,11 +48,22 @@ void Print_Usage(QTextStream& out)
     out.flush();
 }
 
+// The report paints its pages and curves, which needs the GUI side of Qt (fonts, images) but no
+// display: it gets the off-screen platform unless one was chosen.
+std::unique_ptr<QCoreApplication> Make_Application(int& argc, char** argv)
+{
+    const bool paints = std::any_of(argv + 1, argv + argc, [](const char* a) { return qstrcmp(a, "report") == 0; });
+    if (!paints) return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = Make_Application(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("kpl"));
     QCoreApplication::setApplicationVersion(app::Version_Text());
     QStringList args = app::Split_Option_Values(app.arguments().mid(1));

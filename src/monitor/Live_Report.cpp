@@ -213,7 +213,8 @@ QString State_Word(const Reported_Indicator& i, bool chinese)
 }
 }  // namespace
 
-QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, const QString& Language)
+std::vector<std::pair<QString, QString>> Live_Rows(const Live_Report& report, const State_Lists& lists,
+                                                  const QString& Language)
 {
     const bool chinese = i18n::Is_Chinese(Language);
     static const i18n::Bilingual list_names[] = {
@@ -225,6 +226,12 @@ QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, con
         rows.emplace_back(r.name, r.unit.isEmpty() ? r.text : r.text + QLatin1Char(' ') + r.unit);
     for (const Reported_Indicator& i : report.indicators) rows.emplace_back(i.name, State_Word(i, chinese));
     for (int k = 0; k < 4; ++k) rows.emplace_back(list_names[k].Pick(chinese), list_entries[k]->join(QStringLiteral("; ")));
+    return rows;
+}
+
+QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, const QString& Language)
+{
+    const std::vector<std::pair<QString, QString>> rows = Live_Rows(report, lists, Language);
     qsizetype width = 0;
     for (const auto& row : rows) width = std::max(width, row.first.size());
     QStringList lines;

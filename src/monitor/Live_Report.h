@@ -46,6 +46,10 @@ QString Controller_Clock_Text(const Live_State& state);
 // Every reading key of a model, in report order: the columns of a CSV log.
 QStringList Reading_Keys(bool auto_start);
 
+// Every reading, lamp, contact and LED as (name, "value unit"), then the four state lists.
+std::vector<std::pair<QString, QString>> Live_Rows(const Live_Report& report, const State_Lists& lists,
+                                                  const QString& Language);
+
 // The report for people: one "name  value unit" line each, names padded to one column, then the
 // four state lists.
 QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, const QString& Language);

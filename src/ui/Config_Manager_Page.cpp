@@ -64,6 +64,13 @@ Config_Manager_Page::Config_Manager_Page(const QString& Language, QWidget* paren
     Compare_Controller_Action->setObjectName(QStringLiteral("Compare_Controller_Action"));
     Compare_Command->setMenu(compare_menu);
     Report_Command = Button(this, QStringLiteral("Report_Command"), report_text.Pick(Language));
+    static const i18n::Bilingual export_text{"Export PDF...", "导出 PDF..."}, print_text{"Print...", "打印..."};
+    auto* report_menu = new QMenu(Report_Command);
+    Report_Pdf_Action = report_menu->addAction(export_text.Pick(Language));
+    Report_Pdf_Action->setObjectName(QStringLiteral("Report_Pdf_Action"));
+    Report_Print_Action = report_menu->addAction(print_text.Pick(Language));
+    Report_Print_Action->setObjectName(QStringLiteral("Report_Print_Action"));
+    Report_Command->setMenu(report_menu);
     int row = 0;
     for (QPushButton* b :
          {Read_Command, Write_Command, Save_Command, Load_Command, Compare_Command, Report_Command, Exit_Command}) {

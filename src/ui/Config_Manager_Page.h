@@ -24,7 +24,9 @@ public:
     QPushButton* Compare_Command;  // a menu: with a file, with the controller
     QAction* Compare_File_Action;
     QAction* Compare_Controller_Action;
-    QPushButton* Report_Command;   // "Print / Export PDF..."
+    QPushButton* Report_Command;   // "Print / Export PDF...": a menu of the two
+    QAction* Report_Pdf_Action;
+    QAction* Report_Print_Action;
     QPushButton* Exit_Command;
 };
 

@@ -72,6 +72,7 @@ void FrmMain::Build()
     Connect_Live_View();
     Connect_Editor();
     Connect_Compare();
+    Connect_Report();
     Connect_Monitor();
     connect(setup_->ModulePassSet_Command, &QPushButton::clicked, setup_->ModulePassSet_Command,
             [button = setup_->ModulePassSet_Command] { button->setEnabled(false); });

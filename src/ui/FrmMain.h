@@ -9,6 +9,7 @@
 #include "link/Port_Catalog.h"
 #include "link/Prompter.h"
 #include "monitor/Poll_Cycle.h"
+#include "report/Commissioning_Report.h"
 #include "ui/Compare_Window.h"
 
 #include <QDateTime>
@@ -82,6 +83,10 @@ public:
     void Compare_With_File();
     void Compare_With_Controller();
     Compare_Window* Comparison() const { return compare_window_; }
+    // "Print / Export PDF...": the commissioning report of the editor's configuration and, when
+    // connected, the module's identity and live readings.
+    void Export_Report_Pdf();
+    void Print_Report();
     Config_Editor& Editor() { return *editor_; }
     Edit_Config_Page& Edit_Config() { return *edit_config_; }
 
@@ -136,6 +141,8 @@ private:
     void Refresh_Compare();
     void Take_Differences(const QList<int>& rows);
     void Connect_Compare();
+    void Connect_Report();
+    std::optional<report::Report_Content> Report_Of_Editor();  // said why when empty
 
     void Connect_Monitor();
     void Queue_Counter(monitor::Counter counter);

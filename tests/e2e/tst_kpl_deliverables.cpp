@@ -1,15 +1,19 @@
 // What kpl hands over after a visit: the differences between two configurations (files or the
 // controller) and the commissioning report.
 #include "common/Kpl_Process.h"
+#include "common/Pdf_Text.h"
 #include "config/Config_File.h"
 #include "config/Config_Layout.h"
+#include "config/Config_Text.h"
 #include "config/Factory_Config.h"
+#include "access/Password_Store.h"
 #include "sim/Controller_Model.h"
 #include "sim/Pty_Transport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,6 +111,87 @@ private slots:
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY(!r.err.isEmpty() && !r.err.contains("differ"));
+    }
+
+    void report_of_a_file_in_both_languages_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("Language");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("English") << "en" << "Engliah" << "DejaVuSans"
+                                 << QStringList{"Commissioning report", "AMF Module", "site.Kpl", "not logged in",
+                                                "Generator Over Volts", "276V", "Digital input 3", "Sender curves",
+                                                "Not connected"};
+        QTest::newRow("Chinese") << "zh" << "Chinese" << "WenQuanYiMicroHei"
+                                 << QStringList{"调试报告", "带检测市电模块", "site.Kpl", "未登录", "发电过压阈值", "276V",
+                                                "传感器曲线", "未连接"};
+    }
+    void report_of_a_file_in_both_languages()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, Language);
+        QFETCH(QString, font);
+        QFETCH(QStringList, texts);
+        Site site;
+        const QString file = site.File("site.Kpl", {{10, 276}}, config::Factory_Image(false));
+        const QString pdf = site.dir.filePath("report.pdf");
+        const Kpl_Result r = Run_Kpl({"--lang", lang, "report", pdf, "--config", file});
+        QCOMPARE(r.status, 0);
+        const QString text = Pdf_Text(pdf);
+        for (const QString& t : texts) QVERIFY2(text.contains(t), qPrintable(t));
+        // Every page of the editor, and the five curves with their scales.
+        for (const QString& page : config::Editor_Pages(Language)) QVERIFY2(text.contains(page), qPrintable(page));
+        for (curves::Curve_Input input : curves::All_Curve_Inputs)
+            QVERIFY2(text.contains(config::Curve_Name(input, Language)), qPrintable(config::Curve_Name(input, Language)));
+        QVERIFY(text.contains("180 130 110 100 80 60 40 20"));
+        // Every font is embedded, the language's own among them: no glyph is left to the reader's machine.
+        const QStringList fonts = Poppler("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!fonts.isEmpty());
+        QVERIFY2(std::any_of(fonts.begin(), fonts.end(), [&](const QString& f) { return f.startsWith(font); }),
+                 qPrintable(fonts.join('\n')));
+        for (const QString& f : fonts) QVERIFY2(f.contains(" yes "), qPrintable(f));
+        // The pages render.
+        QVERIFY(Poppler("pdftoppm", {"-r", "30", "-png", pdf, site.dir.filePath("page")}).isEmpty());
+        QVERIFY(QDir(site.dir.path()).entryList({"page-*.png"}).size() >= 3);
+    }
+
+    void report_from_the_controller_has_its_identity_and_live_readings()
+    {
+        Site site;
+        security::Password_Store store(site.dir.path(), security::Hash_Cost::Minimal);
+        store.Change_Password(security::Store_Line::Technician, "tech", nullptr);
+        QFile password(site.dir.filePath("password"));
+        QVERIFY(password.open(QIODevice::WriteOnly));
+        password.write("tech\n");
+        password.close();
+        const QString pdf = site.dir.filePath("controller.pdf");
+        const Kpl_Result r = site.Kpl({"report", pdf},
+                                      {"--data-dir", site.dir.path(), "--password-file", password.fileName()});
+        QCOMPARE(r.status, 0);
+        const QString text = Pdf_Text(pdf);
+        for (const char* t : {"Technician", "Live readings", "Generator frequency", "Mains state", "Controller clock",
+                              "Module address 1", "Digital input 1"})
+            QVERIFY2(text.contains(QLatin1String(t)), t);
+        QVERIFY2(!text.contains("not read"), qPrintable(text.left(600)));
+
+        // A wrong password makes no report.
+        QVERIFY(password.open(QIODevice::WriteOnly));
+        password.write("wrong\n");
+        password.close();
+        const QString refused = site.dir.filePath("refused.pdf");
+        QCOMPARE(site.Kpl({"report", refused}, {"--data-dir", site.dir.path(), "--password-file", password.fileName()}).status, 3);
+        QVERIFY(!QFile::exists(refused));
+    }
+
+    void report_without_a_controller_fails_and_writes_nothing()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("none.pdf");
+        const Kpl_Result r = Run_Kpl({"--port", dir.filePath("absent"), "report", pdf});
+        QCOMPARE(r.status, 1);
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(r.err.contains("absent"));
     }
 };
 

@@ -1,5 +1,8 @@
-// "Compare...": the editor against a file and against the simulated module, the marks on the
-// differing controls, and taking the other side's values.
+// What the window hands over after a visit. "Compare...": the editor against a file and against the
+// simulated module, the marks on the differing controls, and taking the other side's values.
+// "Print / Export PDF...": the report of the editor's configuration, with the live readings when
+// connected.
+#include "common/Pdf_Text.h"
 #include "common/Simulated_Module.h"
 #include "config/Config_File.h"
 #include "config/Factory_Config.h"
@@ -14,6 +17,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace ui;
@@ -22,7 +28,7 @@ namespace {
 bool Marked(QWidget* w) { return w->styleSheet().contains("#ffd966"); }
 }  // namespace
 
-class Tst_Compare_Window : public QObject {
+class Tst_Deliverables_Window : public QObject {
     Q_OBJECT
     std::unique_ptr<Simulated_Window> setup;
     Main_Window_Fixture* f = nullptr;
@@ -117,7 +123,47 @@ private slots:
         QVERIFY(!w.Comparison());
         QCOMPARE(f->prompter.asked.size(), 2);  // the file dialog, then why
     }
+
+    void the_report_as_pdf_and_printed()
+    {
+        FrmMain& w = Start();
+        w.Sample_Timer.setInterval(100);
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        QTRY_VERIFY_WITH_TIMEOUT(w.Live().identified && w.Live().readings.contains("MAINS_Freq_Label"), 5000);
+        f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
+        const QString pdf = setup->module.dir.filePath("visit");
+        f->prompter.file_name = pdf;
+        Trigger("Report_Pdf_Action");
+        QCOMPARE(f->prompter.asked.last(), QStringLiteral("Complete|The report was saved as visit.pdf."));
+        const QString text = Pdf_Text(pdf + ".pdf");
+        // The editor's values (not the module's), the module's identity, the level, the live readings.
+        for (const char* t : {"Generator Over Volts 250V", "Engineer", "Module address 1", "Module version", "Sender curves", "Configurable sensor 3"})
+            QVERIFY2(text.contains(QLatin1String(t)), t);
+        QVERIFY(!text.contains("not read"));
+        QVERIFY2(text.contains(QRegularExpression("Mains frequency (49|50)\\.\\d Hz")), qPrintable(text));
+
+        // Print: the dialog is answered by the test, which sends the pages to a file.
+        const QString printed = setup->module.dir.filePath("printed.pdf");
+        w.Run_Dialog = [&](QDialog& dialog) {
+            auto& print = dynamic_cast<QPrintDialog&>(dialog);
+            print.printer()->setOutputFormat(QPrinter::PdfFormat);
+            print.printer()->setOutputFileName(printed);
+            return int(QDialog::Accepted);
+        };
+        Trigger("Report_Print_Action");
+        QVERIFY(Pdf_Text(printed).contains("Generator Over Volts 250V"));
+    }
+
+    void a_report_that_cannot_be_written_is_said()
+    {
+        FrmMain& w = Start();
+        Q_UNUSED(w);
+        f->prompter.file_name = setup->module.dir.filePath("no/such/folder/report.pdf");
+        Trigger("Report_Pdf_Action");
+        QVERIFY2(f->prompter.asked.last().startsWith("Error|The report was not saved."), qPrintable(f->prompter.asked.last()));
+        QVERIFY(f->prompter.asked.last().contains("report.pdf"));
+    }
 };
 
-QTEST_MAIN(Tst_Compare_Window)
-#include "tst_compare_window.moc"
+QTEST_MAIN(Tst_Deliverables_Window)
+#include "tst_deliverables_window.moc"

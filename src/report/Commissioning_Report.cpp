@@ -1,0 +1,178 @@
+#include "report/Commissioning_Report.h"
+
+#include "config/Config_Layout.h"
+#include "config/Config_Text.h"
+#include "config/Editor_Values.h"
+#include "config/Factory_Config.h"
+#include "curves/Curve_Editor_Model.h"
+#include "editor/Vocabularies.h"
+#include "files/Safe_File.h"
+#include "i18n/Language.h"
+#include "monitor/Live_Report.h"
+#include "report/Curve_Plot.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace report {
+
+namespace {
+using B = i18n::Bilingual;
+const B Title{"Commissioning report", "调试报告"};
+const B Identity_Heading{"Controller and tool", "控制器与软件"};
+const B Tool_Name{"Tool", "软件"}, Model_Name{"Model", "型号"}, Version_Name{"Module version", "模块版本"},
+    Date_Name{"Module date", "模块日期"}, Address_Name{"Module address", "模块地址"},
+    Source_Name{"Configuration from", "配置来源"}, Made_Name{"Report made", "报告时间"},
+    Level_Name{"Access level", "访问级别"}, Not_Read{"not read", "未读取"}, Not_Logged_In{"not logged in", "未登录"};
+const B Configuration_Heading{"Configuration", "配置"};
+const B Curves_Heading{"Sender curves", "传感器曲线"};
+const B Sender_Name{"Sender", "传感器"}, Signal_Name{"Signal", "信号"}, Reading_Name{"Reading", "读数"};
+const B Live_Heading{"Live readings", "实时数据"}, Live_Name_Header{"Reading", "项目"}, Live_Value_Header{"Value", "数值"};
+const B Not_Connected{"Not connected when the report was made: no live readings.", "生成报告时未连接：无实时数据。"};
+
+constexpr QSize Plot_Size{900, 420};
+QString Plot_Url(int i) { return QStringLiteral("kpl-curve-%1.png").arg(i); }
+
+QString Esc(const QString& text) { return text.toHtmlEscaped(); }
+
+QString Row(const QString& name, const QString& value)
+{
+    return QStringLiteral("<tr><td class=\"name\" width=\"45%\">%1</td><td>%2</td></tr>").arg(Esc(name), Esc(value));
+}
+
+QString Table(const QString& rows) { return QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">") + rows + QStringLiteral("</table>"); }
+
+QString Identity_Html(const Report_Content& c)
+{
+    const QString& L = c.Language;
+    QString rows = Row(Tool_Name.Pick(L), c.tool) + Row(Model_Name.Pick(L), c.model) +
+                   Row(Version_Name.Pick(L), c.version.isEmpty() ? Not_Read.Pick(L) : c.version) +
+                   Row(Date_Name.Pick(L), c.date.isEmpty() ? Not_Read.Pick(L) : c.date) +
+                   Row(Address_Name.Pick(L), c.address > 0 ? QString::number(c.address) : Not_Read.Pick(L)) +
+                   Row(Source_Name.Pick(L), c.source) +
+                   Row(Made_Name.Pick(L), c.made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
+                   Row(Level_Name.Pick(L), c.access_level.isEmpty() ? Not_Logged_In.Pick(L) : c.access_level);
+    return QStringLiteral("<h2>%1</h2>").arg(Esc(Identity_Heading.Pick(L))) + Table(rows);
+}
+
+// Every page of the editor with its fields; the mains rows only where the model has them.
+QString Configuration_Html(const Report_Content& c)
+{
+    const std::vector<config::Field_Text> fields = config::Describe_Config(c.image, c.Language);
+    const bool auto_start = c.image.Is_Auto_Start();
+    QString html = QStringLiteral("<h2>%1</h2>").arg(Esc(Configuration_Heading.Pick(c.Language)));
+    for (const QString& page : config::Editor_Pages(c.Language)) {
+        QString rows;
+        for (const config::Field_Text& f : fields) {
+            if (f.page != page || f.curve) continue;
+            if (auto_start && config::Layout_Of(f.word).model == config::Model_Use::Amf_Only) continue;
+            rows += Row(f.label, f.text);
+        }
+        if (!rows.isEmpty()) html += QStringLiteral("<h3>%1</h3>").arg(Esc(page)) + Table(rows);
+    }
+    return html;
+}
+
+QString Curves_Html(const Report_Content& c, const config::Editor_Values& values)
+{
+    const QString& L = c.Language;
+    QString html = QStringLiteral("<h2>%1</h2>").arg(Esc(Curves_Heading.Pick(L)));
+    for (size_t i = 0; i < curves::All_Curve_Inputs.size(); ++i) {
+        const curves::Curve_Input input = curves::All_Curve_Inputs[i];
+        const int sender_word = config::Sender_Word_Of(input);
+        const int entry = std::max(0, values.word[sender_word] - 1);
+        const curves::SenderCurve& curve = values.curves.Curve(input, entry);
+        const curves::Curve_Editor_Setup setup = curves::Setup_Of(input, entry, L);
+        QString signal_cells, reading_cells;
+        for (int k = 0; k < curves::Curve_Points; ++k) {
+            signal_cells += QStringLiteral("<td align=\"right\">%1</td>").arg(Esc(curve.SignalPoints[k]));
+            reading_cells += QStringLiteral("<td align=\"right\">%1</td>").arg(Esc(curve.ReadingPoints[k]));
+        }
+        html += QStringLiteral("<h3>%1</h3>").arg(Esc(config::Curve_Name(input, L)));
+        html += QStringLiteral("<p>%1: %2</p>")
+                    .arg(Esc(Sender_Name.Pick(L)), Esc(editor::Entry_Of_Code(*config::Layout_Of(sender_word).vocabulary,
+                                                                          values.word[sender_word], L)));
+        html += QStringLiteral("<p><img src=\"%1\" width=\"450\"></p>").arg(Plot_Url(static_cast<int>(i)));
+        html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\"><tr><td class=\"name\">%1 (%2)</td>%3</tr>"
+                               "<tr><td class=\"name\">%4 (%5)</td>%6</tr></table>")
+                    .arg(Esc(Signal_Name.Pick(L)), Esc(setup.signal_unit.trimmed()), signal_cells,
+                         Esc(Reading_Name.Pick(L)), Esc(setup.unit_text.trimmed()), reading_cells);
+    }
+    return html;
+}
+
+QString Live_Html(const Report_Content& c)
+{
+    const QString& L = c.Language;
+    QString html = QStringLiteral("<h2>%1</h2>").arg(Esc(Live_Heading.Pick(L)));
+    if (!c.live) return html + QStringLiteral("<p>%1</p>").arg(Esc(Not_Connected.Pick(L)));
+    // A header row: a long table repeats it on each page it runs onto.
+    QString rows = QStringLiteral("<thead><tr><th align=\"left\">%1</th><th align=\"left\">%2</th></tr></thead>")
+                       .arg(Esc(Live_Name_Header.Pick(L)), Esc(Live_Value_Header.Pick(L)));
+    for (const auto& [name, value] : monitor::Live_Rows(monitor::Describe_Live_State(*c.live, L), c.live->lists, L))
+        rows += Row(name, value);
+    return html + Table(rows);
+}
+
+// The values the editor would show for the image, for the curves in use.
+config::Editor_Values Values_Of(const config::ConfigImage& image)
+{
+    config::Editor_Values values = config::Factory_Values();
+    config::EditConfig_Value(values, image);
+    return values;
+}
+}  // namespace
+
+QString Report_Html(const Report_Content& content)
+{
+    static const QString style = QStringLiteral(
+        "<style>h1 { font-size: 16pt; } h2 { font-size: 13pt; margin-top: 14px; } h3 { font-size: 10.5pt; margin-top: 8px; }"
+        "td { border-bottom: 1px solid #ccc; } td.name { color: #333; width: 45%; }</style>");
+    const config::Editor_Values values = Values_Of(content.image);
+    return QStringLiteral("<html><head>%1</head><body><h1>%2 — %3</h1>")
+               .arg(style, Esc(Title.Pick(content.Language)), Esc(content.model)) +
+           Identity_Html(content) + Configuration_Html(content) + Curves_Html(content, values) + Live_Html(content) +
+           QStringLiteral("</body></html>");
+}
+
+void Print_Report(const Report_Content& content, QPagedPaintDevice& device)
+{
+    QTextDocument document;
+    QFont font;
+    // Latin text in a plain sans face; Chinese from the CJK face the install step brings.
+    font.setFamilies(i18n::Is_Chinese(content.Language)
+                         ? QStringList{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans")}
+                         : QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPointSizeF(9);
+    document.setDefaultFont(font);
+    const config::Editor_Values values = Values_Of(content.image);
+    for (size_t i = 0; i < curves::All_Curve_Inputs.size(); ++i) {
+        const curves::Curve_Input input = curves::All_Curve_Inputs[i];
+        const int entry = std::max(0, values.word[config::Sender_Word_Of(input)] - 1);
+        document.addResource(QTextDocument::ImageResource, QUrl(Plot_Url(static_cast<int>(i))),
+                             Plot_Curve(values.curves.Curve(input, entry), curves::Setup_Of(input, entry, content.Language),
+                                        Plot_Size));
+    }
+    document.setHtml(Report_Html(content));
+    document.print(&device);
+}
+
+bool Save_Report_Pdf(const Report_Content& content, const QString& path, QString* error)
+{
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        writer.setResolution(300);
+        writer.setTitle(Title.Pick(content.Language) + QStringLiteral(" — ") + content.model);
+        writer.setCreator(content.tool);
+        Print_Report(content, writer);
+    }
+    return files::Save_Atomically(path, pdf.data(), error, files::Visibility::Normal, content.Language);
+}
+
+}  // namespace report
