@@ -10,6 +10,7 @@ import time
 BUILD, SECONDS = sys.argv[1], int(sys.argv[2])
 KPL = os.path.join(BUILD, "src/main/kpl")
 WINDOW = os.path.join(BUILD, "bench/kpl_bench_window")
+TREND = os.path.join(BUILD, "bench/kpl_bench_trend")
 BYTE_S = 11 / 9600  # one byte on a 9600-baud line with 8 data bits and 2 stop bits
 work = tempfile.mkdtemp()
 rows = []
@@ -94,6 +95,14 @@ try:
     figure("window CPU while polling", float(window["cpu_percent"]), 0.5, "% of a core", "target 0.5 %")
     figure("window memory after polling", int(window["rss_kib"]) / 1024, 60, "MB", "target 60 MB")
     figure("start-up to the window", int(window["startup_ms"]) / 1000, 0.3, "s", "target 0.3 s")
+
+    # The trend after eight hours at one sample a second (simulated time), with the plots painted.
+    for index, window_name in (("5", "8-hour"), ("1", "5-minute")):
+        out = subprocess.run([TREND, index], capture_output=True, text=True, env=env, timeout=600)
+        trend = dict(line.split() for line in out.stdout.splitlines())
+        figure("trend CPU, %s window" % window_name, float(trend["trend_cpu_percent_at_1hz"]), 1.0, "% of a core",
+               "target 1 %")
+    figure("trend memory after 8 hours", float(trend["trend_memory_mib"]), 20, "MB", "target 20 MB")
 
     load = min(timed([KPL, "show-config", factory]) for _ in range(3))
     figure("load a configuration file", load, start_cost, "s", "process start")

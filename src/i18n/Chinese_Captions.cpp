@@ -114,6 +114,7 @@ const Caption_Row Rows[] = {
     {"Hard_Threshold_Label(15)", Caption_Kind::Caption, -1, "Charge alternator failure", "充电失败电压阈值"},
     {"SSTab9", Caption_Kind::Tab, 0, " Mimic display ", " 模拟显示屏 "},
     {"SSTab9", Caption_Kind::Tab, 1, " State display", " 状态显示 "},
+    {"SSTab9", Caption_Kind::Tab, 2, " Trend ", " 趋势 "},
     {"Test_Misc_Label(0)", Caption_Kind::Caption, -1, "Auto", "自动"},
     {"Test_Misc_Label(1)", Caption_Kind::Caption, -1, "Man", "手动"},
     {"Test_Misc_Label(3)", Caption_Kind::Caption, -1, "Start In Man", "手动开机"},

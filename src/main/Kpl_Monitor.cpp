@@ -2,6 +2,7 @@
 // long-term logs (--csv).
 #include "main/Kpl_Support.h"
 
+#include "monitor/Csv_Log.h"
 #include "monitor/Live_Report.h"
 #include "monitor/Poll_Cycle.h"
 
@@ -44,28 +45,6 @@ std::optional<Monitor_Options> Parse(const QStringList& args, int* status)
     return o;
 }
 
-// Appends one row per poll; the header goes first into a new or empty file.
-class Csv_Log {
-public:
-    bool Open(const QString& path)
-    {
-        file_.setFileName(path);
-        return file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
-    }
-    bool Is_Open() const { return file_.isOpen(); }
-    QString Error() const { return QStringLiteral("%1 cannot be written: %2").arg(file_.fileName(), file_.errorString()); }
-    bool Append(const monitor::Live_Report& report, bool auto_start, const QDateTime& time)
-    {
-        QByteArray text;
-        if (file_.size() == 0) text += monitor::Csv_Header(auto_start).toUtf8() + '\n';
-        text += monitor::Csv_Row(report, auto_start, time).toUtf8() + '\n';
-        return file_.write(text) == text.size() && file_.flush();
-    }
-
-private:
-    QFile file_;
-};
-
 }  // namespace
 
 int Run_Monitor(const Options& options, const QStringList& args)
@@ -73,7 +52,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
     int status = Exit_Ok;
     const std::optional<Monitor_Options> o = Parse(args, &status);
     if (!o) return status;
-    Csv_Log csv;
+    monitor::Csv_Log csv;
     if (!o->csv_path.isEmpty() && !csv.Open(o->csv_path)) return Fail(csv.Error());
     Session session;
     if (const int open_status = Open_Session(options, session)) return open_status;

@@ -73,6 +73,7 @@ void FrmMain::Build()
     Connect_Editor();
     Connect_Compare();
     Connect_Report();
+    Connect_Trend();
     Connect_Monitor();
     connect(setup_->ModulePassSet_Command, &QPushButton::clicked, setup_->ModulePassSet_Command,
             [button = setup_->ModulePassSet_Command] { button->setEnabled(false); });

@@ -117,6 +117,7 @@ void FrmMain::Connect_Session()
     connect(&poll_, &monitor::Poll_Cycle::Polled, this, [this] {
         Show_Live_State();
         Show_Exchange(true);
+        Add_Trend_Sample();
     });
     // A page change that came during a tick is taken up when it ends.
     connect(&poll_, &monitor::Poll_Cycle::Finished, this, [this] {

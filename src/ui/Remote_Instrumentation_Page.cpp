@@ -5,6 +5,7 @@
 #include "ui/Edit_Config_Page.h"
 #include "ui/Indicators.h"
 #include "ui/Up_Down.h"
+#include "ui/Trend_Page.h"
 #include "ui/Widgets.h"
 
 #include <algorithm>
@@ -73,11 +74,14 @@ Remote_Instrumentation_Page::Remote_Instrumentation_Page(const QString& Language
     : QWidget(parent), language_(Language)
 {
     Build_Hint_Frame();
-    SSTab9 = Tab_Strip(this, QStringLiteral("SSTab9"), 2);
+    SSTab9 = Tab_Strip(this, QStringLiteral("SSTab9"), 3);
     auto* mimic_layout = new QVBoxLayout(SSTab9->widget(0));
     mimic_layout->addWidget(Build_Mimic());
     auto* state_layout = new QVBoxLayout(SSTab9->widget(1));
     state_layout->addWidget(Build_State_Display());
+    Trend = new Trend_Page(Language, SSTab9->widget(Trend_Tab));
+    auto* trend_layout = new QVBoxLayout(SSTab9->widget(Trend_Tab));
+    trend_layout->addWidget(Trend);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Hint_Frame);
     layout->addWidget(SSTab9, 1);

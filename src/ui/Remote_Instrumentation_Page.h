@@ -14,6 +14,7 @@ class QTabWidget;
 namespace ui {
 
 class Lamp;
+class Trend_Page;
 class Up_Down;
 class Contact_Symbol;
 
@@ -43,6 +44,8 @@ public:
     QLabel* Alarms_Label;
 
     QTabWidget* SSTab9;
+    static constexpr int Trend_Tab = 2;
+    Trend_Page* Trend;  // the readings over time, and their recording
 
     // Mimic display.
     std::array<Lamp*, 4> Test_Lamp{};

@@ -1,13 +1,14 @@
 // What the window hands over after a visit. "Compare...": the editor against a file and against the
 // simulated module, the marks on the differing controls, and taking the other side's values.
 // "Print / Export PDF...": the report of the editor's configuration, with the live readings when
-// connected.
+// connected. "Trend": the readings over time, their recording, and what eight hours cost.
 #include "common/Pdf_Text.h"
 #include "common/Simulated_Module.h"
 #include "config/Config_File.h"
 #include "config/Factory_Config.h"
 #include "ui/Config_Editor.h"
 #include "ui/Config_Manager_Page.h"
+#include "ui/Trend_Page.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,10 +23,27 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace ui;
 
 namespace {
 bool Marked(QWidget* w) { return w->styleSheet().contains("#ffd966"); }
+
+// The newest value the plot of a reading shows; -1 while it shows nothing.
+double Last_Plotted(const Trend_Page& trend, const QString& key)
+{
+    const std::vector<QPointF> points = trend.Plotted(key);
+    return points.empty() ? -1 : points.back().y();
+}
+
+// The process's resident memory in bytes.
+qint64 Resident_Bytes()
+{
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
 }  // namespace
 
 class Tst_Deliverables_Window : public QObject {
@@ -162,6 +180,86 @@ private slots:
         Trigger("Report_Pdf_Action");
         QVERIFY2(f->prompter.asked.last().startsWith("Error|The report was not saved."), qPrintable(f->prompter.asked.last()));
         QVERIFY(f->prompter.asked.last().contains("report.pdf"));
+    }
+
+    void the_trend_follows_start_and_stop_and_records()
+    {
+        FrmMain& w = Start();
+        w.Sample_Timer.setInterval(100);
+        w.show();
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        f->Find<QTabWidget>("SSTab9")->setCurrentIndex(2);
+        auto* trend = f->Find<Trend_Page>("Trend_Page");
+        const QString voltage = "generator_voltage_1";
+        QTRY_COMPARE_WITH_TIMEOUT(Last_Plotted(*trend, voltage), 0.0, 5000);
+        QStringList chosen = trend->Chosen_Keys();
+        chosen.sort();
+        QStringList defaults = Trend_Page::Default_Keys;
+        defaults.sort();
+        QCOMPARE(chosen, defaults);
+
+        const QString csv = setup->module.dir.filePath("load-test");
+        f->prompter.file_name = csv;
+        trend->Trend_Record_Command->click();
+        QVERIFY(trend->Trend_Record_Command->isChecked());
+        f->Find<QPushButton>("Remote_Command(0)")->click();  // Start
+        QTRY_VERIFY_WITH_TIMEOUT(Last_Plotted(*trend, voltage) > 200, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(Last_Plotted(*trend, "generator_frequency") > 45, 3000);
+        f->Find<QPushButton>("Remote_Command(1)")->click();  // Stop, through the cooling run
+        QTRY_COMPARE_WITH_TIMEOUT(Last_Plotted(*trend, voltage), 0.0, 10000);
+
+        // Pausing holds the window still while samples go on arriving.
+        trend->Trend_Pause_Command->click();
+        const auto held = trend->Shown_Range();
+        const int before = trend->Buffer().Sample_Count(voltage);
+        QTRY_VERIFY(trend->Buffer().Sample_Count(voltage) > before + 2);
+        QVERIFY(trend->Shown_Range() == held);
+        trend->Trend_Pause_Command->click();
+        QTRY_VERIFY(trend->Shown_Range().second > held.second);
+
+        trend->Trend_Record_Command->click();  // stop recording
+        QVERIFY(trend->Trend_Record_Label->text().startsWith("Recorded"));
+        QFile file(csv + ".csv");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        const QStringList header = lines.first().split(',');
+        QCOMPARE(header.mid(0, 2), (QStringList{"time", "mains_voltage_1"}));
+        QVERIFY(lines.size() > 10);
+        QVERIFY(trend->Trend_Record_Label->text().contains(QString::number(lines.size() - 1)));
+        const int column = header.indexOf(voltage);
+        double highest = 0;
+        for (const QString& line : lines.mid(1)) {
+            const QStringList fields = line.split(',');
+            QCOMPARE(fields.size(), header.size());
+            highest = std::max(highest, fields[column].toDouble());
+        }
+        QVERIFY(highest > 200);
+        QCOMPARE(lines.last().split(',')[column], QStringLiteral("0"));
+    }
+
+    // Eight hours at one sample a second, in simulated time: the history and the plots stay small.
+    void eight_hours_of_trend_stay_small()
+    {
+        Trend_Page trend("Engliah");
+        trend.resize(1000, 700);
+        trend.show();
+        monitor::Live_Report report;
+        for (const QString& key : Trend_Page::Default_Keys + QStringList{"battery_voltage", "engine_speed"})
+            report.readings.push_back({key, key, "0", "V", 0.0});
+        const qint64 before = Resident_Bytes();
+        const QDateTime start = QDateTime::currentDateTime();
+        for (int s = 0; s < 8 * 3600; ++s) {
+            for (auto& r : report.readings) r.number = 50 + (s % 600) / 10.0;
+            trend.Add_Sample(report, start.addSecs(s));
+        }
+        trend.Trend_Window_Combo->setCurrentIndex(trend.Trend_Window_Combo->count() - 1);  // 8 hours
+        for (const QString& key : Trend_Page::Default_Keys) {
+            QCOMPARE(trend.Buffer().Sample_Count(key), 8 * 3600);
+            QVERIFY2(trend.Plotted(key).size() <= 1000, qPrintable(QString::number(trend.Plotted(key).size())));
+            QVERIFY(trend.Plotted(key).size() >= 200);
+        }
+        const qint64 grown = Resident_Bytes() - before;
+        QVERIFY2(grown < 24 * 1024 * 1024, qPrintable(QString::number(grown)));
     }
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+#include "monitor/Live_Report.h"
+
+#include <QFile>
+
+// A CSV log of the readings, one row per poll, as `kpl monitor --csv` and the window's trend record
+// it. Rows are appended and flushed one by one, so a log cut short by a crash keeps every row
+// written before.
+namespace monitor {
+
+class Csv_Log {
+public:
+    // Opens the file to append; the header goes first into a new or empty file.
+    bool Open(const QString& path);
+    void Close() { file_.close(); }
+    bool Is_Open() const { return file_.isOpen(); }
+    QString Path() const { return file_.fileName(); }
+    int Rows() const { return rows_; }
+    // What went wrong, naming the file: the reason of the last failed open or write.
+    QString Error() const;
+    // One row in the columns of the model; false when it did not reach the file in full (a full disk).
+    bool Append(const Live_Report& report, bool auto_start, const QDateTime& time);
+
+private:
+    QFile file_;
+    int rows_ = 0;
+};
+
+}  // namespace monitor

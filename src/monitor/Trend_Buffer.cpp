@@ -1,0 +1,70 @@
+#include "monitor/Trend_Buffer.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace monitor {
+
+Trend_Buffer::Trend_Buffer(qint64 span_ms, int max_samples) : span_ms_(span_ms), max_samples_(max_samples) {}
+
+void Trend_Buffer::Add(const QString& key, qint64 ms, double value)
+{
+    if (base_ms_ < 0) base_ms_ = ms;
+    const qint64 offset = ms - base_ms_;
+    if (offset < 0 || offset > std::numeric_limits<quint32>::max()) return;  // outside the session's time
+    std::deque<Sample>& samples = series_[key];
+    samples.push_back({static_cast<quint32>(offset), static_cast<float>(value)});
+    while (!samples.empty() &&
+           (qint64(samples.front().ms) < offset - span_ms_ || static_cast<int>(samples.size()) > max_samples_))
+        samples.pop_front();
+}
+
+int Trend_Buffer::Sample_Count(const QString& key) const
+{
+    const auto it = series_.constFind(key);
+    return it == series_.cend() ? 0 : static_cast<int>(it->size());
+}
+
+size_t Trend_Buffer::Sample_Bytes() const
+{
+    size_t bytes = 0;
+    for (const std::deque<Sample>& samples : series_) bytes += samples.size() * sizeof(Sample);
+    return bytes;
+}
+
+std::vector<QPointF> Trend_Buffer::Points(const QString& key, qint64 from_ms, qint64 to_ms, int buckets) const
+{
+    std::vector<QPointF> points;
+    const auto it = series_.constFind(key);
+    if (it == series_.cend() || to_ms < from_ms || buckets < 1) return points;
+    const std::deque<Sample>& samples = *it;
+    const auto first = std::lower_bound(samples.begin(), samples.end(), from_ms,
+                                        [this](const Sample& s, qint64 ms) { return base_ms_ + s.ms < ms; });
+    const auto last = std::upper_bound(first, samples.end(), to_ms,
+                                       [this](qint64 ms, const Sample& s) { return ms < base_ms_ + s.ms; });
+    const auto at = [this](const Sample& s) { return QPointF(double(base_ms_ + s.ms), double(s.value)); };
+    const auto count = std::distance(first, last);
+    if (count <= 2 * buckets) {
+        for (auto s = first; s != last; ++s) points.push_back(at(*s));
+        return points;
+    }
+    points.reserve(2 * static_cast<size_t>(buckets));
+    const double width = double(to_ms - from_ms) / buckets;
+    auto s = first;
+    for (int b = 0; b < buckets && s != last; ++b) {
+        const qint64 end = b + 1 == buckets ? to_ms + 1 : from_ms + qint64((b + 1) * width);
+        auto low = s, high = s;
+        for (; s != last && base_ms_ + s->ms < end; ++s) {
+            if (s->value < low->value) low = s;
+            if (s->value > high->value) high = s;
+        }
+        if (s == low && s == high) continue;  // an empty bucket
+        // In time order, so the line does not double back.
+        const auto [a, z] = std::minmax(low, high, [](auto x, auto y) { return x->ms < y->ms; });
+        points.push_back(at(*a));
+        if (z != a) points.push_back(at(*z));
+    }
+    return points;
+}
+
+}  // namespace monitor

@@ -1,0 +1,256 @@
+#include "ui/Trend_Page.h"
+
+#include "i18n/Language.h"
+#include "ui/Widgets.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTimeAxis>
+#include <QHBoxLayout>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+using B = i18n::Bilingual;
+const B Readings_Caption{"Readings", "数据"}, Window_Caption{"Time window", "时间范围"}, Pause_Text{"Pause", "暂停"},
+    Reset_Zoom_Text{"Reset zoom", "复原缩放"}, Record_Text{"Record CSV...", "记录 CSV..."},
+    Zoom_Hint{"Drag across a plot to zoom in on a stretch of time.", "在曲线上拖动可放大一段时间。"},
+    Waiting_Text{"The plots start with the module's first readings.", "收到模块的第一组数据后开始绘图。"};
+
+struct Window_Choice {
+    B text;
+    qint64 ms;
+};
+const Window_Choice Windows[] = {{{"1 minute", "1 分钟"}, 60'000},       {{"5 minutes", "5 分钟"}, 300'000},
+                                 {{"15 minutes", "15 分钟"}, 900'000},  {{"1 hour", "1 小时"}, 3'600'000},
+                                 {{"4 hours", "4 小时"}, 14'400'000},   {{"8 hours", "8 小时"}, 28'800'000}};
+constexpr int Default_Window = 1;
+constexpr int Key_Role = Qt::UserRole;
+constexpr int Min_Buckets = 100;
+}  // namespace
+
+const QStringList Trend_Page::Default_Keys = {QStringLiteral("generator_voltage_1"), QStringLiteral("generator_frequency"),
+                                              QStringLiteral("load_current_1"), QStringLiteral("engine_temperature"),
+                                              QStringLiteral("oil_pressure")};
+
+Trend_Page::Trend_Page(const QString& Language, QWidget* parent) : QWidget(parent), language_(Language)
+{
+    setObjectName(QStringLiteral("Trend_Page"));
+    Trend_Readings = Named<QListWidget>(this, QStringLiteral("Trend_Readings"));
+    Trend_Readings->setMaximumWidth(240);
+    Trend_Window_Combo = Named<QComboBox>(this, QStringLiteral("Trend_Window_Combo"));
+    for (const Window_Choice& w : Windows) Trend_Window_Combo->addItem(w.text.Pick(Language), w.ms);
+    Trend_Window_Combo->setCurrentIndex(Default_Window);
+    Trend_Pause_Command = Button(this, QStringLiteral("Trend_Pause_Command"), Pause_Text.Pick(Language));
+    Trend_Pause_Command->setCheckable(true);
+    Trend_Reset_Zoom_Command = Button(this, QStringLiteral("Trend_Reset_Zoom_Command"), Reset_Zoom_Text.Pick(Language));
+    Trend_Reset_Zoom_Command->setEnabled(false);
+    Trend_Record_Command = Button(this, QStringLiteral("Trend_Record_Command"), Record_Text.Pick(Language));
+    Trend_Record_Command->setCheckable(true);
+    Trend_Record_Label = Label(this, QStringLiteral("Trend_Record_Label"), QStringLiteral(" "));
+    Trend_Record_Label->setStyleSheet(QStringLiteral("color: #555;"));
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(Window_Caption.Pick(Language), this));
+    controls->addWidget(Trend_Window_Combo);
+    controls->addWidget(Trend_Pause_Command);
+    controls->addWidget(Trend_Reset_Zoom_Command);
+    controls->addSpacing(24);
+    controls->addWidget(Trend_Record_Command);
+    controls->addWidget(Trend_Record_Label, 1);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(new QLabel(Readings_Caption.Pick(Language), this));
+    side->addWidget(Trend_Readings, 1);
+    QLabel* hint = new QLabel(Zoom_Hint.Pick(Language), this);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: #666;"));
+    side->addWidget(hint);
+
+    auto* plots = new QWidget(this);
+    plot_layout_ = new QVBoxLayout(plots);
+    plot_layout_->setContentsMargins(0, 0, 0, 0);
+    plot_layout_->setSpacing(2);
+    waiting_ = Label(plots, QStringLiteral("Trend_Waiting_Label"), Waiting_Text.Pick(Language));
+    waiting_->setAlignment(Qt::AlignCenter);
+    waiting_->setStyleSheet(QStringLiteral("color: #666;"));
+    plot_layout_->addWidget(waiting_);
+    auto* body = new QHBoxLayout;
+    body->addLayout(side);
+    body->addWidget(plots, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addLayout(body, 1);
+
+    connect(Trend_Readings, &QListWidget::itemChanged, this, [this] { Rebuild_Plots(); });
+    connect(Trend_Window_Combo, &QComboBox::currentIndexChanged, this, [this] {
+        zoomed_.reset();
+        Trend_Reset_Zoom_Command->setEnabled(false);
+        Redraw();
+    });
+    connect(Trend_Pause_Command, &QPushButton::toggled, this, &Trend_Page::Set_Paused);
+    connect(Trend_Reset_Zoom_Command, &QPushButton::clicked, this, [this] {
+        zoomed_.reset();
+        Trend_Reset_Zoom_Command->setEnabled(false);
+        Trend_Pause_Command->setChecked(false);
+        Redraw();
+    });
+}
+
+void Trend_Page::Add_Sample(const monitor::Live_Report& report, const QDateTime& time)
+{
+    newest_ms_ = time.toMSecsSinceEpoch();
+    for (const monitor::Reported_Reading& r : report.readings) {
+        if (!r.number) continue;
+        buffer_.Add(r.key, newest_ms_, *r.number);
+        Offer_Reading(r);
+    }
+    // The plots move on once a pixel's worth of time has passed: over eight hours that is about
+    // half a minute, and redrawing every second would only repaint the same picture.
+    if (frozen_to_ms_ || zoomed_ || plots_.empty()) return;
+    const qint64 pixel_ms = Trend_Window_Combo->currentData().toLongLong() / std::max(1, plots_.front().view->width());
+    if (newest_ms_ - drawn_to_ms_ >= pixel_ms) Redraw();
+}
+
+void Trend_Page::Offer_Reading(const monitor::Reported_Reading& reading)
+{
+    const QString title = reading.unit.isEmpty() ? reading.name : QStringLiteral("%1 (%2)").arg(reading.name, reading.unit);
+    for (int i = 0; i < Trend_Readings->count(); ++i) {
+        QListWidgetItem* item = Trend_Readings->item(i);
+        if (item->data(Key_Role).toString() != reading.key) continue;
+        // The name follows the voltage mode and the configured units.
+        if (item->text() != title) {
+            item->setText(title);
+            for (Plot& plot : plots_)
+                if (plot.key == reading.key) plot.chart->setTitle(title);
+        }
+        return;
+    }
+    auto* item = new QListWidgetItem(title);
+    item->setData(Key_Role, reading.key);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    const QSignalBlocker quiet(Trend_Readings);
+    item->setCheckState(Default_Keys.contains(reading.key) ? Qt::Checked : Qt::Unchecked);
+    Trend_Readings->addItem(item);
+    if (item->checkState() == Qt::Checked) Rebuild_Plots();
+}
+
+QStringList Trend_Page::Chosen_Keys() const
+{
+    QStringList keys;
+    for (int i = 0; i < Trend_Readings->count(); ++i)
+        if (Trend_Readings->item(i)->checkState() == Qt::Checked) keys << Trend_Readings->item(i)->data(Key_Role).toString();
+    return keys;
+}
+
+void Trend_Page::Rebuild_Plots()
+{
+    for (Plot& plot : plots_) delete plot.view;  // the chart, its series and axes go with it
+    plots_.clear();
+    for (int i = 0; i < Trend_Readings->count(); ++i) {
+        QListWidgetItem* item = Trend_Readings->item(i);
+        if (item->checkState() != Qt::Checked) continue;
+        Plot plot;
+        plot.key = item->data(Key_Role).toString();
+        plot.chart = new QChart;
+        plot.chart->setTitle(item->text());
+        plot.chart->legend()->hide();
+        plot.chart->setMargins(QMargins(4, 2, 4, 2));
+        plot.series = new QLineSeries(plot.chart);
+        plot.chart->addSeries(plot.series);
+        plot.x = new QDateTimeAxis(plot.chart);
+        plot.x->setTickCount(7);
+        plot.y = new QValueAxis(plot.chart);
+        plot.y->setTickCount(4);
+        plot.y->setLabelFormat(QStringLiteral("%g"));
+        plot.chart->addAxis(plot.x, Qt::AlignBottom);
+        plot.chart->addAxis(plot.y, Qt::AlignLeft);
+        plot.series->attachAxis(plot.x);
+        plot.series->attachAxis(plot.y);
+        plot.view = new QChartView(plot.chart);
+        plot.view->setObjectName(QStringLiteral("Trend_Chart(%1)").arg(plot.key));
+        plot.view->setRenderHint(QPainter::Antialiasing);
+        plot.view->setRubberBand(QChartView::HorizontalRubberBand);
+        plot.view->setMinimumHeight(120);
+        connect(plot.x, &QDateTimeAxis::rangeChanged, this, [this](const QDateTime& from, const QDateTime& to) {
+            if (!drawing_) On_Zoomed(from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch());
+        });
+        plot_layout_->addWidget(plot.view);
+        plots_.push_back(plot);
+    }
+    waiting_->setVisible(plots_.empty());
+    Redraw();
+}
+
+std::pair<qint64, qint64> Trend_Page::Shown_Range() const
+{
+    if (zoomed_) return *zoomed_;
+    const qint64 to = frozen_to_ms_.value_or(newest_ms_);
+    return {to - Trend_Window_Combo->currentData().toLongLong(), to};
+}
+
+std::vector<QPointF> Trend_Page::Plotted(const QString& key) const
+{
+    for (const Plot& plot : plots_)
+        if (plot.key == key) {
+            const QList<QPointF> points = plot.series->points();
+            return {points.begin(), points.end()};
+        }
+    return {};
+}
+
+void Trend_Page::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Redraw();
+}
+
+void Trend_Page::Redraw()
+{
+    if (!isVisible() || plots_.empty()) return;
+    const auto [from, to] = Shown_Range();
+    drawing_ = true;
+    for (Plot& plot : plots_) {
+        // A bucket's low and high for about every three pixels: a finer line would not show.
+        const int buckets = std::max(Min_Buckets, plot.view->width() / 3);
+        const std::vector<QPointF> points = buffer_.Points(plot.key, from, to, buckets);
+        plot.series->replace(QList<QPointF>(points.begin(), points.end()));
+        plot.x->setFormat(to - from > 3'600'000 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
+        plot.x->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
+        double low = 0, high = 1;
+        if (!points.empty()) {
+            const auto [a, z] = std::minmax_element(points.begin(), points.end(),
+                                                    [](const QPointF& p, const QPointF& q) { return p.y() < q.y(); });
+            low = std::min(0.0, a->y());  // readings are mostly positive: the axis starts at zero
+            high = std::max(z->y(), low + 1);
+        }
+        plot.y->setRange(low, high + (high - low) * 0.08);
+        plot.y->applyNiceNumbers();
+    }
+    drawing_ = false;
+    drawn_to_ms_ = to;
+}
+
+void Trend_Page::On_Zoomed(qint64 from_ms, qint64 to_ms)
+{
+    // A stretch dragged across one plot: every plot shows it, in full detail, and stops following.
+    zoomed_ = {from_ms, to_ms};
+    Trend_Reset_Zoom_Command->setEnabled(true);
+    Redraw();
+}
+
+void Trend_Page::Set_Paused(bool paused)
+{
+    if (paused) frozen_to_ms_ = newest_ms_;
+    else frozen_to_ms_.reset();
+    Redraw();
+}
+
+}  // namespace ui

@@ -1,0 +1,81 @@
+#pragma once
+#include "monitor/Live_Report.h"
+#include "monitor/Trend_Buffer.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QDateTimeAxis;
+class QLabel;
+class QLineSeries;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QValueAxis;
+class QVBoxLayout;
+
+namespace ui {
+
+// "Trend": the chosen readings over a time window, one plot each, following the newest sample
+// until paused or zoomed (drag across a plot). The history is kept while the page is hidden; the
+// plots are drawn only while it shows.
+class Trend_Page : public QWidget {
+    Q_OBJECT
+public:
+    explicit Trend_Page(const QString& Language, QWidget* parent = nullptr);
+
+    // One poll's readings.
+    void Add_Sample(const monitor::Live_Report& report, const QDateTime& time);
+    const monitor::Trend_Buffer& Buffer() const { return buffer_; }
+    QStringList Chosen_Keys() const;
+    // The points the plot of a reading now shows (empty when it is not chosen).
+    std::vector<QPointF> Plotted(const QString& key) const;
+    // The time range the plots show, ms since the epoch.
+    std::pair<qint64, qint64> Shown_Range() const;
+
+    QListWidget* Trend_Readings;     // checkable: which readings are plotted
+    QComboBox* Trend_Window_Combo;   // 1 minute to 8 hours
+    QPushButton* Trend_Pause_Command;
+    QPushButton* Trend_Reset_Zoom_Command;
+    QPushButton* Trend_Record_Command;  // checkable: recording to CSV
+    QLabel* Trend_Record_Label;
+
+    static const QStringList Default_Keys;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Plot {
+        QString key;
+        QChartView* view;
+        QChart* chart;
+        QLineSeries* series;
+        QDateTimeAxis* x;
+        QValueAxis* y;
+    };
+    void Offer_Reading(const monitor::Reported_Reading& reading);
+    void Rebuild_Plots();
+    void Redraw();
+    void On_Zoomed(qint64 from_ms, qint64 to_ms);
+    void Set_Paused(bool paused);
+
+    QString language_;
+    monitor::Trend_Buffer buffer_;
+    qint64 newest_ms_ = 0;
+    qint64 drawn_to_ms_ = 0;  // the end of the window the plots last showed
+    std::optional<qint64> frozen_to_ms_;                  // paused: the end of the window stays here
+    std::optional<std::pair<qint64, qint64>> zoomed_;     // a range dragged across a plot
+    bool drawing_ = false;                                // our own axis changes are not zooms
+    std::vector<Plot> plots_;
+    QVBoxLayout* plot_layout_;
+    QLabel* waiting_;  // in place of the plots until there are some
+};
+
+}  // namespace ui

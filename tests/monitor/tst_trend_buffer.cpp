@@ -1,0 +1,69 @@
+// The trend's history: bounded over long runs, and a plot's points that keep a short spike.
+#include "monitor/Trend_Buffer.h"
+
+#include <QTest>
+
+using monitor::Trend_Buffer;
+
+namespace {
+constexpr qint64 Second = 1000, Hour = 3600 * Second;
+const QStringList Keys = {"generator_voltage_1", "generator_frequency", "load_current_1", "engine_temperature",
+                          "oil_pressure"};
+}  // namespace
+
+class Tst_Trend_Buffer : public QObject {
+    Q_OBJECT
+private slots:
+    void eight_hours_and_more_stay_bounded()
+    {
+        Trend_Buffer buffer;
+        const qint64 start = 1'700'000'000'000;
+        const qint64 end = start + 9 * Hour;  // an hour past the span
+        for (qint64 ms = start; ms <= end; ms += Second)
+            for (const QString& key : Keys) buffer.Add(key, ms, 230.0);
+        for (const QString& key : Keys) QCOMPARE(buffer.Sample_Count(key), 8 * 3600 + 1);
+        // The newest eight hours are there, the hour before them is gone.
+        QCOMPARE(buffer.Points(Keys[0], start, end - 8 * Hour - Second, 10).size(), size_t(0));
+        QVERIFY(!buffer.Points(Keys[0], end - 8 * Hour, end - 8 * Hour, 10).empty());
+        QVERIFY2(buffer.Sample_Bytes() <= 5 * (8 * 3600 + 1) * 8, qPrintable(QString::number(buffer.Sample_Bytes())));
+    }
+
+    void a_fast_poll_cannot_grow_it_past_its_count()
+    {
+        Trend_Buffer buffer(Trend_Buffer::Default_Span_Ms, 1000);
+        for (qint64 ms = 0; ms < 5000; ++ms) buffer.Add("x", ms, double(ms));  // a sample a millisecond
+        QCOMPARE(buffer.Sample_Count("x"), 1000);
+        const std::vector<QPointF> newest = buffer.Points("x", 4999, 4999, 1);
+        QCOMPARE(newest.size(), size_t(1));
+        QCOMPARE(newest.front().y(), 4999.0);
+    }
+
+    void a_plot_keeps_spikes_and_time_order_data()
+    {
+        QTest::addColumn<int>("buckets");
+        QTest::newRow("plot 100 wide") << 100;
+        QTest::newRow("plot 640 wide") << 640;
+    }
+    void a_plot_keeps_spikes_and_time_order()
+    {
+        QFETCH(int, buckets);
+        Trend_Buffer buffer;
+        const qint64 spike = 3 * Hour + 17 * Second;
+        for (qint64 ms = 0; ms <= 8 * Hour; ms += Second)
+            buffer.Add("f", ms, ms == spike ? 63.0 : (ms == spike + 40 * Second ? 41.0 : 50.0));
+        const std::vector<QPointF> points = buffer.Points("f", 0, 8 * Hour, buckets);
+        QVERIFY(points.size() <= size_t(2 * buckets));
+        QVERIFY(points.size() >= size_t(buckets));
+        QVERIFY(std::is_sorted(points.begin(), points.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); }));
+        const auto has = [&](double x, double y) {
+            return std::any_of(points.begin(), points.end(), [&](QPointF p) { return p.x() == x && p.y() == y; });
+        };
+        QVERIFY(has(double(spike), 63.0));
+        QVERIFY(has(double(spike + 40 * Second), 41.0));
+        // A short window is drawn sample for sample.
+        QCOMPARE(buffer.Points("f", spike - 10 * Second, spike + 10 * Second, buckets).size(), size_t(21));
+    }
+};
+
+QTEST_GUILESS_MAIN(Tst_Trend_Buffer)
+#include "tst_trend_buffer.moc"
