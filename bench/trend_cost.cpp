@@ -2,6 +2,7 @@
 // each further sample with the plots redrawn (at one sample a second that time is the share of a core).
 //   kpl_bench_trend [WINDOW_INDEX]
 #include "monitor/Live_Report.h"
+#include "Process_Usage.h"
 #include "ui/Trend_Page.h"
 
 #include <QApplication>
@@ -11,25 +12,9 @@
 #include <QTimer>
 
 #include <cstdlib>
-#include <sys/resource.h>
 
-namespace {
-double Cpu_Seconds()
-{
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return use.ru_utime.tv_sec + use.ru_stime.tv_sec + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
-
-long Resident_Kib()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-}  // namespace
+using bench::Cpu_Seconds;
+using bench::Resident_Kib;
 
 int main(int argc, char** argv)
 {

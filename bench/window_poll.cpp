@@ -5,6 +5,7 @@
 #include "access/Password_Store.h"
 #include "app/App_State.h"
 #include "link/Tcp_Port.h"
+#include "Process_Usage.h"
 #include "ui/FrmMain.h"
 #include "ui/Qt_Prompter.h"
 
@@ -18,25 +19,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
 
-namespace {
-double Cpu_Seconds()
-{
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return use.ru_utime.tv_sec + use.ru_stime.tv_sec + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
-
-long Resident_Kib()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-}  // namespace
+using bench::Cpu_Seconds;
+using bench::Resident_Kib;
 
 int main(int argc, char** argv)
 {

@@ -25,6 +25,15 @@ const i18n::Bilingual Hints[] = {
 const i18n::Bilingual Fast_Tip{"Each register counts as written as soon as its echo is back and correct, instead of after "
                                "the whole reply window: a full write takes seconds instead of minutes.",
                                "每个寄存器在收到正确回显后即算写入，不再等待整个应答时间：整体写入从数分钟缩短到数秒。"};
+
+// An entry of the menu a button opens (the menu is made with the first entry).
+QAction* Menu_Entry(QPushButton* button, const QString& name, const QString& text)
+{
+    if (!button->menu()) button->setMenu(new QMenu(button));
+    QAction* action = button->menu()->addAction(text);
+    action->setObjectName(name);
+    return action;
+}
 }  // namespace
 
 Config_Manager_Page::Config_Manager_Page(const QString& Language, QWidget* parent) : QWidget(parent)
@@ -55,22 +64,15 @@ Config_Manager_Page::Config_Manager_Page(const QString& Language, QWidget* paren
     Load_Command = Button(this, QStringLiteral("Load_Command"));
     Exit_Command = Button(this, QStringLiteral("Exit_Command"));
     static const i18n::Bilingual compare_text{"Compare...", "比较..."}, with_file{"With a file...", "与文件..."},
-        with_module{"With the controller", "与控制器"}, report_text{"Print / Export PDF...", "打印 / 导出 PDF..."};
+        with_module{"With the controller", "与控制器"}, report_text{"Print / Export PDF...", "打印 / 导出 PDF..."},
+        export_text{"Export PDF...", "导出 PDF..."}, print_text{"Print...", "打印..."};
     Compare_Command = Button(this, QStringLiteral("Compare_Command"), compare_text.Pick(Language));
-    auto* compare_menu = new QMenu(Compare_Command);
-    Compare_File_Action = compare_menu->addAction(with_file.Pick(Language));
-    Compare_File_Action->setObjectName(QStringLiteral("Compare_File_Action"));
-    Compare_Controller_Action = compare_menu->addAction(with_module.Pick(Language));
-    Compare_Controller_Action->setObjectName(QStringLiteral("Compare_Controller_Action"));
-    Compare_Command->setMenu(compare_menu);
+    Compare_File_Action = Menu_Entry(Compare_Command, QStringLiteral("Compare_File_Action"), with_file.Pick(Language));
+    Compare_Controller_Action =
+        Menu_Entry(Compare_Command, QStringLiteral("Compare_Controller_Action"), with_module.Pick(Language));
     Report_Command = Button(this, QStringLiteral("Report_Command"), report_text.Pick(Language));
-    static const i18n::Bilingual export_text{"Export PDF...", "导出 PDF..."}, print_text{"Print...", "打印..."};
-    auto* report_menu = new QMenu(Report_Command);
-    Report_Pdf_Action = report_menu->addAction(export_text.Pick(Language));
-    Report_Pdf_Action->setObjectName(QStringLiteral("Report_Pdf_Action"));
-    Report_Print_Action = report_menu->addAction(print_text.Pick(Language));
-    Report_Print_Action->setObjectName(QStringLiteral("Report_Print_Action"));
-    Report_Command->setMenu(report_menu);
+    Report_Pdf_Action = Menu_Entry(Report_Command, QStringLiteral("Report_Pdf_Action"), export_text.Pick(Language));
+    Report_Print_Action = Menu_Entry(Report_Command, QStringLiteral("Report_Print_Action"), print_text.Pick(Language));
     int row = 0;
     for (QPushButton* b :
          {Read_Command, Write_Command, Save_Command, Load_Command, Compare_Command, Report_Command, Exit_Command}) {
