@@ -14,6 +14,7 @@
 #include "ui/Remote_Instrumentation_Page.h"
 #include "ui/Setup_Page.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -345,6 +346,7 @@ void FrmMain::Hold_Commands(bool held)
 {
     config_manager_->Read_Command->setEnabled(!held);
     config_manager_->Write_Command->setEnabled(!held);
+    config_manager_->Compare_Controller_Action->setEnabled(!held);
     setup_->COM_Combo->setEnabled(!held);
 }
 

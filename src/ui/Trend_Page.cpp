@@ -121,7 +121,9 @@ void Trend_Page::Add_Sample(const monitor::Live_Report& report, const QDateTime&
 
 void Trend_Page::Offer_Reading(const monitor::Reported_Reading& reading)
 {
-    const QString title = reading.unit.isEmpty() ? reading.name : QStringLiteral("%1 (%2)").arg(reading.name, reading.unit);
+    // The run time reads "h:min" in the window; as a number it is in minutes.
+    const QString unit = reading.key == QLatin1String("run_time") ? QStringLiteral("min") : reading.unit;
+    const QString title = unit.isEmpty() ? reading.name : QStringLiteral("%1 (%2)").arg(reading.name, unit);
     for (int i = 0; i < Trend_Readings->count(); ++i) {
         QListWidgetItem* item = Trend_Readings->item(i);
         if (item->data(Key_Role).toString() != reading.key) continue;
