@@ -115,6 +115,8 @@ private slots:
         config::ConfigImage changed = setup->module.model.Image();
         changed.Set_Word(config::Word::First_Curve + 9, 150);
         setup->module.model.Set_Image(changed);
+        // Held back while a transaction runs, as Read and Write are; given back after it.
+        QTRY_VERIFY(f->Find<QAction>("Compare_Controller_Action")->isEnabled());
         Trigger("Compare_Controller_Action");
         QTableWidget* table = w.Comparison()->Difference_Table;
         QCOMPARE(table->rowCount(), 1);
