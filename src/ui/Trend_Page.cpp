@@ -107,11 +107,13 @@ Trend_Page::Trend_Page(const QString& Language, QWidget* parent) : QWidget(paren
 void Trend_Page::Add_Sample(const monitor::Live_Report& report, const QDateTime& time)
 {
     newest_ms_ = time.toMSecsSinceEpoch();
+    bool new_plot = false;
     for (const monitor::Reported_Reading& r : report.readings) {
         if (!r.number) continue;
         buffer_.Add(r.key, newest_ms_, *r.number);
-        Offer_Reading(r);
+        new_plot = Offer_Reading(r) || new_plot;
     }
+    if (new_plot) Rebuild_Plots();
     // The plots move on once a pixel's worth of time has passed: over eight hours that is about
     // half a minute, and redrawing every second would only repaint the same picture.
     if (frozen_to_ms_ || zoomed_ || plots_.empty()) return;
@@ -119,7 +121,7 @@ void Trend_Page::Add_Sample(const monitor::Live_Report& report, const QDateTime&
     if (newest_ms_ - drawn_to_ms_ >= pixel_ms) Redraw();
 }
 
-void Trend_Page::Offer_Reading(const monitor::Reported_Reading& reading)
+bool Trend_Page::Offer_Reading(const monitor::Reported_Reading& reading)
 {
     // The run time reads "h:min" in the window; as a number it is in minutes.
     const QString unit = reading.key == QLatin1String("run_time") ? QStringLiteral("min") : reading.unit;
@@ -133,7 +135,7 @@ void Trend_Page::Offer_Reading(const monitor::Reported_Reading& reading)
             for (Plot& plot : plots_)
                 if (plot.key == reading.key) plot.chart->setTitle(title);
         }
-        return;
+        return false;
     }
     auto* item = new QListWidgetItem(title);
     item->setData(Key_Role, reading.key);
@@ -141,7 +143,7 @@ void Trend_Page::Offer_Reading(const monitor::Reported_Reading& reading)
     const QSignalBlocker quiet(Trend_Readings);
     item->setCheckState(Default_Keys.contains(reading.key) ? Qt::Checked : Qt::Unchecked);
     Trend_Readings->addItem(item);
-    if (item->checkState() == Qt::Checked) Rebuild_Plots();
+    return item->checkState() == Qt::Checked;
 }
 
 QStringList Trend_Page::Chosen_Keys() const

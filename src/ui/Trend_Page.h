@@ -60,7 +60,8 @@ private:
         QDateTimeAxis* x;
         QValueAxis* y;
     };
-    void Offer_Reading(const monitor::Reported_Reading& reading);
+    // Lists a reading the first time it comes; true when it is one plotted from the start.
+    bool Offer_Reading(const monitor::Reported_Reading& reading);
     void Rebuild_Plots();
     void Redraw();
     void On_Zoomed(qint64 from_ms, qint64 to_ms);
