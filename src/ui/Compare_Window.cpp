@@ -3,6 +3,7 @@
 #include "i18n/Language.h"
 #include "ui/Widgets.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -58,6 +59,12 @@ Compare_Window::Compare_Window(const QString& other_name, const QString& Languag
     layout->addWidget(Difference_Table);
     layout->addLayout(buttons);
     resize(900, 480);
+}
+
+bool Compare_Window::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) emit Activated();
+    return QDialog::event(event);
 }
 
 void Compare_Window::Show_Differences(const std::vector<config::Field_Difference>& differences)

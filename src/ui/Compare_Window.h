@@ -27,6 +27,11 @@ public:
 signals:
     // The other side's values of these rows of the table are wanted in the editor.
     void Take_Requested(const QList<int>& rows);
+    // The window came to the front again: the editor may have changed meanwhile.
+    void Activated();
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     QString other_name_;

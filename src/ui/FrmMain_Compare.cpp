@@ -49,6 +49,7 @@ void FrmMain::Start_Compare(const config::ConfigImage& other, const QString& oth
     compare_window_ = new Compare_Window(other_name, services_.global.Language, this);
     compare_window_->setAttribute(Qt::WA_DeleteOnClose);
     connect(compare_window_, &Compare_Window::Take_Requested, this, &FrmMain::Take_Differences);
+    connect(compare_window_, &Compare_Window::Activated, this, &FrmMain::Refresh_Compare);
     connect(compare_window_, &QDialog::finished, this, [this] {
         differences_.clear();
         edit_config_->Mark_Differences(differences_);

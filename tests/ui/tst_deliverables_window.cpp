@@ -94,6 +94,12 @@ private slots:
         QCOMPARE(f->Find<QScrollBar>("Gens_OV_HScroll")->value(), 276);
         QCOMPARE(table->rowCount(), 1);
         QVERIFY(!Marked(f->Find<QWidget>("Gens_OV_Label")));
+        // An edit made in the editor meanwhile shows when the window comes to the front again.
+        f->Find<QScrollBar>("Gens_LV_HScroll")->setValue(190);
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(compare, &activate);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Generator Under Volts"));
         compare->Take_All_Command->click();
         QCOMPARE(table->rowCount(), 0);
         QCOMPARE(*config::Encode_Editor(w.Editor().Values(), nullptr), image);
