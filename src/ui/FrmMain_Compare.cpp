@@ -64,8 +64,9 @@ void FrmMain::Refresh_Compare()
     QString error;
     const std::optional<config::ConfigImage> mine = config::Encode_Editor(editor_->Values(), &error, Language);
     if (!mine) {
-        services_.prompter.Information(Error_Title.Pick(Language), Editor_Unencodable.Pick(Language) + QLatin1Char('\n') + error);
+        // Closed first: the message takes the focus, and the window coming back to the front would ask again.
         if (compare_window_) compare_window_->close();
+        services_.prompter.Information(Error_Title.Pick(Language), Editor_Unencodable.Pick(Language) + QLatin1Char('\n') + error);
         return;
     }
     differences_ = config::Compare_Configs(*mine, *compare_other_, Language);
