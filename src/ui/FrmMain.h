@@ -139,7 +139,7 @@ private:
     std::optional<config::ConfigImage> Read_Controller_Config();  // with Retry/Cancel; empty when given up
     std::optional<config::ConfigImage> Open_Config_File(const QString& title, QString* path);  // said why when empty
     void Start_Compare(const config::ConfigImage& other, const QString& other_name);
-    void Refresh_Compare();
+    bool Refresh_Compare();  // false when the editor cannot be compared (said, and the window closed)
     void Take_Differences(const QList<int>& rows);
     void Connect_Compare();
     void Connect_Report();

@@ -54,11 +54,10 @@ void FrmMain::Start_Compare(const config::ConfigImage& other, const QString& oth
         differences_.clear();
         edit_config_->Mark_Differences(differences_);
     });
-    Refresh_Compare();
-    if (compare_window_) compare_window_->show();
+    if (Refresh_Compare()) compare_window_->show();
 }
 
-void FrmMain::Refresh_Compare()
+bool FrmMain::Refresh_Compare()
 {
     const QString& Language = services_.global.Language;
     QString error;
@@ -67,11 +66,12 @@ void FrmMain::Refresh_Compare()
         // Closed first: the message takes the focus, and the window coming back to the front would ask again.
         if (compare_window_) compare_window_->close();
         services_.prompter.Information(Error_Title.Pick(Language), Editor_Unencodable.Pick(Language) + QLatin1Char('\n') + error);
-        return;
+        return false;
     }
     differences_ = config::Compare_Configs(*mine, *compare_other_, Language);
     compare_window_->Show_Differences(differences_);
     edit_config_->Mark_Differences(differences_);
+    return true;
 }
 
 void FrmMain::Take_Differences(const QList<int>& rows)

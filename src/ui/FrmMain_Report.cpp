@@ -63,11 +63,11 @@ std::optional<report::Report_Content> FrmMain::Report_Of_Editor()
 void FrmMain::Export_Report_Pdf()
 {
     const QString& Language = services_.global.Language;
+    const std::optional<report::Report_Content> content = Report_Of_Editor();
+    if (!content) return;
     QString path = services_.prompter.Save_File_Name(Export_Title.Pick(Language), Pdf_Filter.Pick(Language));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-    const std::optional<report::Report_Content> content = Report_Of_Editor();
-    if (!content) return;
     QString error;
     if (!report::Save_Report_Pdf(*content, path, &error)) {
         services_.prompter.Information(Error_Title.Pick(Language), Not_Saved.Pick(Language) + QLatin1Char('\n') + error);

@@ -150,6 +150,27 @@ private slots:
         QCOMPARE(f->prompter.asked.size(), 2);  // the file dialog, then why
     }
 
+    void an_editor_that_cannot_be_encoded_is_said()
+    {
+        FrmMain& w = Start();
+        const int entry = w.Editor().Values().word[config::Sender_Word_Of(curves::Curve_Input::TemIn)] - 1;
+        w.Curves().Curve(curves::Curve_Input::TemIn, entry).SignalPoints[3] = "99999";  // beyond a word
+        const QString path = setup->module.dir.filePath("site.Kpl");
+        QVERIFY(config::Write_Config_File(path, config::Factory_Image(false), nullptr));
+        f->prompter.file_name = path;
+        Trigger("Compare_File_Action");
+        QVERIFY2(f->prompter.asked.last().startsWith("Error|The editor's configuration cannot be compared:"),
+                 qPrintable(f->prompter.asked.last()));
+        QTRY_VERIFY(!w.Comparison());
+        // Said before a file name is asked for.
+        f->prompter.asked.clear();
+        f->prompter.file_name = path + ".pdf";
+        Trigger("Report_Pdf_Action");
+        QCOMPARE(f->prompter.asked.size(), 1);
+        QVERIFY(f->prompter.asked.last().startsWith("Error|The editor's configuration cannot be reported:"));
+        QVERIFY(!QFile::exists(path + ".pdf"));
+    }
+
     void the_report_as_pdf_and_printed()
     {
         FrmMain& w = Start();
