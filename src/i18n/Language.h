@@ -17,4 +17,7 @@ struct Bilingual {
     QString Pick(bool chinese) const;
 };
 
+// The title of the message boxes that say something failed.
+inline constexpr Bilingual Error_Title{"Error", "错误"};
+
 }  // namespace i18n

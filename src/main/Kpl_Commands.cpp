@@ -139,10 +139,8 @@ int Run_Read_Config(const Options& options, const QStringList& args)
     if (args.size() != 1) return Usage_Error(QStringLiteral("read-config takes one file name"));
     Session session;
     if (const int status = Open_Session(options, session)) return status;
-    const std::optional<config::ConfigImage> block = config::Read_Config_Block(session.link, options.address);
-    if (!block)
-        return Link_Failure(options, session.link, "no valid configuration block from the controller at %1",
-                            "%1的控制器没有有效的配置块");
+    std::optional<config::ConfigImage> block;
+    if (const int status = Read_Configuration(options, session, block)) return status;
     const config::ConfigImage& image = *block;
     // The same road as the editor: decode into the editor's values, then encode them for the file.
     config::Editor_Values values = config::Factory_Values();

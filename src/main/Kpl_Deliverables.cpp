@@ -30,11 +30,7 @@ int Read_Controller(const Options& options, std::optional<config::ConfigImage>& 
 {
     Session session;
     if (const int status = Open_Session(options, session)) return status;
-    image = config::Read_Config_Block(session.link, options.address);
-    if (!image)
-        return Link_Failure(options, session.link, "no valid configuration block from the controller at %1",
-                            "%1的控制器没有有效的配置块");
-    return Exit_Ok;
+    return Read_Configuration(options, session, image);
 }
 
 }  // namespace
@@ -99,10 +95,8 @@ int Read_Controller_Report(const Options& options, report::Report_Content& conte
     poll.Set_Address(options.address);
     if (!poll.Connect())
         return Link_Failure(options, session.link, "no controller answers at %1", "%1没有控制器应答");
-    const std::optional<config::ConfigImage> image = config::Read_Config_Block(session.link, options.address);
-    if (!image)
-        return Link_Failure(options, session.link, "no valid configuration block from the controller at %1",
-                            "%1的控制器没有有效的配置块");
+    std::optional<config::ConfigImage> image;
+    if (const int status = Read_Configuration(options, session, image)) return status;
     poll.Tick();
     const monitor::Live_State& state = poll.State();
     content.image = *image;

@@ -3,6 +3,7 @@
 #include "access/Builtin_Passwords.h"
 #include "access/Login.h"
 #include "config/Config_File.h"
+#include "config/Module_Info.h"
 #include "access/Password_Store.h"
 #include "files/Safe_File.h"
 #include "i18n/Language.h"
@@ -209,6 +210,15 @@ void On_Interrupt(QObject* context, std::function<void()> on_interrupt)
     std::signal(SIGTERM, On_Signal);
 }
 #endif
+
+int Read_Configuration(const Options& options, Session& session, std::optional<config::ConfigImage>& image)
+{
+    image = config::Read_Config_Block(session.link, options.address);
+    if (!image)
+        return Link_Failure(options, session.link, "no valid configuration block from the controller at %1",
+                            "%1的控制器没有有效的配置块");
+    return Exit_Ok;
+}
 
 // Reads a configuration file; the empty result has said why on standard error.
 std::optional<config::ConfigImage> Read_Config_File(const QString& path, const QString& Language)

@@ -69,6 +69,10 @@ bool Stderr_Is_Terminal();
 // place), where, and how the link failed (no reply, bad checksum, wrong length).
 int Link_Failure(const Options& options, const comlink::Link& link, const char* english, const char* chinese);
 
+// Reads the module's whole configuration block into `image`; a status other than Exit_Ok has been
+// reported, naming the link failure.
+int Read_Configuration(const Options& options, Session& session, std::optional<config::ConfigImage>& image);
+
 // Reads a configuration file; the empty result has said why on standard error.
 std::optional<config::ConfigImage> Read_Config_File(const QString& path, const QString& Language);
 

@@ -75,6 +75,19 @@ QString Configuration_Html(const Report_Content& c)
     return html;
 }
 
+// The list position of an input's sender: the curve of that entry is the one in use.
+int Entry_In_Use(const config::Editor_Values& values, curves::Curve_Input input)
+{
+    return std::max(0, values.word[config::Sender_Word_Of(input)] - 1);
+}
+
+// The values the editor would show for the image, for the curves in use.
+config::Editor_Values Values_Of(const config::ConfigImage& image)
+{
+    config::Editor_Values values = config::Factory_Values();
+    config::EditConfig_Value(values, image);
+    return values;
+}
 QString Curves_Html(const Report_Content& c, const config::Editor_Values& values)
 {
     const QString& L = c.Language;
@@ -82,7 +95,7 @@ QString Curves_Html(const Report_Content& c, const config::Editor_Values& values
     for (size_t i = 0; i < curves::All_Curve_Inputs.size(); ++i) {
         const curves::Curve_Input input = curves::All_Curve_Inputs[i];
         const int sender_word = config::Sender_Word_Of(input);
-        const int entry = std::max(0, values.word[sender_word] - 1);
+        const int entry = Entry_In_Use(values, input);
         const curves::SenderCurve& curve = values.curves.Curve(input, entry);
         const curves::Curve_Editor_Setup setup = curves::Setup_Of(input, entry, L);
         QString signal_cells, reading_cells;
@@ -116,26 +129,19 @@ QString Live_Html(const Report_Content& c)
     return html + Table(rows);
 }
 
-// The values the editor would show for the image, for the curves in use.
-config::Editor_Values Values_Of(const config::ConfigImage& image)
-{
-    config::Editor_Values values = config::Factory_Values();
-    config::EditConfig_Value(values, image);
-    return values;
-}
-}  // namespace
-
-QString Report_Html(const Report_Content& content)
+// The report as HTML; the curve plots are images Print_Report gives the document.
+QString Report_Html(const Report_Content& content, const config::Editor_Values& values)
 {
     static const QString style = QStringLiteral(
         "<style>h1 { font-size: 16pt; } h2 { font-size: 13pt; margin-top: 14px; } h3 { font-size: 10.5pt; margin-top: 8px; }"
-        "td { border-bottom: 1px solid #ccc; } td.name { color: #333; width: 45%; }</style>");
-    const config::Editor_Values values = Values_Of(content.image);
+        "td { border-bottom: 1px solid #ccc; } td.name { color: #333; }</style>");
     return QStringLiteral("<html><head>%1</head><body><h1>%2 — %3</h1>")
                .arg(style, Esc(Title.Pick(content.Language)), Esc(content.model)) +
            Identity_Html(content) + Configuration_Html(content) + Curves_Html(content, values) + Live_Html(content) +
            QStringLiteral("</body></html>");
 }
+
+}  // namespace
 
 void Print_Report(const Report_Content& content, QPagedPaintDevice& device)
 {
@@ -150,12 +156,12 @@ void Print_Report(const Report_Content& content, QPagedPaintDevice& device)
     const config::Editor_Values values = Values_Of(content.image);
     for (size_t i = 0; i < curves::All_Curve_Inputs.size(); ++i) {
         const curves::Curve_Input input = curves::All_Curve_Inputs[i];
-        const int entry = std::max(0, values.word[config::Sender_Word_Of(input)] - 1);
+        const int entry = Entry_In_Use(values, input);
         document.addResource(QTextDocument::ImageResource, QUrl(Plot_Url(static_cast<int>(i))),
                              Plot_Curve(values.curves.Curve(input, entry), curves::Setup_Of(input, entry, content.Language),
                                         Plot_Size));
     }
-    document.setHtml(Report_Html(content));
+    document.setHtml(Report_Html(content, values));
     document.print(&device);
 }
 

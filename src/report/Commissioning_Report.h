@@ -27,9 +27,6 @@ struct Report_Content {
     std::optional<monitor::Live_State> live;  // the last poll, when connected
 };
 
-// The report as HTML; the curve plots are images the document is given by Print_Report.
-QString Report_Html(const Report_Content& content);
-
 // Lays the report out on the pages of a printer or PDF writer.
 void Print_Report(const Report_Content& content, QPagedPaintDevice& device);
 

@@ -28,7 +28,6 @@ namespace ui {
 namespace {
 const i18n::Bilingual Exit_Title{"Warning", "警  告"};
 const i18n::Bilingual Exit_Question{"Do you make sure to exit?", "你确信退出吗？"};
-const i18n::Bilingual Store_Error_Title{"Error", "错误"};
 }  // namespace
 
 FrmMain::FrmMain(Main_Window_Services services, QWidget* parent)
@@ -191,7 +190,7 @@ void FrmMain::Change_Password(security::Store_Line line)
     if (!password) return;
     QString error;
     if (!services_.password_store.Change_Password(line, *password, &error))
-        services_.prompter.Information(Store_Error_Title.Pick(services_.global.Language), error);
+        services_.prompter.Information(i18n::Error_Title.Pick(services_.global.Language), error);
 }
 
 }  // namespace ui

@@ -19,7 +19,6 @@ const i18n::Bilingual Compare_File_Title{"Compare with a file", "与文件比较
 const i18n::Bilingual Controller_Name{"the controller", "控制器"};
 const i18n::Bilingual Editor_Unencodable{"The editor's configuration cannot be compared:",
                                          "编辑器中的配置无法比较："};
-const i18n::Bilingual Error_Title{"Error", "错误"};
 }  // namespace
 
 void FrmMain::Connect_Compare()
@@ -65,7 +64,7 @@ bool FrmMain::Refresh_Compare()
     if (!mine) {
         // Closed first: the message takes the focus, and the window coming back to the front would ask again.
         if (compare_window_) compare_window_->close();
-        services_.prompter.Information(Error_Title.Pick(Language), Editor_Unencodable.Pick(Language) + QLatin1Char('\n') + error);
+        services_.prompter.Information(i18n::Error_Title.Pick(Language), Editor_Unencodable.Pick(Language) + QLatin1Char('\n') + error);
         return false;
     }
     differences_ = config::Compare_Configs(*mine, *compare_other_, Language);

@@ -31,7 +31,6 @@ namespace {
 const QString File_Filter = QStringLiteral("Config Files (*.Kpl)");
 const i18n::Bilingual Save_Title{"Save to disk", "保存配置"};
 const i18n::Bilingual Load_Title{"Load from disk", "载入配置"};
-const i18n::Bilingual Error_Title{"Error", "错误"};
 const i18n::Bilingual Wrong_File{"Load in the mistake doCument!      ", "载入错误的文件！        "};
 const i18n::Bilingual Out_Of_Range_Title{"Warning", "警告"};
 const i18n::Bilingual Out_Of_Range_Text{"These stored values are outside what the editor can hold and were not loaded; "
@@ -75,13 +74,13 @@ void FrmMain::Write_AllConfig()
 {
     const QString& Language = services_.global.Language;
     if (!catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1)) {
-        services_.prompter.Warning(Error_Title.Pick(Language), Com_Cannot_Open.Pick(Language));
+        services_.prompter.Warning(i18n::Error_Title.Pick(Language), Com_Cannot_Open.Pick(Language));
         return;
     }
     QString error;
     const std::optional<config::ConfigImage> edited = config::Encode_Editor(editor_->Values(), &error, Language);
     if (!edited) {
-        services_.prompter.Warning(Error_Title.Pick(Language), error);
+        services_.prompter.Warning(i18n::Error_Title.Pick(Language), error);
         return;
     }
     bool& CancelWrite = services_.global.CancelWrite;
@@ -115,11 +114,11 @@ void FrmMain::Write_AllConfig()
     switch (config::Write_AllConfig(link_, poll_.Address(), *edited, poll_.State().auto_start,
                                     superuser, hooks)) {
     case config::Write_Result::Type_Mismatch:
-        services_.prompter.Warning(Error_Title.Pick(Language), config::Type_Mismatch_Text(Language));
+        services_.prompter.Warning(i18n::Error_Title.Pick(Language), config::Type_Mismatch_Text(Language));
         break;
     case config::Write_Result::Check_Read_Failed:
         // A loaded file may have moved the address to one where nothing answers: say so.
-        services_.prompter.Warning(Error_Title.Pick(Language), No_Answer_At.Pick(Language).arg(poll_.Address()));
+        services_.prompter.Warning(i18n::Error_Title.Pick(Language), No_Answer_At.Pick(Language).arg(poll_.Address()));
         break;
     case config::Write_Result::Write_Cancelled:
         if (progress) progress->close();  // the user gave the write up: nothing more to show
@@ -217,7 +216,7 @@ void FrmMain::Save_Config_File()
     QString error;
     const std::optional<config::ConfigImage> image = config::Encode_Editor(editor_->Values(), &error, Language);
     if (!image || !config::Write_Config_File(path, *image, &error, Language)) {
-        services_.prompter.Information(Error_Title.Pick(Language), Save_Failed.Pick(Language) + QLatin1Char('\n') + error);
+        services_.prompter.Information(i18n::Error_Title.Pick(Language), Save_Failed.Pick(Language) + QLatin1Char('\n') + error);
         return;
     }
     config_manager_->FileLoad_Label->setText(QFileInfo(path).fileName());
@@ -230,11 +229,11 @@ std::optional<config::ConfigImage> FrmMain::Open_Config_File(const QString& titl
     if (path->isEmpty()) return std::nullopt;
     const config::Loaded_File loaded = config::Read_Config_File(*path, Language);
     if (loaded.unreadable)
-        services_.prompter.Information(Error_Title.Pick(Language), Load_Failed.Pick(Language) + QLatin1Char('\n') + loaded.error);
+        services_.prompter.Information(i18n::Error_Title.Pick(Language), Load_Failed.Pick(Language) + QLatin1Char('\n') + loaded.error);
     else if (loaded.bad_signature)
         services_.prompter.Information(QStringLiteral("Error"), Wrong_File.Pick(Language));
     else if (!loaded.image)
-        services_.prompter.Information(Error_Title.Pick(Language), loaded.error);
+        services_.prompter.Information(i18n::Error_Title.Pick(Language), loaded.error);
     return loaded.image;
 }
 

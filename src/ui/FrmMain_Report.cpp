@@ -21,7 +21,6 @@ const i18n::Bilingual Export_Title{"Export the commissioning report", "导出调
 const i18n::Bilingual Pdf_Filter{"PDF document (*.pdf)", "PDF 文档 (*.pdf)"};
 const i18n::Bilingual Saved_Title{"Complete", "完成"};
 const i18n::Bilingual Saved_Text{"The report was saved as %1.", "报告已保存为 %1。"};
-const i18n::Bilingual Error_Title{"Error", "错误"};
 const i18n::Bilingual Not_Saved{"The report was not saved.", "报告未保存。"};
 const i18n::Bilingual Unencodable{"The editor's configuration cannot be reported:", "编辑器中的配置无法生成报告："};
 const i18n::Bilingual Editor_Source{"the editor (%1)", "编辑器（%1）"};
@@ -39,7 +38,7 @@ std::optional<report::Report_Content> FrmMain::Report_Of_Editor()
     QString error;
     const std::optional<config::ConfigImage> image = config::Encode_Editor(editor_->Values(), &error, Language);
     if (!image) {
-        services_.prompter.Information(Error_Title.Pick(Language), Unencodable.Pick(Language) + QLatin1Char('\n') + error);
+        services_.prompter.Information(i18n::Error_Title.Pick(Language), Unencodable.Pick(Language) + QLatin1Char('\n') + error);
         return std::nullopt;
     }
     report::Report_Content content;
@@ -70,7 +69,7 @@ void FrmMain::Export_Report_Pdf()
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     QString error;
     if (!report::Save_Report_Pdf(*content, path, &error)) {
-        services_.prompter.Information(Error_Title.Pick(Language), Not_Saved.Pick(Language) + QLatin1Char('\n') + error);
+        services_.prompter.Information(i18n::Error_Title.Pick(Language), Not_Saved.Pick(Language) + QLatin1Char('\n') + error);
         return;
     }
     services_.prompter.Information(Saved_Title.Pick(Language), Saved_Text.Pick(Language).arg(QFileInfo(path).fileName()));

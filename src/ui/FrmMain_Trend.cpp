@@ -15,7 +15,6 @@ namespace ui {
 namespace {
 const i18n::Bilingual Record_Title{"Record the readings", "记录数据"};
 const i18n::Bilingual Csv_Filter{"CSV file (*.csv)", "CSV 文件 (*.csv)"};
-const i18n::Bilingual Error_Title{"Error", "错误"};
 const i18n::Bilingual Record_Stopped{"Recording stopped.", "记录已停止。"};
 const i18n::Bilingual Recording_Text{"Recording to %1: %2 row(s)", "正在记录到 %1：%2 行"};
 const i18n::Bilingual Recorded_Text{"Recorded %2 row(s) to %1", "已记录 %2 行到 %1"};
@@ -40,7 +39,7 @@ void FrmMain::Add_Trend_Sample()
         const QString& Language = services_.global.Language;
         const QString error = recording_.Error();
         remote_->Trend->Trend_Record_Command->setChecked(false);  // closes the file
-        services_.prompter.Information(Error_Title.Pick(Language), Record_Stopped.Pick(Language) + QLatin1Char('\n') + error);
+        services_.prompter.Information(i18n::Error_Title.Pick(Language), Record_Stopped.Pick(Language) + QLatin1Char('\n') + error);
         return;
     }
     remote_->Trend->Trend_Record_Label->setText(
@@ -53,7 +52,7 @@ void FrmMain::Start_Recording()
     QString path = services_.prompter.Save_File_Name(Record_Title.Pick(Language), Csv_Filter.Pick(Language));
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
     if (path.isEmpty() || !recording_.Open(path)) {
-        if (!path.isEmpty()) services_.prompter.Information(Error_Title.Pick(Language), recording_.Error());
+        if (!path.isEmpty()) services_.prompter.Information(i18n::Error_Title.Pick(Language), recording_.Error());
         const QSignalBlocker quiet(remote_->Trend->Trend_Record_Command);
         remote_->Trend->Trend_Record_Command->setChecked(false);
         return;

@@ -126,12 +126,11 @@ bool Trend_Page::Offer_Reading(const monitor::Reported_Reading& reading)
     // The run time reads "h:min" in the window; as a number it is in minutes.
     const QString unit = reading.key == QLatin1String("run_time") ? QStringLiteral("min") : reading.unit;
     const QString title = unit.isEmpty() ? reading.name : QStringLiteral("%1 (%2)").arg(reading.name, unit);
-    for (int i = 0; i < Trend_Readings->count(); ++i) {
-        QListWidgetItem* item = Trend_Readings->item(i);
-        if (item->data(Key_Role).toString() != reading.key) continue;
+    if (const auto offered = offered_.find(reading.key); offered != offered_.end()) {
         // The name follows the voltage mode and the configured units.
-        if (item->text() != title) {
-            item->setText(title);
+        if (offered->title != title) {
+            offered->title = title;
+            offered->item->setText(title);
             for (Plot& plot : plots_)
                 if (plot.key == reading.key) plot.chart->setTitle(title);
         }
@@ -143,6 +142,7 @@ bool Trend_Page::Offer_Reading(const monitor::Reported_Reading& reading)
     const QSignalBlocker quiet(Trend_Readings);
     item->setCheckState(Default_Keys.contains(reading.key) ? Qt::Checked : Qt::Unchecked);
     Trend_Readings->addItem(item);
+    offered_.insert(reading.key, {title, item});
     return item->checkState() == Qt::Checked;
 }
 
@@ -164,7 +164,7 @@ void Trend_Page::Rebuild_Plots()
         Plot plot;
         plot.key = item->data(Key_Role).toString();
         plot.chart = new QChart;
-        plot.chart->setTitle(item->text());
+        plot.chart->setTitle(offered_.value(plot.key).title);
         plot.chart->legend()->hide();
         plot.chart->setMargins(QMargins(4, 2, 4, 2));
         plot.series = new QLineSeries(plot.chart);

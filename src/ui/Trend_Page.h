@@ -3,6 +3,7 @@
 #include "monitor/Trend_Buffer.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QWidget>
 
 #include <optional>
@@ -75,6 +76,11 @@ private:
     std::optional<std::pair<qint64, qint64>> zoomed_;     // a range dragged across a plot
     bool drawing_ = false;                                // our own axis changes are not zooms
     std::vector<Plot> plots_;
+    struct Offered {
+        QString title;  // "Generator L1-N voltage (V)"
+        QListWidgetItem* item = nullptr;
+    };
+    QHash<QString, Offered> offered_;  // the readings in the list, by key
     QVBoxLayout* plot_layout_;
     QLabel* waiting_;  // in place of the plots until there are some
 };
