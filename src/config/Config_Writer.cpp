@@ -13,6 +13,25 @@ QString Type_Mismatch_Text(const QString& Language)
     return text.Pick(Language);
 }
 
+QString Shared_Line_Note(const QString& Language)
+{
+    static const i18n::Bilingual note{
+        "Register writes go to address 0: every controller on the line takes them, whatever its address.",
+        "寄存器写入发往地址0：线路上的每个控制器都会接收，无论其地址。"};
+    return note.Pick(Language);
+}
+
+QString Shared_Line_Question(const std::vector<int>& addresses, const QString& Language)
+{
+    static const i18n::Bilingual question{
+        "The scan found %1 controllers on this line. This write goes to address 0 and every one of them takes it: "
+        "addresses %2.\n\nWrite to all of them?",
+        "搜索到线路上有%1个控制器。本次写入发往地址0，它们都会接收：地址%2。\n\n确定写入全部控制器？"};
+    QStringList list;
+    for (int a : addresses) list << QString::number(a);
+    return question.Pick(Language).arg(addresses.size()).arg(list.join(QStringLiteral(", ")));
+}
+
 Write_Result Write_AllConfig(comlink::Link& link, int Ats_Addr, const ConfigImage& edited, bool auto_start,
                              bool superuser, const Write_Hooks& hooks)
 {

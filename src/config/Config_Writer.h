@@ -39,6 +39,12 @@ struct Write_Hooks {
 // "Module type not match!" in the chosen language.
 QString Type_Mismatch_Text(const QString& Language);
 
+// Configuration and counter registers are written to address 0, which every controller on the line
+// takes, whatever its own address: said wherever such a write is decided.
+QString Shared_Line_Note(const QString& Language);
+// Asked before such a write when the line is known to hold several controllers (their addresses).
+QString Shared_Line_Question(const std::vector<int>& addresses, const QString& Language);
+
 Write_Result Write_AllConfig(comlink::Link& link, int Ats_Addr, const ConfigImage& edited, bool auto_start,
                              bool superuser, const Write_Hooks& hooks);
 

@@ -1,6 +1,7 @@
 #include "link/Link.h"
 
 #include "i18n/Language.h"
+#include "link/Tcp_Port.h"
 
 #include <QEventLoop>
 
@@ -57,35 +58,89 @@ void Link::Wait_For_Reply(Wait_End end, int expected)
     loop.exec();
 }
 
-QString Describe_Outcome(Outcome outcome, int received, int expected, int window_ms, const QString& Language)
+namespace {
+QString Exception_Name(int code, const QString& Language)
+{
+    struct Name {
+        int code;
+        i18n::Bilingual text;
+    };
+    static const Name names[] = {
+        {1, {"illegal function", "非法功能"}},
+        {2, {"illegal data address", "非法数据地址"}},
+        {3, {"illegal data value", "非法数据值"}},
+        {4, {"device failure", "设备故障"}},
+        {5, {"acknowledge", "已确认"}},
+        {6, {"device busy", "设备忙"}},
+        {8, {"memory parity error", "存储奇偶校验错误"}},
+        {10, {"gateway path unavailable", "网关路径不可用"}},
+        {11, {"gateway target did not respond", "网关目标无应答"}},
+    };
+    for (const Name& n : names)
+        if (n.code == code) return n.text.Pick(Language);
+    static const i18n::Bilingual unknown{"unknown code", "未知代码"};
+    return unknown.Pick(Language);
+}
+}  // namespace
+
+int Exception_Code(QByteArrayView reply, int function)
+{
+    if (reply.size() != 5 || static_cast<uint8_t>(reply[1]) != ((function | 0x80) & 0xFF)) return 0;
+    if (With_Crc(reply.first(3).toByteArray()) != reply) return 0;
+    return static_cast<uint8_t>(reply[2]);
+}
+
+QString Describe_Outcome(Outcome outcome, const Outcome_Detail& detail, const QString& Language)
 {
     static const i18n::Bilingual ok{"ok", "正常"}, timeout{"no reply within %1 ms", "%1 ms内无应答"},
         checksum{"bad checksum", "校验错误"}, count{"%1 bytes instead of %2", "收到%1字节，应为%2字节"},
         not_sent{"not sent: the port is not open", "未发送：端口未打开"},
-        wrong_echo{"the echo differs from the request", "回显与请求不符"};
+        wrong_echo{"the echo differs from the request", "回显与请求不符"},
+        exception{"the module answered exception %1 (%2)", "模块应答异常%1（%2）"},
+        server_closed{"the serial device server closed the connection", "串口服务器关闭了连接"},
+        port_gone{"the port went away (the adapter was unplugged?)", "端口已断开（适配器被拔出？）"};
     switch (outcome) {
     case Outcome::Ok: return ok.Pick(Language);
-    case Outcome::Timeout: return timeout.Pick(Language).arg(window_ms);
+    case Outcome::Timeout: return timeout.Pick(Language).arg(detail.window_ms);
     case Outcome::Bad_Checksum: return checksum.Pick(Language);
     case Outcome::Short:
-    case Outcome::Long: return count.Pick(Language).arg(received).arg(expected);
+    case Outcome::Long: return count.Pick(Language).arg(detail.received).arg(detail.expected);
     case Outcome::Wrong_Echo: return wrong_echo.Pick(Language);
+    case Outcome::Exception:
+        return exception.Pick(Language).arg(detail.exception_code).arg(Exception_Name(detail.exception_code, Language));
+    case Outcome::Closed: return (detail.network ? server_closed : port_gone).Pick(Language);
     case Outcome::Not_Sent: break;
     }
     return not_sent.Pick(Language);
 }
 
-QString Link::Last_Failure_Text() const
+QString Link::Last_Failure_Text() const { return Describe_Outcome(last_outcome_, last_detail_, language_); }
+
+bool Link::Last_Echo_Damaged() const
 {
-    return Describe_Outcome(last_outcome_, last_received_, last_expected_, reply_window_ms_, language_);
+    switch (last_outcome_) {
+    case Outcome::Bad_Checksum:
+    case Outcome::Short:
+    case Outcome::Long:
+    case Outcome::Wrong_Echo: return true;
+    default: return false;
+    }
 }
 
 void Link::Finish(Outcome outcome, const QByteArray& reply, int expected)
 {
     last_outcome_ = outcome;
-    last_received_ = static_cast<int>(reply.size());
-    last_expected_ = expected;
+    last_detail_ = Outcome_Detail{static_cast<int>(reply.size()), expected, reply_window_ms_,
+                                  outcome == Outcome::Exception ? static_cast<uint8_t>(reply[2]) : 0,
+                                  Tcp_Port::Is_Tcp_Address(port_.Device())};
     if (observer_ && outcome != Outcome::Not_Sent) observer_->Received(reply, outcome);
+}
+
+Outcome Link::Failure_Of(const QByteArray& waiting, int expected, int function) const
+{
+    if (waiting.isEmpty()) return port_.Is_Open() ? Outcome::Timeout : Outcome::Closed;
+    if (Exception_Code(waiting, function)) return Outcome::Exception;
+    return waiting.size() < expected ? Outcome::Short : Outcome::Long;
 }
 
 bool Link::Read(int Ats_Addr, int Ats_Func, int Ats_Start_Addr, qint64 Byte_Count, int ComCount)
@@ -99,11 +154,10 @@ bool Link::Read(int Ats_Addr, int Ats_Func, int Ats_Start_Addr, qint64 Byte_Coun
         return false;
     }
     Wait_For_Reply(Wait_End::On_Count, expected);
-    const qint64 waiting = port_.Bytes_Waiting();
-    if (waiting != expected) {
+    if (port_.Bytes_Waiting() != expected) {
         // Left for the next transaction to clear; the traffic log sees what came.
-        const QByteArray partial = observer_ ? port_.Peek_All() : QByteArray(static_cast<int>(waiting), '\0');
-        Finish(waiting == 0 ? Outcome::Timeout : waiting < expected ? Outcome::Short : Outcome::Long, partial, expected);
+        const QByteArray partial = port_.Peek_All();
+        Finish(Failure_Of(partial, expected, Ats_Func), partial, expected);
         return false;
     }
 
@@ -139,11 +193,11 @@ bool Link::Write_Attempt(const std::optional<QByteArray>& frame)
     // The documented write waits out the whole window, an early echo or not; a fast write ends on
     // a complete echo and then checks it against the request.
     Wait_For_Reply(fast_write_ ? Wait_End::On_Count : Wait_End::Full_Window, Write_Echo_Length);
-    const qint64 waiting = port_.Bytes_Waiting();
-    bool echoed = waiting == Write_Echo_Length;
+    const QByteArray reply = port_.Peek_All();
+    bool echoed = reply.size() == Write_Echo_Length;
     if (echoed) Rxd_Timer.stop();
-    const QByteArray reply = observer_ || fast_write_ ? port_.Peek_All() : QByteArray(static_cast<int>(waiting), '\0');
-    Outcome outcome = echoed ? Outcome::Ok : waiting == 0 ? Outcome::Timeout : waiting < Write_Echo_Length ? Outcome::Short : Outcome::Long;
+    const int function = frame ? static_cast<uint8_t>(frame->at(1)) : 0;
+    Outcome outcome = echoed ? Outcome::Ok : Failure_Of(reply, Write_Echo_Length, function);
     if (echoed && fast_write_ && reply != *frame) {
         echoed = false;
         outcome = Outcome::Wrong_Echo;

@@ -9,10 +9,24 @@
 namespace comlink {
 
 // How a transaction ended, for the traffic log and for messages that say what went wrong.
-enum class Outcome { Ok, Timeout, Bad_Checksum, Short, Long, Not_Sent, Wrong_Echo };
+enum class Outcome { Ok, Timeout, Bad_Checksum, Short, Long, Not_Sent, Wrong_Echo, Exception, Closed };
 
-// "no reply within 1000 ms", "bad checksum", "12 bytes instead of 61", in the chosen language.
-QString Describe_Outcome(Outcome outcome, int received, int expected, int window_ms, const QString& Language);
+// What a failed transaction got, for its description.
+struct Outcome_Detail {
+    int received = 0;        // bytes that came
+    int expected = 0;        // bytes the reply should have had
+    int window_ms = 0;       // the reply window waited out
+    int exception_code = 0;  // Exception: the code the module answered
+    bool network = false;    // Closed: the line is a serial device server's connection
+};
+
+// "no reply within 1000 ms", "bad checksum", "12 bytes instead of 61", "the module answered
+// exception 3 (illegal data value)", in the chosen language.
+QString Describe_Outcome(Outcome outcome, const Outcome_Detail& detail, const QString& Language);
+
+// The exception code of a valid Modbus exception reply to `function` (5 bytes: address,
+// function | 0x80, code, CRC); 0 when the bytes are not one.
+int Exception_Code(QByteArrayView reply, int function);
 
 // Sees every frame the link sends and every reply it takes, with the transaction's outcome.
 class Traffic_Observer {
@@ -56,6 +70,9 @@ public:
 
     // How the last read or write ended.
     Outcome Last_Outcome() const { return last_outcome_; }
+    // Whether the last write's echo came damaged (wrong length, checksum or content) rather than not
+    // at all: on a line with several controllers, their echoes collide.
+    bool Last_Echo_Damaged() const;
     // The last failure in words, in the link's language.
     QString Last_Failure_Text() const;
 
@@ -81,6 +98,7 @@ private:
     bool Send(const std::optional<QByteArray>& frame);
     bool Write_Attempt(const std::optional<QByteArray>& frame);
     void Finish(Outcome outcome, const QByteArray& reply, int expected);
+    Outcome Failure_Of(const QByteArray& waiting, int expected, int function) const;
     void Rest(int ms);
 
     Serial_Port& port_;
@@ -95,8 +113,7 @@ private:
     Outcome last_outcome_ = Outcome::Ok;
     bool fast_write_ = false;
     int settle_ms_ = Default_Settle_Ms;
-    int last_received_ = 0;
-    int last_expected_ = 0;
+    Outcome_Detail last_detail_;
 };
 
 }  // namespace comlink

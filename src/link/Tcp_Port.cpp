@@ -13,7 +13,7 @@ Tcp_Port::Tcp_Port(QObject* parent) : Serial_Port(parent)
     connect(&socket_, &QTcpSocket::readyRead, this, &Serial_Port::Ready_Read);
     connect(&socket_, &QTcpSocket::disconnected, this, [this] {
         if (closing_) return;
-        error_text_ = QStringLiteral("the connection to %1 was closed").arg(device_);
+        error_text_ = QStringLiteral("the serial device server closed the connection (%1)").arg(device_);
         emit Lost();
     });
 }
@@ -24,7 +24,7 @@ Serial_Port::Open_Result Tcp_Port::Open(const QString& device)
     device_ = device;
     error_text_.clear();
     const QUrl url(device);
-    if (!url.isValid() || url.host().isEmpty() || url.port() <= 0) {
+    if (!Is_Valid_Tcp_Address(device)) {
         error_text_ = QStringLiteral("%1 is not tcp://HOST:PORT").arg(device);
         return Open_Result::Not_Found;
     }
@@ -50,6 +50,13 @@ Serial_Port::Open_Result Tcp_Port::Open(const QString& device)
     const bool no_host = socket_.error() == QAbstractSocket::HostNotFoundError;
     Close();
     return no_host ? Open_Result::Not_Found : Open_Result::Failed;
+}
+
+bool Tcp_Port::Is_Valid_Tcp_Address(const QString& device)
+{
+    const QUrl url(device, QUrl::StrictMode);
+    return Is_Tcp_Address(device) && url.isValid() && !url.host().isEmpty() && url.port() > 0 && url.port() <= 65535 &&
+           url.path().isEmpty();
 }
 
 void Tcp_Port::Close()

@@ -16,6 +16,8 @@ public:
     explicit Tcp_Port(QObject* parent = nullptr);
 
     static bool Is_Tcp_Address(const QString& device) { return device.startsWith(QLatin1String("tcp://")); }
+    // "tcp://HOST:PORT" with a host and a port of 1 to 65535.
+    static bool Is_Valid_Tcp_Address(const QString& device);
 
     Open_Result Open(const QString& device) override;
     void Close() override;

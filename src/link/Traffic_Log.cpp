@@ -13,6 +13,8 @@ QString Outcome_Word(Outcome outcome)
     case Outcome::Short: return QStringLiteral("short");
     case Outcome::Long: return QStringLiteral("long");
     case Outcome::Wrong_Echo: return QStringLiteral("wrong echo");
+    case Outcome::Exception: return QStringLiteral("exception");
+    case Outcome::Closed: return QStringLiteral("closed");
     case Outcome::Not_Sent: break;
     }
     return QStringLiteral("not sent");

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace kpl {
 
@@ -158,6 +159,28 @@ struct Live_Session {
     monitor::Poll_Cycle poll{session.link};
 };
 
+// Runs `step` now and then once a second from its start until it gives a status; a step still running
+// when the next falls due (a silent module takes the whole reply window) skips that one.
+int Run_Each_Second(monitor::Poll_Cycle& poll, const std::function<std::optional<int>()>& step)
+{
+    QTimer pace;
+    pace.setTimerType(Qt::PreciseTimer);
+    pace.setInterval(1000);
+    std::optional<int> status;
+    const auto run = [&] {
+        if (poll.Busy() || status) return;
+        status = step();
+        if (status) QCoreApplication::exit(*status);
+    };
+    QObject::connect(&pace, &QTimer::timeout, run);
+    QTimer::singleShot(0, [&] {
+        pace.start();
+        run();
+    });
+    QCoreApplication::exec();
+    return status.value_or(Exit_Failure);
+}
+
 int Connect_Live(const Options& options, Live_Session& live)
 {
     if (const int status = Open_Session(options, live.session)) return status;
@@ -208,31 +231,59 @@ int Run_Command(const Options& options, const QStringList& args)
     if (const int refused = Require_Access(options, Access_Level::Operator, QStringLiteral("a remote command")))
         return refused;
     Live_Session live;
-    if (const int status = Connect_Live(options, live)) return status;
+    if (const int status = Open_Session(options, live.session)) return status;
     monitor::Poll_Cycle& poll = live.poll;
-    const bool auto_start = poll.State().auto_start;
-    const int pending = monitor::Command_Of_Button(command->button, auto_start);
-    if (pending - 1 == monitor::Inhibit_Load_Coil(auto_start)) {
-        // Inhibit-load toggles: first learn from the module which way it stands.
-        poll.Tick();
-        if (poll.State().link_lost)
-            return Link_Failure(options, live.session.link, "no valid status from the controller at %1",
-                                "%1的控制器没有有效的状态");
-        const bool want_on = QLatin1String(command->name) == QLatin1String("inhibit-load");
-        if (poll.State().inhibit_load_on == want_on) {
-            Err() << "kpl: inhibit-load is already " << (want_on ? "on" : "off") << "; nothing sent" << Qt::endl;
-            return Exit_Ok;
-        }
-    }
-    bool confirmed = false;
+    poll.Set_Language(options.Language);
+    poll.Set_Address(options.address);
+    poll.reopen_port = [&live] { return live.session.Reopen(); };
+    const QString name = QLatin1String(command->name);
+
+    // The command goes out only while the link is up, at most Default_Command_Expiry_Ms after kpl
+    // started: a link that is not there by then means nothing is sent, ever. One step a second,
+    // each a whole transaction sequence, so the loop is left only between transactions.
+    constexpr int expiry = monitor::Poll_Cycle::Default_Command_Expiry_Ms;
+    QElapsedTimer since;
+    since.start();
+    bool queued = false, expired = false;
+    std::optional<bool> confirmed;
     QObject::connect(&poll, &monitor::Poll_Cycle::Command_Written, [&](int, bool ok) { confirmed = ok; });
-    poll.Queue_Command(pending);
-    poll.Tick();
-    if (!confirmed)
-        return Fail(QStringLiteral("%1 was not confirmed by the controller at %2").arg(QLatin1String(command->name), Where(options)));
-    Err() << "kpl: " << command->name << " sent to the " << config::Model_Short_Name(auto_start) << " module at " << Where(options)
-          << Qt::endl;
-    return Exit_Ok;
+    QObject::connect(&poll, &monitor::Poll_Cycle::Command_Expired, [&](int) { expired = true; });
+    const auto not_sent = [&] {
+        const QString reason = poll.Link_Lost_Reason().isEmpty() ? live.session.link.Last_Failure_Text() : poll.Link_Lost_Reason();
+        return Fail(QStringLiteral("%1 was not sent: no link to the controller at %2 within %3 s (%4)")
+                        .arg(name, Where(options))
+                        .arg(expiry / 1000)
+                        .arg(reason));
+    };
+    const auto step = [&]() -> std::optional<int> {
+        if (!queued && since.elapsed() >= expiry) return not_sent();
+        if (!poll.Module_Found() && !poll.Connect()) return std::nullopt;
+        const bool auto_start = poll.State().auto_start;
+        const int pending = monitor::Command_Of_Button(command->button, auto_start);
+        if (!queued) {
+            if (pending - 1 == monitor::Inhibit_Load_Coil(auto_start)) {
+                // Inhibit-load toggles: first learn from the module which way it stands.
+                poll.Tick();
+                if (poll.State().link_lost) return std::nullopt;
+                const bool want_on = name == QLatin1String("inhibit-load");
+                if (poll.State().inhibit_load_on == want_on) {
+                    Err() << "kpl: inhibit-load is already " << (want_on ? "on" : "off") << "; nothing sent" << Qt::endl;
+                    return Exit_Ok;
+                }
+            }
+            poll.Set_Command_Expiry(std::max<int>(1, expiry - static_cast<int>(since.elapsed())));
+            queued = poll.Queue_Command(pending);
+        }
+        poll.Tick();
+        if (expired) return not_sent();
+        if (!confirmed) return std::nullopt;
+        if (!*confirmed)
+            return Fail(QStringLiteral("%1 was not confirmed by the controller at %2").arg(name, Where(options)));
+        Err() << "kpl: " << name << " sent to the " << config::Model_Short_Name(auto_start) << " module at "
+              << Where(options) << Qt::endl;
+        return Exit_Ok;
+    };
+    return Run_Each_Second(poll, step);
 }
 
 int Run_Set_Clock(const Options& options, const QStringList& args)

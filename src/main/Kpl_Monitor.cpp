@@ -69,7 +69,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
     QObject::connect(&poll, &monitor::Poll_Cycle::Link_Lost_Changed, [&](bool lost) {
         if (lost && ever_connected)
             Err() << "kpl: link lost: no valid reply from the controller at " << Where(options) << ": "
-                  << session.link.Last_Failure_Text() << Qt::endl;
+                  << poll.Link_Lost_Reason() << Qt::endl;
         if (!lost && ever_connected) Err() << "kpl: link back" << Qt::endl;
         ever_connected = ever_connected || !lost;
     });

@@ -3,6 +3,7 @@
 
 #include "app/Command_Line.h"
 #include "config/Config_Layout.h"
+#include "link/Tcp_Port.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -87,6 +88,10 @@ int main(int argc, char** argv)
         }
         const QString value = args.takeFirst();
         if (option == QLatin1String("--port")) {
+            if (comlink::Tcp_Port::Is_Tcp_Address(value) && !comlink::Tcp_Port::Is_Valid_Tcp_Address(value)) {
+                err << "kpl: --port " << value << ": a serial device server is given as tcp://HOST:PORT, the port 1 to 65535\n";
+                return kpl::Exit_Usage;
+            }
             options.ports << value;
         } else if (option == QLatin1String("--address")) {
             bool ok = false;

@@ -14,7 +14,58 @@ QString Cancel_Inhibit_Caption(const QString& Language)
     return caption.Pick(Language);
 }
 
-Poll_Cycle::Poll_Cycle(comlink::Link& link, QObject* parent) : QObject(parent), link_(link) {}
+namespace {
+// The reads of a session, named in the reason a link was lost.
+enum Read_Name { Identification_Read, Version_Read, Summary_Read, Measurement_Read, Status_Read };
+const i18n::Bilingual Read_Names[] = {
+    {"the identification read", "识别读取"},
+    {"the module information read (function 17)", "模块信息读取（功能码17）"},
+    {"the configuration summary read", "配置摘要读取"},
+    {"the measurement read", "测量值读取"},
+    {"the status read", "状态读取"},
+};
+}  // namespace
+
+Poll_Cycle::Poll_Cycle(comlink::Link& link, QObject* parent) : QObject(parent), link_(link)
+{
+    command_expiry_.setSingleShot(true);
+    command_expiry_.setInterval(Default_Command_Expiry_Ms);
+    command_expiry_.callOnTimeout(this, [this] {
+        const int pending = pending_command_;
+        if (pending == 0) return;
+        Set_Pending_Command(0);
+        emit Command_Expired(pending - 1);
+    });
+}
+
+bool Poll_Cycle::Queue_Command(int pending_command)
+{
+    if (!module_found_ || pending_command <= 0) return false;
+    command_expiry_.start();
+    Set_Pending_Command(pending_command);
+    return true;
+}
+
+void Poll_Cycle::Cancel_Command() { Set_Pending_Command(0); }
+
+void Poll_Cycle::Set_Pending_Command(int pending)
+{
+    if (pending == 0) command_expiry_.stop();
+    if (std::exchange(pending_command_, pending) != pending) emit Pending_Command_Changed(pending);
+}
+
+void Poll_Cycle::Stop()
+{
+    module_found_ = false;
+    Cancel_Command();
+}
+
+bool Poll_Cycle::Read(int what, int function, int start, int count, int reply_length)
+{
+    if (link_.Read(address_, function, start, count, reply_length)) return true;
+    lost_reason_ = Read_Names[what].Pick(language_) + QStringLiteral(": ") + link_.Last_Failure_Text();
+    return false;
+}
 
 void Poll_Cycle::Set_Units(int temperature_unit, int pressure_unit)
 {
@@ -51,21 +102,29 @@ bool Poll_Cycle::Connect()
 {
     if (busy_ || link_.Busy()) return false;
     busy_ = true;
-    const bool identified = Connect_Sequence();
+    const Connection connection = Connect_Sequence();
+    module_found_ = connection != Connection::Failed;
+    if (!module_found_) Cancel_Command();
+    Set_Link_Lost(connection != Connection::Complete);
     busy_ = false;
     emit Finished();
-    return identified;
+    return module_found_;
 }
 
-bool Poll_Cycle::Connect_Sequence()
+Poll_Cycle::Connection Poll_Cycle::Connect_Sequence()
 {
+    const auto block_failed = [this] {
+        lost_reason_ = Read_Names[Identification_Read].Pick(language_) + QStringLiteral(": ") + link_.Last_Failure_Text();
+    };
     const std::optional<config::ConfigImage> block = config::Read_Config_Block(link_, address_);
     state_.identified = block.has_value();
     if (!block) {
+        block_failed();
         Set_Link_Lost(true);
         emit Connected(false);
-        return false;
+        return Connection::Failed;
     }
+    module_found_ = true;
     state_.auto_start = block->Is_Auto_Start();
     state_.configuration = *block;
     if (!units_from_editor_) {
@@ -79,13 +138,15 @@ bool Poll_Cycle::Connect_Sequence()
         position(config::Word::Pressure_Unit, state_.display.pressure_unit);
     }
     emit Model_Identified(state_.auto_start);
-    Set_Link_Lost(false);
 
+    // The link counts as back only once every read of the sequence (and, in a tick, of the poll)
+    // went through: the caller says so.
     bool complete = true;
     if (const std::optional<config::Module_Version> version = config::Read_Module_Version(link_, address_)) {
         state_.version = version->version;
         state_.date = version->date;
     } else {
+        lost_reason_ = Read_Names[Version_Read].Pick(language_) + QStringLiteral(": ") + link_.Last_Failure_Text();
         complete = false;
     }
     if (const std::optional<config::ConfigImage> summary =
@@ -97,33 +158,37 @@ bool Poll_Cycle::Connect_Sequence()
         state_.display.BA3_Type = view.sensors[2].type;
         state_.ACsys_Type = view.ACsys_Type;
     } else {
+        lost_reason_ = Read_Names[Summary_Read].Pick(language_) + QStringLiteral(": ") + link_.Last_Failure_Text();
         complete = false;
     }
     // Identified even so: the poll goes on, and the next tick connects again.
     if (!complete) Set_Link_Lost(true);
     emit Connected(true);
-    return true;
+    return complete ? Connection::Complete : Connection::Identified;
 }
 
 void Poll_Cycle::Tick()
 {
     if (busy_ || link_.Busy()) return;
     busy_ = true;
-    if (state_.link_lost) {
+    bool connected = !state_.link_lost;
+    if (!connected) {
         if (reopen_port) reopen_port();
-        Connect_Sequence();
+        connected = Connect_Sequence() == Connection::Complete;
     }
     emit Exchange_Started();
-    if (!state_.link_lost) {
+    if (connected) {
         Write_Pending_Counter();
         Send_Pending_Command();
         const Read_Request m = Measurement_Request(state_.auto_start);
-        const bool measured = link_.Read(address_, m.function, m.start, m.count, m.reply_length);
+        const bool measured = Read(Measurement_Read, m.function, m.start, m.count, m.reply_length);
         if (measured) Apply_Measurements(link_.ReplyBuffer());
         const Read_Request s = Status_Request(state_.auto_start);
-        const bool status = link_.Read(address_, s.function, s.start, s.count, s.reply_length);
+        const QString measurement_failure = lost_reason_;
+        const bool status = Read(Status_Read, s.function, s.start, s.count, s.reply_length);
+        if (!measured) lost_reason_ = measurement_failure;  // the first read that failed is the reason
         if (status) Apply_Status(link_.ReplyBuffer());
-        if (!measured || !status) Set_Link_Lost(true);
+        Set_Link_Lost(!measured || !status);
         emit Polled();
     }
     busy_ = false;
@@ -151,8 +216,9 @@ void Poll_Cycle::Write_Pending_Counter()
 
 void Poll_Cycle::Send_Pending_Command()
 {
-    const int pending = std::exchange(pending_command_, 0);
+    const int pending = pending_command_;
     if (pending == 0) return;
+    Set_Pending_Command(0);
     const int coil = pending - 1;
     constexpr int f = comlink::Function::Write_Single_Coil;
     // Inhibit-load operates when it is off and releases when it is on; every other coil operates.

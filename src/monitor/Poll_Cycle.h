@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -59,9 +60,22 @@ public:
     void Toggle_Voltage_Mode(int which);
 
     // A remote command for the next tick: coil + 1 of the model, as Command_Of_Button gives it.
-    // A later command replaces one not yet sent.
-    void Queue_Command(int pending_command) { pending_command_ = pending_command; }
+    // A later command replaces one not yet sent. Taken only while the session has identified the
+    // module (false, and nothing kept, otherwise); a command the session could not send within
+    // Command_Expiry_Ms (the link stayed lost) is dropped with Command_Expired, never sent later.
+    static constexpr int Default_Command_Expiry_Ms = 10000;
+    bool Queue_Command(int pending_command);
     int Pending_Command() const { return pending_command_; }
+    void Cancel_Command();
+    void Set_Command_Expiry(int ms) { command_expiry_.setInterval(ms); }
+    // Whether the module was identified since the session started, so commands are taken: it stays
+    // so through an outage (the command waits for the reconnect), not after Stop.
+    bool Module_Found() const { return module_found_; }
+    // The window left the live pages: no more ticks until the next Connect, and a command not yet
+    // sent is dropped (Pending_Command_Changed tells).
+    void Stop();
+    // Why the link was last lost: the read that failed and how ("the status read: no reply within 1000 ms").
+    const QString& Link_Lost_Reason() const { return lost_reason_; }
     // Counter registers for the next tick. For the clock the values are taken from `clock` as the
     // writes go out; `writes` is then ignored.
     void Queue_Counter(Counter counter, std::vector<maintenance::Register_Write> writes = {});
@@ -85,9 +99,16 @@ signals:
     void Counter_Written(Counter counter, bool complete);
     // A queued command went out; `confirmed` when the module echoed it.
     void Command_Written(int coil, bool confirmed);
+    // The command waiting for the next tick (coil + 1; 0 when none is waiting any more).
+    void Pending_Command_Changed(int pending_command);
+    // A command waited Command_Expiry_Ms without being sent and was dropped.
+    void Command_Expired(int coil);
 
 private:
-    bool Connect_Sequence();
+    enum class Connection { Failed, Identified, Complete };
+    Connection Connect_Sequence();
+    bool Read(int what, int function, int start, int count, int reply_length);
+    void Set_Pending_Command(int pending);
     void Set_Link_Lost(bool lost);
     void Write_Pending_Counter();
     void Send_Pending_Command();
@@ -100,6 +121,9 @@ private:
     bool units_from_editor_ = false;
     bool busy_ = false;
     int pending_command_ = 0;  // coil + 1; 0 for none
+    QTimer command_expiry_;
+    bool module_found_ = false;
+    QString lost_reason_;
     struct Pending_Writes {
         Counter counter;
         std::vector<maintenance::Register_Write> writes;

@@ -1,5 +1,6 @@
 #include "ui/DeliverDialog.h"
 
+#include "config/Config_Writer.h"
 #include "i18n/Language.h"
 #include "ui/Widgets.h"
 
@@ -27,9 +28,12 @@ DeliverDialog::DeliverDialog(const QString& Language, bool& cancel, QWidget* par
     Label1 = Label(this, QStringLiteral("Label1"), QStringLiteral("0%"));
     Label1->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
     layout->addWidget(Label1, 2, 1);
+    QLabel* shared = Label(this, QStringLiteral("Shared_Line_Label"), config::Shared_Line_Note(Language));
+    shared->setWordWrap(true);
+    layout->addWidget(shared, 3, 0, 1, 2);
     QPushButton* cancel_button = Button(this, QStringLiteral("CancelButton"), cancel_text.Pick(Language));
     cancel_button->setDefault(true);
-    layout->addWidget(cancel_button, 3, 1);
+    layout->addWidget(cancel_button, 4, 1);
     connect(cancel_button, &QPushButton::clicked, this, [this] {
         Set_Progress(0);
         CancelWrite = true;

@@ -105,7 +105,8 @@ void FrmMain::Load()
         strip->setCurrentIndex(0);
     Apply_Access_Level();
     config_manager_->Access_Label->setText(app::Access_Level_Caption(services_.global.AccessLevel, Language));
-    Sample_Timer.stop();
+    // The page the level opens on has been connected by its page change: an operator's Remote page
+    // polls from the start.
 }
 
 void FrmMain::Centre()
@@ -131,6 +132,7 @@ void FrmMain::Scan_Ports()
 void FrmMain::On_Port_Selected(int index)
 {
     const comlink::Port_Catalog::Selection selection = catalog_.Select(index + 1, services_.global.Language);
+    line_addresses_.clear();  // another line: its controllers are not known
     services_.global.ComPortNumber = catalog_.ComPortNumber();
     if (!selection.opened) {
         services_.prompter.Information(selection.title, selection.message);

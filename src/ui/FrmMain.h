@@ -122,9 +122,15 @@ private:
     void Connect_Session();
     void On_PCTime_Tick();
     void Set_Remote_Commands_Enabled(bool enabled);
+    void Give_Command(int button);  // a remote-control button was pressed
+    void Show_Pending_Command();      // a command waiting for the link, or the one given up
+    void On_Command_Expired(int coil);
     void On_Model_Identified(bool auto_start);
     void Show_Link_State(bool lost);
     void Scan_Line();
+    // Before a write to address 0: true when the line is not known to hold several controllers, or
+    // the user, told their addresses, still wants it.
+    bool Confirm_Shared_Line_Write();
     void Open_Communication_Log();
     void Attach_Traffic_Log();
     void On_Connected(bool identified);
@@ -163,6 +169,9 @@ private:
     bool connecting_ = false;
     bool refresh_again_ = false;
     bool link_was_up_ = false;
+    std::vector<int> line_addresses_;  // what the last scan of the chosen port found
+    QString pending_caption_;  // the button of the command waiting for the link
+    QString expired_caption_;  // the button of the command given up, until the link is back
     QTimer release_commands_;  // gives the held-back commands back after a run of transactions  // the module was found once: a loss is worth saying
 
     Main_Window_Services services_;

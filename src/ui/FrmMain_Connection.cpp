@@ -1,6 +1,7 @@
 // The main window's connection to the module: page changes, identification, module
 // information, the configuration summary, the live view's model shape, and "Read from controller".
 #include "config/Config_Layout.h"
+#include "config/Config_Writer.h"
 #include "config/Module_Info.h"
 #include "monitor/Poll_Requests.h"
 #include "config/Summary.h"
@@ -81,9 +82,9 @@ void FrmMain::Connect_Live_View()
     // The remote-control panel queues a command; the poll sends it.
     for (int i = 0; i < 9; ++i) {
         if (!remote_->Remote_Command[i]) continue;
-        connect(remote_->Remote_Command[i], &QPushButton::clicked, this,
-                [this, i] { poll_.Queue_Command(monitor::Command_Of_Button(i, poll_.State().auto_start)); });
+        connect(remote_->Remote_Command[i], &QPushButton::clicked, this, [this, i] { Give_Command(i); });
     }
+    connect(remote_->Cancel_Command_Button, &QPushButton::clicked, &poll_, &monitor::Poll_Cycle::Cancel_Command);
     for (int i = 0; i < 2; ++i) {
         connect(remote_->Change_LN_Command[i], &QPushButton::clicked, this, [this, i] {
             poll_.Toggle_Voltage_Mode(i);
@@ -111,6 +112,9 @@ void FrmMain::Connect_Session()
         return catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1);
     };
     connect(&poll_, &monitor::Poll_Cycle::Link_Lost_Changed, this, &FrmMain::Show_Link_State);
+    connect(&poll_, &monitor::Poll_Cycle::Link_Lost_Changed, this, [this] { Show_Pending_Command(); });
+    connect(&poll_, &monitor::Poll_Cycle::Pending_Command_Changed, this, [this] { Show_Pending_Command(); });
+    connect(&poll_, &monitor::Poll_Cycle::Command_Expired, this, &FrmMain::On_Command_Expired);
     poll_.clock = [this] { return Pc_Clock(); };
     connect(&poll_, &monitor::Poll_Cycle::Model_Identified, this, &FrmMain::On_Model_Identified);
     connect(&poll_, &monitor::Poll_Cycle::Connected, this, &FrmMain::On_Connected);
@@ -151,6 +155,9 @@ void FrmMain::Refresh_Connection()
         else if (services_.port.Is_Open())
             services_.port.Close();
         if (T != Edit_Config_Tab && T != Remote_Tab) {
+            // Off the live pages nothing is polled, and a command is neither taken nor kept.
+            poll_.Stop();
+            Set_Remote_Commands_Enabled(false);
             Sample_Timer.stop();
             Alarms_Timer.stop();
             PCTime_Timer.stop();
@@ -202,12 +209,22 @@ void FrmMain::Scan_Line()
     remote_->Link_State_Label->clear();
     remote_->Scan_Command->setEnabled(true);
     if (polling) Sample_Timer.start();
+    line_addresses_.clear();
+    for (const config::Found_Module& m : found) line_addresses_.push_back(m.address);
     QStringList lines;
     for (const config::Found_Module& m : found)
         lines << line.Pick(Language)
                      .arg(m.address)
                      .arg(config::Module_Type_Text(m.identity.auto_start, Language), m.identity.version, m.identity.date);
     services_.prompter.Information(title.Pick(Language), lines.isEmpty() ? none.Pick(Language) : lines.join('\n'));
+}
+
+bool FrmMain::Confirm_Shared_Line_Write()
+{
+    static const i18n::Bilingual title{"Several controllers on the line", "线路上有多个控制器"};
+    const QString& Language = services_.global.Language;
+    if (line_addresses_.size() < 2) return true;
+    return services_.prompter.Ok_Cancel(title.Pick(Language), config::Shared_Line_Question(line_addresses_, Language));
 }
 
 void FrmMain::Show_Link_State(bool lost)
@@ -232,7 +249,9 @@ void FrmMain::On_Model_Identified(bool auto_start)
 void FrmMain::On_Connected(bool identified)
 {
     if (!identified) {
-        Set_Remote_Commands_Enabled(false);
+        // A module found earlier in this session keeps its commands through an outage: they wait
+        // for the reconnect, shown as pending.
+        if (!poll_.Module_Found()) Set_Remote_Commands_Enabled(false);
         return;
     }
     const monitor::Live_State& live = poll_.State();
@@ -243,6 +262,44 @@ void FrmMain::On_Connected(bool identified)
     }
     if (live.summary) Apply_Summary(*live.summary);
     Alarms_Timer.start();
+}
+
+void FrmMain::Give_Command(int button)
+{
+    static const i18n::Bilingual title{"Remote control", "远程控制"};
+    static const i18n::Bilingual not_live{"Nothing was sent: the module is not connected.", "未发送：模块未连接。"};
+    if (!poll_.Queue_Command(monitor::Command_Of_Button(button, poll_.State().auto_start))) {
+        Set_Remote_Commands_Enabled(false);
+        services_.prompter.Information(title.Pick(services_.global.Language), not_live.Pick(services_.global.Language));
+        return;
+    }
+    pending_caption_ = remote_->Remote_Command[button]->text();
+    expired_caption_.clear();
+    Show_Pending_Command();
+}
+
+void FrmMain::Show_Pending_Command()
+{
+    static const i18n::Bilingual waiting{"%1 waits for the link (given up after %2 s)", "%1等待通讯恢复（%2秒后放弃）"};
+    static const i18n::Bilingual dropped{"%1 was not sent: the link did not come back within %2 s",
+                                         "%1未发送：通讯在%2秒内未恢复"};
+    const QString& Language = services_.global.Language;
+    const int seconds = monitor::Poll_Cycle::Default_Command_Expiry_Ms / 1000;
+    const bool waits = poll_.Pending_Command() != 0 && poll_.State().link_lost;
+    if (!poll_.State().link_lost) expired_caption_.clear();
+    const QString text = waits ? waiting.Pick(Language).arg(pending_caption_).arg(seconds)
+                         : expired_caption_.isEmpty() ? QString()
+                                                      : dropped.Pick(Language).arg(expired_caption_).arg(seconds);
+    remote_->Pending_Command_Label->setText(text);
+    remote_->Pending_Command_Label->setVisible(!text.isEmpty());
+    remote_->Cancel_Command_Button->setVisible(waits);
+}
+
+void FrmMain::On_Command_Expired(int coil)
+{
+    Q_UNUSED(coil);
+    expired_caption_ = pending_caption_;
+    Show_Pending_Command();
 }
 
 void FrmMain::Set_Remote_Commands_Enabled(bool enabled)

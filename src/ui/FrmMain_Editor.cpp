@@ -63,6 +63,7 @@ void FrmMain::Connect_Editor()
     connect(oil, &QPushButton::clicked, this, &FrmMain::Open_Oil_Pressure_Curve);
     edit_config_->SSTab3->tabBar()->installEventFilter(this);
 
+    config_manager_->Write_Command->setToolTip(config::Shared_Line_Note(services_.global.Language));
     connect(config_manager_->Write_Command, &QPushButton::clicked, this, [this] {
         Write_AllConfig();
         SSTab1->setEnabled(true);
@@ -83,6 +84,7 @@ void FrmMain::Write_AllConfig()
         services_.prompter.Warning(i18n::Error_Title.Pick(Language), error);
         return;
     }
+    if (!Confirm_Shared_Line_Write()) return;
     bool& CancelWrite = services_.global.CancelWrite;
     // The progress window deletes itself when closed (by its Cancel or at 100 %), which can happen
     // during any wait of the write: it is held through a guarded pointer. One at a time: one left

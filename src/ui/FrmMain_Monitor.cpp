@@ -1,5 +1,6 @@
 // The main window's live monitoring: the poll, the measurement and status displays, alarm
 // annunciation, remote commands and the counter settings of the Engine Run page.
+#include "config/Config_Writer.h"
 #include "i18n/Language.h"
 #include "maintenance/Counter_Registers.h"
 #include "monitor/Measurements.h"
@@ -52,6 +53,8 @@ void FrmMain::Connect_Monitor()
     for (QLabel* label : {remote_->WARN_Label[1], remote_->SHUTDOWN_Label[1]}) label->installEventFilter(this);
 
     // The counter settings are checked when Set is pressed and wait for the next poll tick.
+    for (QPushButton* set : {edit_config_->RuntimeSet_Command, edit_config_->RunEnergySet_Command, edit_config_->Command2})
+        set->setToolTip(config::Shared_Line_Note(services_.global.Language));
     connect(edit_config_->RuntimeSet_Command, &QPushButton::clicked, this, [this] { Queue_Counter(monitor::Counter::Run_Time); });
     connect(edit_config_->RunEnergySet_Command, &QPushButton::clicked, this, [this] { Queue_Counter(monitor::Counter::Energy); });
     connect(edit_config_->Command2, &QPushButton::clicked, this, [this] { Queue_Counter(monitor::Counter::Clock); });
@@ -98,6 +101,7 @@ void FrmMain::Queue_Counter(monitor::Counter counter)
                                                                               : Not_A_Number.Pick(Language));
         return;
     }
+    if (!Confirm_Shared_Line_Write()) return;
     poll_.Queue_Counter(counter, *writes);
 }
 

@@ -135,6 +135,14 @@ void Remote_Instrumentation_Page::Build_Hint_Frame()
     row->addSpacing(16);
     Link_State_Label = Label(Hint_Frame, QStringLiteral("Link_State_Label"), QString());
     row->addWidget(Link_State_Label);
+    static const i18n::Bilingual cancel_text{"Cancel", "取消"};
+    Pending_Command_Label = Label(Hint_Frame, QStringLiteral("Pending_Command_Label"), QString());
+    Pending_Command_Label->setStyleSheet(QStringLiteral("color: rgb(200,0,0);"));
+    Cancel_Command_Button = Button(Hint_Frame, QStringLiteral("Cancel_Command_Button"), cancel_text.Pick(language_));
+    for (QWidget* w : {static_cast<QWidget*>(Pending_Command_Label), static_cast<QWidget*>(Cancel_Command_Button)}) {
+        w->setVisible(false);
+        row->addWidget(w);
+    }
     row->addStretch(1);
 
     // The bordered frame of the three status labels; NORMAL spans the places of the other two.

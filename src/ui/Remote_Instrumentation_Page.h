@@ -36,6 +36,8 @@ public:
     Lamp* RXD_Lamp;
     QLabel* PCDate_Label;
     QLabel* Link_State_Label;  // "link lost" / "link back"
+    QLabel* Pending_Command_Label;        // a command waiting for the link to come back
+    QPushButton* Cancel_Command_Button;  // drops that command
     QPushButton* Scan_Command;  // finds the controllers on the line
     QLabel* PCTime_Label;
     QLabel* NORMAL_Label;

@@ -23,13 +23,19 @@ struct Session_Fixture {
     Poll_Cycle poll{link};
     bool silent = false;
     int damage_next = 0;  // replies still to deliver with a broken checksum
+    int ignored_function = 0;    // requests of this function go unanswered
+    int exception_function = 0;  // requests of this function get exception 2
     int reopened = 0;
 
     explicit Session_Fixture(sim::Model kind = sim::Model::Amf) : model(kind, 1)
     {
         port.Open(QStringLiteral("fake"));
         port.respond = [this](const QByteArray& frame) {
-            if (silent) return;
+            if (silent || static_cast<uint8_t>(frame[1]) == ignored_function) return;
+            if (static_cast<uint8_t>(frame[1]) == exception_function) {
+                port.Deliver_Later(comlink::With_Crc(QByteArray::fromHex("01") + char(frame[1] | 0x80) + char(2)), 1);
+                return;
+            }
             std::optional<QByteArray> reply = model.Handle(frame);
             if (!reply) return;
             if (damage_next > 0) {
@@ -130,6 +136,101 @@ private slots:
         QCOMPARE(s.reopened, 1);
         QVERIFY(s.port.Is_Open());
         QVERIFY(!s.poll.State().link_lost);
+    }
+
+    void commands_wait_for_a_found_module_and_expire()
+    {
+        Session_Fixture s;
+        QSignalSpy pending(&s.poll, &Poll_Cycle::Pending_Command_Changed);
+        QSignalSpy expired(&s.poll, &Poll_Cycle::Command_Expired);
+        // Nothing is taken before the module is identified.
+        QVERIFY(!s.poll.Queue_Command(1));
+        s.silent = true;
+        QVERIFY(!s.poll.Connect());
+        QVERIFY(!s.poll.Queue_Command(1));
+        QCOMPARE(s.poll.Pending_Command(), 0);
+        QVERIFY(pending.isEmpty());
+
+        s.silent = false;
+        QVERIFY(s.poll.Connect());
+        s.poll.Set_Command_Expiry(600);
+        // A short outage: the command waits and goes out after the reconnect.
+        s.silent = true;
+        s.poll.Tick();
+        QVERIFY(s.poll.State().link_lost);
+        QVERIFY(s.poll.Queue_Command(1));
+        s.poll.Tick();
+        s.silent = false;
+        s.Functions();
+        s.poll.Tick();
+        QVERIFY(s.Functions().contains(Coil_Write));
+        QVERIFY(expired.isEmpty());
+
+        // A long one: the command is dropped when it expires and never sent afterwards.
+        s.silent = true;
+        s.poll.Tick();
+        QVERIFY(s.poll.Queue_Command(1));
+        QVERIFY(expired.wait(3000));
+        QCOMPARE(expired[0][0].toInt(), 0);
+        QCOMPARE(s.poll.Pending_Command(), 0);
+        QCOMPARE(pending.last()[0].toInt(), 0);
+        s.silent = false;
+        s.Functions();
+        s.poll.Tick();
+        s.poll.Tick();
+        QVERIFY(!s.poll.State().link_lost);
+        QVERIFY(!s.Functions().contains(Coil_Write));
+
+        // Cancelled, or the session stopped: dropped, and nothing more is taken after a stop.
+        QVERIFY(s.poll.Queue_Command(2));
+        s.poll.Cancel_Command();
+        QCOMPARE(s.poll.Pending_Command(), 0);
+        QVERIFY(s.poll.Queue_Command(2));
+        s.poll.Stop();
+        QCOMPARE(s.poll.Pending_Command(), 0);
+        QVERIFY(!s.poll.Queue_Command(2));
+        s.Functions();
+        s.poll.Tick();
+        QVERIFY(!s.Functions().contains(Coil_Write));
+    }
+
+    void link_is_back_only_after_a_whole_read_and_says_which_read_failed_data()
+    {
+        QTest::addColumn<int>("ignored");
+        QTest::addColumn<int>("exception");
+        QTest::addColumn<bool>("identified");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no identity reply") << Id << 0 << true
+                                           << "the module information read (function 17): no reply within 80 ms";
+        QTest::newRow("status exception") << 0 << Coils << true
+                                          << "the status read: the module answered exception 2 (illegal data address)";
+        QTest::newRow("block exception") << 0 << Regs << false
+                                         << "the identification read: the module answered exception 2 (illegal data address)";
+    }
+    void link_is_back_only_after_a_whole_read_and_says_which_read_failed()
+    {
+        QFETCH(int, ignored);
+        QFETCH(int, exception);
+        QFETCH(bool, identified);
+        QFETCH(QString, reason);
+        Session_Fixture s;
+        s.ignored_function = ignored;
+        s.exception_function = exception;
+        QSignalSpy lost(&s.poll, &Poll_Cycle::Link_Lost_Changed);
+        QSignalSpy polled(&s.poll, &Poll_Cycle::Polled);
+        QCOMPARE(s.poll.Connect(), identified);
+        for (int i = 0; i < 3; ++i) s.poll.Tick();
+        QVERIFY(s.poll.State().link_lost);
+        // Never a "link back" while a read of every tick fails (the whole connection read may say so once).
+        QVERIFY(lost.size() <= 2);
+        QVERIFY(lost.isEmpty() || lost.last()[0].toBool());
+        QCOMPARE(s.poll.Link_Lost_Reason(), reason);
+        // Once the module answers everything, the next tick brings the link back.
+        lost.clear();
+        s.ignored_function = s.exception_function = 0;
+        s.poll.Tick();
+        QVERIFY(!s.poll.State().link_lost);
+        QCOMPARE(lost.size(), 1);
     }
 
     void inhibit_load_operates_then_releases()

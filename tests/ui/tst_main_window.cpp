@@ -60,7 +60,7 @@ private slots:
         QVERIFY(!f.Find<QGroupBox>("Frame2(82)")->isHidden());
         QCOMPARE(f.Find<QLabel>("Access_Label")->text(), access_label);
         QCOMPARE(w.windowTitle(), QStringLiteral("Test Ver %1.%2 — kplconfig %1.%2").arg(KPL_VERSION_MAJOR).arg(KPL_VERSION_MINOR));
-        QVERIFY(!w.Sample_Timer.isActive());
+        QCOMPARE(w.Sample_Timer.isActive(), selected == FrmMain::Remote_Tab);  // an operator's page polls at once
         QVERIFY(!f.fake_port.Is_Open());  // no port present: nothing was opened
         QVERIFY(f.prompter.asked.isEmpty());
     }
