@@ -4,6 +4,7 @@
 #include "config/Write_Plan.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace comlink {
@@ -24,6 +25,19 @@ enum class Write_Result {
     Planned_Only,           // the plan hook asked not to write (a dry run)
 };
 
+// What the module at its address holds in a register of the plan, read back after a write whose echo
+// was missing or damaged.
+struct Register_Check {
+    int reg = 0;
+    uint16_t wanted = 0;
+    std::optional<uint16_t> held;  // empty: the read-back got no valid reply (unknown)
+    bool Taken() const { return held == wanted; }
+};
+// "taken", "not taken (holds 2)", "unknown (no reply to the read-back)".
+QString Verdict_Text(const Register_Check& check, const QString& Language);
+// Said with a damaged echo: on a shared line every controller echoes a write to address 0.
+QString Damaged_Echo_Note(const QString& Language);
+
 struct Write_Hooks {
     std::function<void()> started;              // after the model check: show the progress
     // After the reference read, with the plan and the module's image; false stops before any write.
@@ -32,6 +46,13 @@ struct Write_Hooks {
     std::function<void(int percent)> progress;  // after each register written
     std::function<bool()> cancelled;            // looked at after each register written
     std::function<void(int address)> address_written;  // the module now answers at this address
+    // A register whose echo was missing or damaged is read back at the module address. When the module
+    // holds the value and `go_on_when_taken` is set, it counts as written (`taken_without_echo`) and
+    // the write goes on; otherwise the write ends with `read_back`: every register of the plan with
+    // what the module holds, and whether the echo came damaged.
+    bool go_on_when_taken = false;
+    std::function<void(int reg, uint16_t value, bool damaged)> taken_without_echo;
+    std::function<void(const std::vector<Register_Check>& checks, bool damaged)> read_back;
 };
 
 // The model check compares the module-type byte with the model being written: 1 for the

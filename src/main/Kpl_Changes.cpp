@@ -75,6 +75,16 @@ QString Written_List(const QStringList& written)
     return written.isEmpty() ? QStringLiteral("nothing was written") : QStringLiteral("written: ") + written.join(", ");
 }
 
+// After a write that ended without a good echo: what the module holds in each register of the plan.
+void Print_Read_Back(const std::vector<config::Register_Check>& checks, bool damaged, int address, const QString& Language)
+{
+    if (damaged) Err() << "kpl: " << config::Damaged_Echo_Note(Language) << Qt::endl;
+    Err() << "kpl: read back from address " << address << ":" << Qt::endl;
+    for (const config::Register_Check& c : checks)
+        Err() << "  " << c.reg << "  " << config::Word_Label(c.reg - config::First_Register, Language) << "  " << c.wanted
+              << "  " << config::Verdict_Text(c, Language) << Qt::endl;
+}
+
 }  // namespace
 
 int Run_Write_Config(const Options& options, const QStringList& args)
@@ -82,8 +92,10 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     QStringList files = args;
     const bool dry_run = files.removeAll(QStringLiteral("--dry-run")) > 0;
     const bool fast = files.removeAll(QStringLiteral("--fast")) > 0;
+    const Line_Check line = Take_Line_Check(files);
     if (files.size() != 1 || files.first().startsWith(QLatin1String("--")))
-        return Usage_Error(QStringLiteral("write-config takes one file name and optionally --dry-run and --fast"));
+        return Usage_Error(QStringLiteral(
+            "write-config takes one file name and optionally --dry-run, --fast, --check-line and --shared-line"));
     int status = Exit_Ok;
     const std::optional<config::Editor_Values> values = Load_For_Writing(files.first(), options.Language, &status);
     if (!values) return status;
@@ -97,6 +109,7 @@ int Run_Write_Config(const Options& options, const QStringList& args)
         return refused;
     Session session;
     if (const int open_status = Open_Session(options, session)) return open_status;
+    if (const int shared = Check_Line(options, session, line)) return shared;
 
     if (fast)
         session.link.Set_Fast_Write(true,
@@ -108,6 +121,7 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     int last_reg = 0;
     config::Write_Hooks hooks;
     hooks.planned = [&](const std::vector<config::Write_Step>& plan, const config::ConfigImage& reference) {
+        Err() << "kpl: " << config::Shared_Line_Note(options.Language) << Qt::endl;
         Print_Plan(plan, reference, options.Language);
         for (const config::Write_Step& step : plan)
             if (step.value) to_send << step.reg;
@@ -120,8 +134,21 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     };
     hooks.progress = [&](int percent) { Show_Progress(percent, last_reg); };
     hooks.cancelled = [&interrupted] { return interrupted; };
-    hooks.address_written = [](int address) {
-        Err() << "kpl: the module now answers at address " << address << Qt::endl;
+    int address = options.address;
+    hooks.address_written = [&address](int new_address) {
+        address = new_address;
+        Err() << "kpl: the module now answers at address " << new_address << Qt::endl;
+    };
+    // A write whose echo is missing or damaged counts when the module, read back, holds the value.
+    hooks.go_on_when_taken = true;
+    hooks.taken_without_echo = [&](int reg, uint16_t value, bool damaged) {
+        Err() << "kpl: register " << reg << ": " << (damaged ? "damaged echo" : "no echo") << "; read back from address "
+              << address << ": the module took " << value << Qt::endl;
+    };
+    bool read_back = false;
+    hooks.read_back = [&](const std::vector<config::Register_Check>& checks, bool damaged) {
+        read_back = true;
+        Print_Read_Back(checks, damaged, address, options.Language);
     };
 
     const bool superuser = level == Access_Level::Superuser;
@@ -136,9 +163,10 @@ int Run_Write_Config(const Options& options, const QStringList& args)
         return Link_Failure(options, session.link, "no valid configuration block from the controller at %1",
                             "%1的控制器没有有效的配置块");
     case config::Write_Result::Write_Cancelled:
-        return Fail(QStringLiteral("register %1 was not confirmed, also after a retry; %2")
+        // What was written is what the read-back above shows, not only what was echoed.
+        return Fail(QStringLiteral("register %1 was not confirmed, also after a retry; the write stopped there%2")
                         .arg(to_send.value(0))
-                        .arg(Written_List(written)));
+                        .arg(read_back ? QString() : QStringLiteral("; ") + Written_List(written)));
     case config::Write_Result::Stopped:
         return Fail(QStringLiteral("stopped by Ctrl-C after register %1; %2").arg(last_reg).arg(Written_List(written)));
     case config::Write_Result::Planned_Only:
@@ -181,9 +209,10 @@ int Run_Each_Second(monitor::Poll_Cycle& poll, const std::function<std::optional
     return status.value_or(Exit_Failure);
 }
 
-int Connect_Live(const Options& options, Live_Session& live)
+int Connect_Live(const Options& options, Live_Session& live, const Line_Check& line = {})
 {
     if (const int status = Open_Session(options, live.session)) return status;
+    if (const int shared = Check_Line(options, live.session, line)) return shared;
     live.poll.Set_Language(options.Language);
     live.poll.Set_Address(options.address);
     if (!live.poll.Connect())
@@ -201,21 +230,37 @@ const Named_Command Named_Commands[] = {
     {"inhibit-load", 6}, {"cancel-inhibit-load", 6}, {"auto", 7}, {"manual", 8},
 };
 
-// Writes queued counter registers on the next tick and says whether every one was confirmed.
-bool Write_Counter(monitor::Poll_Cycle& poll, monitor::Counter counter, std::vector<maintenance::Register_Write> writes)
+// Writes queued counter registers on the next tick, whose reads then give the counter back, and says
+// what the module took: the read-back decides, also when an echo was missing or damaged.
+// `read_back` gives what the module shows and whether that is what was set.
+int Write_Counter(const Options& options, Live_Session& live, monitor::Counter counter,
+                  std::vector<maintenance::Register_Write> writes, const QString& what,
+                  const std::function<bool(QString& shown)>& read_back)
 {
-    bool complete = false;
-    const QMetaObject::Connection c = QObject::connect(&poll, &monitor::Poll_Cycle::Counter_Written,
-                                                       [&](monitor::Counter, bool ok) { complete = ok; });
+    monitor::Poll_Cycle& poll = live.poll;
+    bool complete = false, damaged = false;
+    const QMetaObject::Connection c =
+        QObject::connect(&poll, &monitor::Poll_Cycle::Counter_Written, [&](monitor::Counter, bool ok) {
+            complete = ok;
+            damaged = !ok && live.session.link.Last_Echo_Damaged();
+        });
     poll.Queue_Counter(counter, std::move(writes));
     poll.Tick();
     QObject::disconnect(c);
-    return complete && !poll.State().link_lost;
-}
-
-int Read_Back_Failed(const Options& options, const QString& what, const QString& shown)
-{
-    return Fail(QStringLiteral("the controller at %1 shows %2 %3 after the write").arg(Where(options), what, shown));
+    if (damaged) Err() << "kpl: " << config::Damaged_Echo_Note(options.Language) << Qt::endl;
+    if (poll.State().link_lost)
+        return Fail(QStringLiteral("%1 was %2; whether the controller at %3 took it is unknown: no reply to the read-back (%4)")
+                        .arg(what, complete ? QStringLiteral("confirmed") : QStringLiteral("not confirmed"), Where(options),
+                             poll.Link_Lost_Reason()));
+    QString shown;
+    if (!read_back(shown))
+        return Fail(QStringLiteral("%1 was %2, but the controller at %3 shows %4 after the write: not taken")
+                        .arg(what, complete ? QStringLiteral("confirmed") : QStringLiteral("not confirmed"), Where(options), shown));
+    if (!complete)
+        Err() << "kpl: " << what << " was not confirmed by an echo, but the controller at " << Where(options)
+              << " reads back " << shown << ": taken" << Qt::endl;
+    Out() << shown << Qt::endl;
+    return Exit_Ok;
 }
 
 }  // namespace
@@ -286,8 +331,10 @@ int Run_Command(const Options& options, const QStringList& args)
     return Run_Each_Second(poll, step);
 }
 
-int Run_Set_Clock(const Options& options, const QStringList& args)
+int Run_Set_Clock(const Options& options, const QStringList& given)
 {
+    QStringList args = given;
+    const Line_Check line = Take_Line_Check(args);
     QDateTime target = QDateTime::currentDateTime();
     if (args.size() == 2 && args[0] == QLatin1String("--time")) {
         target = QDateTime::fromString(args[1], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -300,23 +347,22 @@ int Run_Set_Clock(const Options& options, const QStringList& args)
     if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("setting the clock")))
         return refused;
     Live_Session live;
-    if (const int status = Connect_Live(options, live)) return status;
+    if (const int status = Connect_Live(options, live, line)) return status;
     // The clock runs on while the writes go out: each is taken from the target moved on by the time passed.
     QElapsedTimer since;
     since.start();
     live.poll.clock = [&] { return target.addMSecs(since.elapsed()); };
-    if (!Write_Counter(live.poll, monitor::Counter::Clock, {}))
-        return Fail(QStringLiteral("the clock was not confirmed by the controller at %1").arg(Where(options)));
-    const QString shown = monitor::Controller_Clock_Text(live.poll.State());
-    const QDateTime read_back = QDateTime::fromString(shown, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!read_back.isValid() || std::abs(read_back.secsTo(target.addMSecs(since.elapsed()))) > 2)
-        return Read_Back_Failed(options, QStringLiteral("the clock"), shown);
-    Out() << shown << Qt::endl;
-    return Exit_Ok;
+    return Write_Counter(options, live, monitor::Counter::Clock, {}, QStringLiteral("the clock"), [&](QString& shown) {
+        shown = monitor::Controller_Clock_Text(live.poll.State());
+        const QDateTime read_back = QDateTime::fromString(shown, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return read_back.isValid() && std::abs(read_back.secsTo(target.addMSecs(since.elapsed()))) <= 2;
+    });
 }
 
-int Run_Set_Run_Time(const Options& options, const QStringList& args)
+int Run_Set_Run_Time(const Options& options, const QStringList& given)
 {
+    QStringList args = given;
+    const Line_Check line = Take_Line_Check(args);
     static const QRegularExpression form(QStringLiteral("^([0-9]{1,6}):([0-9]{1,2})$"));
     const QRegularExpressionMatch m = args.size() == 1 ? form.match(args.first()) : QRegularExpressionMatch();
     if (!m.hasMatch() || m.captured(2).toInt() > 59)
@@ -325,20 +371,21 @@ int Run_Set_Run_Time(const Options& options, const QStringList& args)
     if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("setting the run time")))
         return refused;
     Live_Session live;
-    if (const int status = Connect_Live(options, live)) return status;
-    if (!Write_Counter(live.poll, monitor::Counter::Run_Time, *writes))
-        return Fail(QStringLiteral("the run time was not confirmed by the controller at %1").arg(Where(options)));
-    // A running engine may have added a minute meanwhile.
-    const QStringList shown = live.poll.State().readings.value(QStringLiteral("Run_Label(0)")).split(':');
+    if (const int status = Connect_Live(options, live, line)) return status;
     const qint64 set = m.captured(1).toLongLong() * 60 + m.captured(2).toInt();
-    const qint64 now = shown.size() == 2 ? shown[0].toLongLong() * 60 + shown[1].toInt() : -1;
-    if (now < set || now > set + 1) return Read_Back_Failed(options, QStringLiteral("the run time"), shown.join(':'));
-    Out() << now / 60 << ':' << QString::number(now % 60).rightJustified(2, QLatin1Char('0')) << Qt::endl;
-    return Exit_Ok;
+    return Write_Counter(options, live, monitor::Counter::Run_Time, *writes, QStringLiteral("the run time"), [&](QString& shown) {
+        const QStringList parts = live.poll.State().readings.value(QStringLiteral("Run_Label(0)")).split(':');
+        const qint64 now = parts.size() == 2 ? parts[0].toLongLong() * 60 + parts[1].toInt() : -1;
+        shown = now < 0 ? parts.join(':')
+                        : QStringLiteral("%1:%2").arg(now / 60).arg(now % 60, 2, 10, QLatin1Char('0'));
+        return now >= set && now <= set + 1;  // a running engine may have added a minute meanwhile
+    });
 }
 
-int Run_Set_Energy(const Options& options, const QStringList& args)
+int Run_Set_Energy(const Options& options, const QStringList& given)
 {
+    QStringList args = given;
+    const Line_Check line = Take_Line_Check(args);
     static const QRegularExpression form(QStringLiteral("^[0-9]{1,8}$"));
     if (args.size() != 1 || !form.match(args.first()).hasMatch())
         return Usage_Error(QStringLiteral("set-energy takes a whole number of kWh up to 99999999"));
@@ -346,21 +393,21 @@ int Run_Set_Energy(const Options& options, const QStringList& args)
     if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("setting the energy counter")))
         return refused;
     Live_Session live;
-    if (const int status = Connect_Live(options, live)) return status;
-    if (!Write_Counter(live.poll, monitor::Counter::Energy, *writes))
-        return Fail(QStringLiteral("the energy counter was not confirmed by the controller at %1").arg(Where(options)));
-    // A generator on load may have added a kWh meanwhile.
-    const QString shown = live.poll.State().readings.value(QStringLiteral("Run_Label(2)"));
+    if (const int status = Connect_Live(options, live, line)) return status;
     const qint64 set = args.first().toLongLong();
-    bool number = false;
-    const qint64 now = shown.toLongLong(&number);
-    if (!number || now < set || now > set + 1) return Read_Back_Failed(options, QStringLiteral("the energy counter"), shown);
-    Out() << shown << Qt::endl;
-    return Exit_Ok;
+    return Write_Counter(options, live, monitor::Counter::Energy, *writes, QStringLiteral("the energy counter"),
+                         [&](QString& shown) {
+                             shown = live.poll.State().readings.value(QStringLiteral("Run_Label(2)"));
+                             bool number = false;
+                             const qint64 now = shown.toLongLong(&number);
+                             return number && now >= set && now <= set + 1;  // a generator on load may add a kWh
+                         });
 }
 
-int Run_Set_Address(const Options& options, const QStringList& args)
+int Run_Set_Address(const Options& options, const QStringList& given)
 {
+    QStringList args = given;
+    const Line_Check line = Take_Line_Check(args);
     bool ok = false;
     const int address = args.size() == 1 ? args.first().toInt(&ok) : 0;
     if (!ok || !config::Is_Module_Address(address))
@@ -369,17 +416,36 @@ int Run_Set_Address(const Options& options, const QStringList& args)
         return refused;
     Session session;
     if (const int status = Open_Session(options, session)) return status;
+    if (const int shared = Check_Line(options, session, line)) return shared;
     if (!config::Read_Config_Block(session.link, options.address))
         return Link_Failure(options, session.link, "no controller answers at %1", "%1没有控制器应答");
     // The address register is written as the configuration write writes it: to every module on the line.
-    if (!session.link.WriteConfig_Value(comlink::Broadcast_Address, comlink::Function::Write_Single_Register,
-                                        config::Layout_Of(config::Word::Module_Address).Register(), address))
-        return Fail(QStringLiteral("the address was not confirmed by the controller at %1").arg(Where(options)));
-    const std::optional<config::ConfigImage> block = config::Read_Config_Block(session.link, address);
-    if (!block || block->Word(config::Word::Module_Address) != address)
-        return Fail(QStringLiteral("no controller answers at the new address %1 on %2").arg(address).arg(session.device));
-    Out() << address << Qt::endl;
-    return Exit_Ok;
+    Err() << "kpl: " << config::Shared_Line_Note(options.Language) << Qt::endl;
+    const int reg = config::Layout_Of(config::Word::Module_Address).Register();
+    const bool confirmed =
+        session.link.WriteConfig_Value(comlink::Broadcast_Address, comlink::Function::Write_Single_Register, reg, address);
+    if (!confirmed && session.link.Last_Echo_Damaged())
+        Err() << "kpl: " << config::Damaged_Echo_Note(options.Language) << Qt::endl;
+    // The read-back decides: at the new address, else at the old one.
+    const std::optional<config::ConfigImage> moved = config::Read_Config_Block(session.link, address);
+    if (moved && moved->Word(config::Word::Module_Address) == address) {
+        if (!confirmed)
+            Err() << "kpl: the address was not confirmed by an echo, but the module answers at " << address << ": taken"
+                  << Qt::endl;
+        Out() << address << Qt::endl;
+        return Exit_Ok;
+    }
+    const std::optional<config::ConfigImage> stayed = config::Read_Config_Block(session.link, options.address);
+    if (stayed)
+        return Fail(QStringLiteral("the address was %1, but the module still answers at %2 on %3: not taken")
+                        .arg(confirmed ? QStringLiteral("confirmed") : QStringLiteral("not confirmed"))
+                        .arg(options.address)
+                        .arg(session.device));
+    return Fail(QStringLiteral("no controller answers at the new address %1 or the old one %2 on %3: whether the "
+                               "address was taken is unknown")
+                    .arg(address)
+                    .arg(options.address)
+                    .arg(session.device));
 }
 
 }  // namespace kpl

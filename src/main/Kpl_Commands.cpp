@@ -74,7 +74,7 @@ int Run_Sim(const Options&, const QStringList& args)
     QString model_name = QStringLiteral("amf");
     QString link_path;
     QString tcp;  // HOST:PORT
-    int address = 1;
+    QList<int> addresses;  // one controller per --address, all on the same line
     bool line_timing = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -87,8 +87,9 @@ int Run_Sim(const Options&, const QStringList& args)
             tcp = value();
         } else if (a == QLatin1String("--address")) {
             bool ok = false;
-            address = value().toInt(&ok);
-            if (!ok || !config::Is_Module_Address(address))
+            const int address = value().toInt(&ok);
+            addresses << address;
+            if (!ok || !config::Is_Module_Address(address) || addresses.count(address) > 1)
                 return Usage_Error(QStringLiteral("--address takes %1 to %2").arg(config::Min_Module_Address).arg(config::Max_Module_Address));
         } else if (a == QLatin1String("--line-timing")) {
             line_timing = true;
@@ -100,7 +101,14 @@ int Run_Sim(const Options&, const QStringList& args)
         return Usage_Error(QStringLiteral("--model takes amf or asm"));
     if (link_path.isEmpty() == tcp.isEmpty()) return Usage_Error(QStringLiteral("sim needs --link PATH or --tcp HOST:PORT"));
 
-    sim::Controller_Model model(model_name == QLatin1String("asm") ? sim::Model::Auto_Start : sim::Model::Amf, address);
+    if (addresses.isEmpty()) addresses << 1;
+    const sim::Model kind = model_name == QLatin1String("asm") ? sim::Model::Auto_Start : sim::Model::Amf;
+    std::vector<std::unique_ptr<sim::Controller_Model>> models;
+    for (int address : addresses) models.push_back(std::make_unique<sim::Controller_Model>(kind, address));
+    sim::Controller_Model& model = *models.front();
+    QStringList address_list;
+    for (int address : addresses) address_list << QString::number(address);
+    const QString address = address_list.join(QStringLiteral(", "));
     const QString model_text = model_name == QLatin1String("asm") ? QStringLiteral("Auto Start Module") : QStringLiteral("AMF Module");
     QString error;
     std::unique_ptr<sim::Pty_Transport> pty;
@@ -111,10 +119,12 @@ int Run_Sim(const Options&, const QStringList& args)
         const int port = colon > 0 ? tcp.mid(colon + 1).toInt(&port_ok) : 0;
         if (!port_ok || port < 0 || port > 65535) return Usage_Error(QStringLiteral("--tcp takes HOST:PORT"));
         server = std::make_unique<sim::Tcp_Transport>(model);
+        for (size_t i = 1; i < models.size(); ++i) server->Add_Model(*models[i]);
         if (!server->Listen(tcp.left(colon), static_cast<quint16>(port), &error)) return Fail(error);
         Out() << "simulated " << model_text << " at address " << address << " on " << server->Address() << Qt::endl;
     } else {
         pty = std::make_unique<sim::Pty_Transport>(model);
+        for (size_t i = 1; i < models.size(); ++i) pty->Add_Model(*models[i]);
         pty->Set_Line_Timing(line_timing);
         if (!pty->Start(link_path, &error)) return Fail(error);
         Out() << "simulated " << model_text << " at address " << address << " on " << pty->Port_Path() << " ("
@@ -260,18 +270,19 @@ const std::vector<Command>& Commands()
          Run_Scan},
         {S("read-config"), S("read-config FILE.Kpl"), S("read the module's configuration and save it as a file"),
          Run_Read_Config},
-        {S("write-config"), S("write-config FILE.Kpl [--dry-run] [--fast]"),
-         S("write the registers that differ from the module; --fast ends each on its checked echo [technician]"),
+        {S("write-config"), S("write-config FILE.Kpl [--dry-run] [--fast] [--check-line [--shared-line]]"),
+         S("write the registers that differ from the module; --fast ends each on its checked echo [technician]. "
+           "Like every register write, it goes to address 0: every controller on the line takes it"),
          Run_Write_Config},
         {S("command"), S("command NAME"),
          S("send a remote command: start stop emergency-stop reset test-run inhibit-load cancel-inhibit-load auto "
            "manual [operator]"),
          Run_Command},
-        {S("set-clock"), S("set-clock [--time \"YYYY-MM-DD HH:MM:SS\"]"),
+        {S("set-clock"), S("set-clock [--time \"YYYY-MM-DD HH:MM:SS\"] [--check-line [--shared-line]]"),
          S("set the module's clock, to the PC's time by default [technician]"), Run_Set_Clock},
-        {S("set-run-time"), S("set-run-time H:MM"), S("set the run-hour counter [technician]"), Run_Set_Run_Time},
-        {S("set-energy"), S("set-energy KWH"), S("set the energy counter [technician]"), Run_Set_Energy},
-        {S("set-address"), S("set-address N"), S("give the module a new address [technician]"), Run_Set_Address},
+        {S("set-run-time"), S("set-run-time H:MM [--check-line [--shared-line]]"), S("set the run-hour counter [technician]"), Run_Set_Run_Time},
+        {S("set-energy"), S("set-energy KWH [--check-line [--shared-line]]"), S("set the energy counter [technician]"), Run_Set_Energy},
+        {S("set-address"), S("set-address N [--check-line [--shared-line]]"), S("give the module a new address [technician]"), Run_Set_Address},
         {S("show-config"), S("show-config FILE.Kpl [--json]"), S("every field of a file as the editor shows it"),
          Run_Show_Config},
         {S("diff"), S("diff A B [--json]"),
@@ -287,8 +298,10 @@ const std::vector<Command>& Commands()
         {S("set-builtin-password"), S("set-builtin-password superuser|special"),
          S("store a new built-in password read from standard input (in the data folder, --data-dir DIR)"),
          Run_Set_Builtin_Password},
-        {S("sim"), S("sim --model amf|asm --link PATH|--tcp HOST:PORT [--address N] [--line-timing]"),
-         S("run a simulated controller on a pseudo-terminal, or behind a TCP listener as a serial device server"), Run_Sim},
+        {S("sim"), S("sim --model amf|asm --link PATH|--tcp HOST:PORT [--address N]... [--line-timing]"),
+         S("run a simulated controller on a pseudo-terminal, or behind a TCP listener as a serial device server; "
+           "several --address put several controllers on one line"),
+         Run_Sim},
     };
     return commands;
 }

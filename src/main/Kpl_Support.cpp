@@ -3,6 +3,7 @@
 #include "access/Builtin_Passwords.h"
 #include "access/Login.h"
 #include "config/Config_File.h"
+#include "config/Config_Layout.h"
 #include "config/Module_Info.h"
 #include "access/Password_Store.h"
 #include "files/Safe_File.h"
@@ -162,6 +163,35 @@ int Link_Failure(const Options& options, const comlink::Link& link, const char* 
 {
     const i18n::Bilingual what{english, chinese};
     return Fail(what.Pick(options.Language).arg(Where(options)) + QStringLiteral(": ") + link.Last_Failure_Text());
+}
+
+Line_Check Take_Line_Check(QStringList& args)
+{
+    Line_Check line;
+    line.check = args.removeAll(QStringLiteral("--check-line")) > 0;
+    line.shared = args.removeAll(QStringLiteral("--shared-line")) > 0;
+    return line;
+}
+
+int Check_Line(const Options& options, Session& session, const Line_Check& line)
+{
+    if (!line.check) return Exit_Ok;
+    Err() << "kpl: scanning addresses " << config::Min_Module_Address << " to " << config::Max_Module_Address << " on "
+          << session.device << " (up to 30 s)" << Qt::endl;
+    QStringList addresses;
+    for (const config::Found_Module& m :
+         config::Scan_Line(session.link, config::Min_Module_Address, config::Max_Module_Address))
+        addresses << QString::number(m.address);
+    if (addresses.size() < 2) return Exit_Ok;
+    if (line.shared) {
+        Err() << "kpl: " << addresses.size() << " controllers answer on " << session.device << " (addresses "
+              << addresses.join(", ") << "): every one of them takes the writes (--shared-line)" << Qt::endl;
+        return Exit_Ok;
+    }
+    return Usage_Error(QStringLiteral("%1 controllers answer on %2 (addresses %3): a write goes to address 0 and every "
+                                      "one of them would take it; give --shared-line to write to all of them")
+                           .arg(addresses.size())
+                           .arg(session.device, addresses.join(QStringLiteral(", "))));
 }
 
 QString Where(const Options& options)

@@ -76,6 +76,18 @@ int Read_Configuration(const Options& options, Session& session, std::optional<c
 // Reads a configuration file; the empty result has said why on standard error.
 std::optional<config::ConfigImage> Read_Config_File(const QString& path, const QString& Language);
 
+// --check-line and --shared-line of the writing commands: register writes go to address 0, which
+// every controller on the line takes.
+struct Line_Check {
+    bool check = false;   // scan the line before writing
+    bool shared = false;  // write even when several controllers answer
+};
+// Takes both options out of `args`.
+Line_Check Take_Line_Check(QStringList& args);
+// With --check-line, scans every address (up to 30 s) and refuses (Exit_Usage, naming the addresses)
+// when more than one controller answers, unless --shared-line is given.
+int Check_Line(const Options& options, Session& session, const Line_Check& line);
+
 // "address N on PORT", for messages.
 QString Where(const Options& options);
 

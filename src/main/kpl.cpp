@@ -44,6 +44,10 @@ void Print_Usage(QTextStream& out)
     }
     out << "\nA command that changes the module asks for a password: the first line of --password-file FILE,\n"
            "else of standard input. The access level it needs is named in brackets.\n\n"
+           "write-config, set-clock, set-run-time, set-energy and set-address write registers to address 0:\n"
+           "every controller on the line takes them, whatever its address. --check-line scans the line first\n"
+           "(up to 30 s for all addresses) and refuses when more than one controller answers, unless\n"
+           "--shared-line is also given.\n\n"
            "exit status: 0 success, 1 communication or file failure, 2 usage or bad input,\n"
            "             3 access refused, 4 model mismatch\n";
     out.flush();

@@ -25,12 +25,13 @@ std::vector<QByteArray> Line_Controllers::Feed(const QByteArray& bytes)
         }
         buffer_.remove(0, comlink::Request_Length);
         Advance();
-        // Every controller hears the request; the one it is for answers (a broadcast write: the first).
+        // Every controller hears the request; the one it is for answers. A write to address 0 is
+        // taken by every controller and each echoes it at once: on the line the echoes collide, and
+        // the tool receives more bytes than one echo.
+        QByteArray collided;
         for (Controller_Model* m : models_)
-            if (std::optional<QByteArray> reply = m->Handle(frame)) {
-                replies.push_back(*reply);
-                break;
-            }
+            if (std::optional<QByteArray> reply = m->Handle(frame)) collided += *reply;
+        if (!collided.isEmpty()) replies.push_back(collided);
     }
     return replies;
 }

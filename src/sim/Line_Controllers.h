@@ -18,7 +18,8 @@ public:
 
     // Lets the controllers' time run up to now.
     void Advance();
-    // Bytes from the tool; the replies of every complete request, in order.
+    // Bytes from the tool; the replies of every complete request, in order (the echoes of a write to
+    // address 0 from several controllers come as one reply of their bytes together).
     std::vector<QByteArray> Feed(const QByteArray& bytes);
     // Forgets a partial request (a pause on the line starts a new one).
     void Restart_Frame() { buffer_.clear(); }

@@ -2,6 +2,7 @@
 #include "access/Password_Store.h"
 #include "app/App_State.h"
 #include "config/ConfigImage.h"
+#include "config/Config_Layout.h"
 #include "config/Config_Text.h"
 #include "curves/SenderCurve.h"
 #include "link/Link.h"
@@ -71,6 +72,8 @@ public:
     // "Write to controller": the registers that differ from the module, one at a time.
     void Write_AllConfig();
     int Reminder_Ms = 1000;  // how long the success note stays
+    // The addresses the Scan button asks; tests shorten it.
+    std::pair<int, int> Scan_Range{config::Min_Module_Address, config::Max_Module_Address};
     // The curve editors: the oil pressure sender, and CurveSelect 1 to 4 for the others.
     void Open_Oil_Pressure_Curve();
     void Open_Curve(int CurveSelect);

@@ -202,7 +202,7 @@ void FrmMain::Scan_Line()
     Sample_Timer.stop();
     remote_->Scan_Command->setEnabled(false);
     const std::vector<config::Found_Module> found =
-        config::Scan_Line(link_, config::Min_Module_Address, config::Max_Module_Address, [&](int address) {
+        config::Scan_Line(link_, Scan_Range.first, Scan_Range.second, [&](int address) {
             remote_->Link_State_Label->setText(scanning.Pick(Language).arg(address));
             return true;
         });

@@ -1,6 +1,7 @@
 // The main window's editor commands: the module-type option, decoding a configuration, and the
 // configuration files.
 #include "config/Config_File.h"
+#include "config/Config_Text.h"
 #include "config/Module_Info.h"
 #include "i18n/Language.h"
 #include "ui/Config_Editor.h"
@@ -105,6 +106,20 @@ void FrmMain::Write_AllConfig()
     hooks.progress = set_progress;
     hooks.cancelled = [&CancelWrite] { return CancelWrite; };
     hooks.address_written = [this](int address) { edit_config_->Soft_Addr_HScroll[0]->setValue(address); };
+    // The user gave the write up: the module is read back and what it took is said, register by register.
+    hooks.read_back = [this, &Language](const std::vector<config::Register_Check>& checks, bool damaged) {
+        static const i18n::Bilingual title{"What the module took", "模块已写入的内容"};
+        static const i18n::Bilingual intro{"The write stopped. Read back from address %1:", "写入已停止。从地址%1回读："};
+        QStringList lines{intro.Pick(Language).arg(poll_.Address())};
+        for (const config::Register_Check& c : checks)
+            lines << QStringLiteral("%1  %2  %3: %4")
+                         .arg(c.reg)
+                         .arg(config::Word_Label(c.reg - config::First_Register, Language))
+                         .arg(c.wanted)
+                         .arg(config::Verdict_Text(c, Language));
+        if (damaged) lines << QString() << config::Damaged_Echo_Note(Language);
+        services_.prompter.Warning(title.Pick(Language), lines.join('\n'));
+    };
 
     const bool superuser = services_.global.AccessLevel == app::Access_Level::Superuser;
     link_.Set_Fast_Write(config_manager_->Fast_Write_Check->isChecked(),

@@ -1,6 +1,7 @@
 // The main window's connection to a module: the simulator on a pseudo-terminal, or a silent port.
 #include "common/Simulated_Module.h"
 #include "link/Qt_Serial_Port.h"
+#include "monitor/Poll_Cycle.h"
 #include "sim/Controller_Model.h"
 #include "sim/Pty_Transport.h"
 #include "ui/Config_Editor.h"
@@ -15,6 +16,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ui;
@@ -112,6 +114,78 @@ private slots:
         const int before = port.written.size();
         QTRY_VERIFY_WITH_TIMEOUT(port.written.size() > before, 3000);
         QVERIFY(f.prompter.asked.isEmpty());
+    }
+
+    void an_operator_lands_on_a_live_panel_and_commands_need_the_module()
+    {
+        Simulated_Module module(sim::Model::Amf);
+        module.transport.Set_Silent(true);
+        comlink::Qt_Serial_Port port;
+        Main_Window_Fixture f;
+        FrmMain& w = f.Open(1, "Engliah", {module.Path()}, &port, 100);
+        QSignalSpy written(&w.Session(), &monitor::Poll_Cycle::Command_Written);
+        QSignalSpy polled(&w.Session(), &monitor::Poll_Cycle::Polled);
+        // Not identified: the panel's commands are off, and a press keeps nothing.
+        QCOMPARE(w.SSTab1->currentIndex(), int(FrmMain::Remote_Tab));
+        QVERIFY(w.Sample_Timer.isActive());
+        QVERIFY(!f.Find<QPushButton>("Remote_Command(0)")->isEnabled());
+        f.Find<QPushButton>("Remote_Command(0)")->click();
+        QVERIFY(!w.Session().Queue_Command(1));
+        QCOMPARE(w.Session().Pending_Command(), 0);
+        // The module answers: the page polls by itself, within two seconds, and nothing is sent.
+        module.transport.Set_Silent(false);
+        QTRY_VERIFY_WITH_TIMEOUT(polled.size() >= 1, 2000);
+        QVERIFY(!w.Live().link_lost);
+        QVERIFY(f.Find<QPushButton>("Remote_Command(0)")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(polled.size() >= 2, 2000);
+        QVERIFY(written.isEmpty());
+    }
+
+    void a_command_waits_for_the_link_then_is_given_up()
+    {
+        Simulated_Module module(sim::Model::Amf);
+        comlink::Qt_Serial_Port port;
+        Window_Fixture f;
+        FrmMain& w = f.Open(port, {module.Path()}, "Engliah", 100);
+        w.Sample_Timer.setInterval(100);
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        w.Session().Set_Command_Expiry(1500);  // stands for the ten seconds
+        QSignalSpy written(&w.Session(), &monitor::Poll_Cycle::Command_Written);
+        QSignalSpy lost(&w.Session(), &monitor::Poll_Cycle::Link_Lost_Changed);
+        QLabel* pending = f.Find<QLabel>("Pending_Command_Label");
+
+        // A short outage: shown as pending with a way to cancel, sent after the reconnect.
+        module.transport.Set_Silent(true);
+        QVERIFY(lost.wait(3000));
+        f.Find<QPushButton>("Remote_Command(0)")->click();
+        QVERIFY(f.Shown("Pending_Command_Label") && f.Shown("Cancel_Command_Button"));
+        QVERIFY(pending->text().startsWith(f.Find<QPushButton>("Remote_Command(0)")->text() + " waits for the link"));
+        module.transport.Set_Silent(false);
+        QVERIFY(written.wait(3000));
+        QVERIFY(!f.Shown("Pending_Command_Label"));
+
+        // A long one: given up, said beside the link state, and never sent after the link is back.
+        module.transport.Set_Silent(true);
+        QVERIFY(lost.wait(3000));
+        f.Find<QPushButton>("Remote_Command(0)")->click();
+        QSignalSpy expired(&w.Session(), &monitor::Poll_Cycle::Command_Expired);
+        QVERIFY(expired.wait(4000));
+        QVERIFY(pending->text().contains("was not sent: the link did not come back"));
+        QVERIFY(!f.Shown("Cancel_Command_Button"));
+        written.clear();
+        module.transport.Set_Silent(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Live().link_lost, 3000);
+        QSignalSpy polled(&w.Session(), &monitor::Poll_Cycle::Polled);
+        QTRY_VERIFY_WITH_TIMEOUT(polled.size() >= 2, 3000);
+        QVERIFY(written.isEmpty());
+
+        // Cancel drops a waiting command.
+        module.transport.Set_Silent(true);
+        QVERIFY(lost.wait(3000));
+        f.Find<QPushButton>("Remote_Command(1)")->click();
+        f.Find<QPushButton>("Cancel_Command_Button")->click();
+        QCOMPARE(w.Session().Pending_Command(), 0);
+        QVERIFY(!f.Shown("Cancel_Command_Button"));
     }
 
     void read_from_controller_retries_and_cancels()

@@ -92,8 +92,50 @@ private slots:
         // The module goes silent while the first register is being written.
         QTimer::singleShot(30, &w, [this] { setup->module.transport.Set_Silent(true); });
         f->Find<QPushButton>("Write_Command")->click();
-        QCOMPARE(f->prompter.asked, QStringList{"Write error|Communication failure!"});
+        QCOMPARE(f->prompter.asked.size(), 2);
+        QCOMPARE(f->prompter.asked[0], QStringLiteral("Write error|Communication failure!"));
+        // Whether the silent module took the register is not known, and is said so.
+        QVERIFY(f->prompter.asked[1].startsWith("What the module took|The write stopped. Read back from address 1:"));
+        QVERIFY(f->prompter.asked[1].contains("250: unknown (no reply to the read-back)"));
         for (DeliverDialog* progress : w.findChildren<DeliverDialog*>()) QVERIFY(!progress->isVisible());
+    }
+
+    void a_shared_line_is_asked_about_and_the_module_read_back()
+    {
+        FrmMain& w = Start(sim::Model::Amf, 3);
+        sim::Controller_Model second(sim::Model::Amf, 2);
+        setup->module.transport.Add_Model(second);
+        w.Scan_Range = {1, 3};
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        f->Find<QPushButton>("Scan_Command")->click();
+        QCOMPARE(f->prompter.asked.size(), 1);
+        QVERIFY(f->prompter.asked[0].contains("Address 1: ") && f->prompter.asked[0].contains("Address 2: "));
+        w.SSTab1->setCurrentIndex(FrmMain::Config_Manager_Tab);
+        f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
+
+        // Asked again, naming both addresses; no is no write at all.
+        f->prompter.asked.clear();
+        f->prompter.answers = {false};
+        QTRY_VERIFY(f->Find<QPushButton>("Write_Command")->isEnabled());  // held back while the scan ran
+        f->Find<QPushButton>("Write_Command")->click();
+        QCOMPARE(f->prompter.asked.size(), 1);
+        QVERIFY(f->prompter.asked[0].startsWith("Several controllers on the line|The scan found 2 controllers"));
+        QVERIFY(f->prompter.asked[0].contains("addresses 1, 2."));
+        QCOMPARE(model->Image().Word(10), 264);
+        QCOMPARE(second.Image().Word(10), 264);
+
+        // Yes: both take it, their echoes collide, and after Cancel the read-back says the module took it.
+        f->prompter.asked.clear();
+        f->prompter.answers = {true, false};
+        QTRY_VERIFY(f->Find<QPushButton>("Write_Command")->isEnabled());
+        f->Find<QPushButton>("Write_Command")->click();
+        QCOMPARE(model->Image().Word(10), 250);
+        QCOMPARE(second.Image().Word(10), 250);
+        QCOMPARE(f->prompter.asked.size(), 3);
+        QCOMPARE(f->prompter.asked[1], QStringLiteral("Write error|Communication failure!"));
+        QVERIFY(f->prompter.asked[2].contains("250: taken"));
+        QVERIFY(f->prompter.asked[2].contains("several controllers on the line answering the same write at once"));
+        setup.reset();  // the line goes before the controller added to it
     }
 
     void cancel_stops_after_the_register_in_flight()
