@@ -141,7 +141,10 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     };
     // A write whose echo is missing or damaged counts when the module, read back, holds the value.
     hooks.go_on_when_taken = true;
+    bool said_damaged = false;
     hooks.taken_without_echo = [&](int reg, uint16_t value, bool damaged) {
+        if (damaged && !std::exchange(said_damaged, true))
+            Err() << "kpl: " << config::Damaged_Echo_Note(options.Language) << Qt::endl;
         Err() << "kpl: register " << reg << ": " << (damaged ? "damaged echo" : "no echo") << "; read back from address "
               << address << ": the module took " << value << Qt::endl;
     };

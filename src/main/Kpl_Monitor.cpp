@@ -73,10 +73,6 @@ int Run_Monitor(const Options& options, const QStringList& args)
         if (!lost && ever_connected) Err() << "kpl: link back" << Qt::endl;
         ever_connected = ever_connected || !lost;
     });
-    QObject::connect(&poll, &monitor::Poll_Cycle::Connected, [&](bool identified) {
-        if (identified || ever_connected || std::exchange(said_silent, true)) return;
-        Err() << "kpl: no controller answers at " << Where(options) << "; trying again every second" << Qt::endl;
-    });
     QObject::connect(&poll, &monitor::Poll_Cycle::Polled, [&] {
         const monitor::Live_State& state = poll.State();
         const monitor::Live_Report report = monitor::Describe_Live_State(state, options.Language);
@@ -104,6 +100,10 @@ int Run_Monitor(const Options& options, const QStringList& args)
         if (poll.Busy()) return;
         poll.Tick();
         last_polled = !poll.State().link_lost;
+        // A module that never answered a whole tick is said once, with the read that failed.
+        if (!last_polled && !ever_connected && !std::exchange(said_silent, true))
+            Err() << "kpl: no valid reply from the controller at " << Where(options) << ": " << poll.Link_Lost_Reason()
+                  << "; trying again every second" << Qt::endl;
         if (++ticks == o->count) QCoreApplication::exit(status);
     };
     QObject::connect(&pace, &QTimer::timeout, tick);
@@ -115,9 +115,9 @@ int Run_Monitor(const Options& options, const QStringList& args)
     const int exit_code = QCoreApplication::exec();
     if (exit_code != Exit_Ok) return exit_code;
     // A counted run that ends without the module answering its last tick has failed.
-    return o->count && !last_polled ? Link_Failure(options, session.link, "no valid reply from the controller at %1",
-                                                   "%1的控制器没有有效应答")
-                                    : Exit_Ok;
+    return o->count && !last_polled
+               ? Fail(QStringLiteral("no valid reply from the controller at %1: %2").arg(Where(options), poll.Link_Lost_Reason()))
+               : Exit_Ok;
 }
 
 }  // namespace kpl

@@ -26,7 +26,10 @@ def block(words):
     return data + struct.pack(">H", checksum)
 
 
-def controller(master, words, version, date, address, registers=None, coils=None, log=None, paced=False):
+def controller(master, words, version, date, address, registers=None, coils=None, log=None, paced=False,
+               quirks=()):
+    """quirks: "silent_broadcast" (writes to address 0 taken without an echo, as a standard Modbus slave
+    does), "no_identity" (function 17 unanswered), "coil_exception" (function 1 answered with exception 2)."""
     pending = b""
     def answer(reply):
         if paced:
@@ -49,7 +52,8 @@ def controller(master, words, version, date, address, registers=None, coils=None
                 words[start - 4096] = count
                 if log is not None:
                     log.append((start, count))
-                answer(frame)  # a register write is answered by its echo
+                if not (frame[0] == 0 and "silent_broadcast" in quirks):
+                    answer(frame)  # a register write is answered by its echo
             elif frame[0] != address:
                 continue
             elif function == 3 and start == 4096 and count in (0, 384):
@@ -57,6 +61,10 @@ def controller(master, words, version, date, address, registers=None, coils=None
             elif function == 3 and start == 0 and registers is not None and count == len(registers):
                 data = b"".join(struct.pack(">H", r) for r in registers)
                 answer(with_crc(bytes([address, 3, len(data)]) + data))
+            elif function == 1 and "coil_exception" in quirks:
+                answer(with_crc(bytes([address, 0x81, 2])))
+            elif function == 17 and "no_identity" in quirks:
+                continue
             elif function == 1 and start == 0 and coils is not None:
                 packed = bytearray((count + 7) // 8)
                 for n in coils:
@@ -67,13 +75,13 @@ def controller(master, words, version, date, address, registers=None, coils=None
                 answer(with_crc(body))
 
 
-def start_controller(words, version, date, address, registers=None, coils=None, log=None, paced=False):
+def start_controller(words, version, date, address, registers=None, coils=None, log=None, paced=False, quirks=()):
     master, slave = os.openpty()
     tty.setraw(slave)
     link = os.path.join(tempfile.mkdtemp(), "foreign")
     os.symlink(os.ttyname(slave), link)
-    threading.Thread(target=controller, args=(master, words, version, date, address, registers, coils, log, paced),
-                     daemon=True).start()
+    threading.Thread(target=controller, args=(master, words, version, date, address, registers, coils, log, paced,
+                                              quirks), daemon=True).start()
     return link
 
 
