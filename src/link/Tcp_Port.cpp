@@ -18,6 +18,12 @@ Tcp_Port::Tcp_Port(QObject* parent) : Serial_Port(parent)
     });
 }
 
+Tcp_Port::~Tcp_Port()
+{
+    disconnect(&socket_, nullptr, this, nullptr);
+    Close();
+}
+
 Serial_Port::Open_Result Tcp_Port::Open(const QString& device)
 {
     Close();

@@ -14,6 +14,8 @@ public:
     static constexpr int Connect_Timeout_Ms = 3000;
 
     explicit Tcp_Port(QObject* parent = nullptr);
+    // Closes the connection while the members its handlers use still exist.
+    ~Tcp_Port() override;
 
     static bool Is_Tcp_Address(const QString& device) { return device.startsWith(QLatin1String("tcp://")); }
     // "tcp://HOST:PORT" with a host and a port of 1 to 65535.
