@@ -233,37 +233,64 @@ const Named_Command Named_Commands[] = {
     {"inhibit-load", 6}, {"cancel-inhibit-load", 6}, {"auto", 7}, {"manual", 8},
 };
 
-// Writes queued counter registers on the next tick, whose reads then give the counter back, and says
-// what the module took: the read-back decides, also when an echo was missing or damaged.
-// `read_back` gives what the module shows and whether that is what was set.
+// Writes queued counter registers on the next tick, whose measurement read then gives the counter
+// back, and says what the module took: the read-back decides, also when an echo was missing or
+// damaged. `shown` is the counter as the module now shows it.
 int Write_Counter(const Options& options, Live_Session& live, monitor::Counter counter,
-                  std::vector<maintenance::Register_Write> writes, const QString& what,
-                  const std::function<bool(QString& shown)>& read_back)
+                  std::vector<maintenance::Register_Write> writes, const QString& what, const std::function<QString()>& shown)
 {
     monitor::Poll_Cycle& poll = live.poll;
-    bool complete = false, damaged = false;
-    const QMetaObject::Connection c =
-        QObject::connect(&poll, &monitor::Poll_Cycle::Counter_Written, [&](monitor::Counter, bool ok) {
-            complete = ok;
-            damaged = !ok && live.session.link.Last_Echo_Damaged();
+    bool damaged = false;
+    std::optional<std::pair<monitor::Read_Back, bool>> read_back;
+    const QMetaObject::Connection written =
+        QObject::connect(&poll, &monitor::Poll_Cycle::Counter_Written, [&](monitor::Counter, bool complete) {
+            damaged = !complete && live.session.link.Last_Echo_Damaged();
         });
+    const QMetaObject::Connection checked = QObject::connect(
+        &poll, &monitor::Poll_Cycle::Counter_Read_Back,
+        [&](monitor::Counter, monitor::Read_Back verdict, bool complete) { read_back = {verdict, complete}; });
     poll.Queue_Counter(counter, std::move(writes));
     poll.Tick();
-    QObject::disconnect(c);
+    QObject::disconnect(written);
+    QObject::disconnect(checked);
     if (damaged) Err() << "kpl: " << config::Damaged_Echo_Note(options.Language) << Qt::endl;
-    if (poll.State().link_lost)
+    if (!read_back)
+        return Fail(QStringLiteral("%1 was not written: the controller at %2 did not answer (%3)")
+                        .arg(what, Where(options), poll.Link_Lost_Reason()));
+    const auto [verdict, complete] = *read_back;
+    const QString confirmed = complete ? QStringLiteral("confirmed") : QStringLiteral("not confirmed");
+    switch (verdict) {
+    case monitor::Read_Back::Unknown:
         return Fail(QStringLiteral("%1 was %2; whether the controller at %3 took it is unknown: no reply to the read-back (%4)")
-                        .arg(what, complete ? QStringLiteral("confirmed") : QStringLiteral("not confirmed"), Where(options),
-                             poll.Link_Lost_Reason()));
-    QString shown;
-    if (!read_back(shown))
+                        .arg(what, confirmed, Where(options), poll.Link_Lost_Reason()));
+    case monitor::Read_Back::Not_Taken:
         return Fail(QStringLiteral("%1 was %2, but the controller at %3 shows %4 after the write: not taken")
-                        .arg(what, complete ? QStringLiteral("confirmed") : QStringLiteral("not confirmed"), Where(options), shown));
+                        .arg(what, confirmed, Where(options), shown()));
+    case monitor::Read_Back::Taken: break;
+    }
     if (!complete)
         Err() << "kpl: " << what << " was not confirmed by an echo, but the controller at " << Where(options)
-              << " reads back " << shown << ": taken" << Qt::endl;
-    Out() << shown << Qt::endl;
+              << " reads back " << shown() << ": taken" << Qt::endl;
+    Out() << shown() << Qt::endl;
     return Exit_Ok;
+}
+
+// The module's counters as `kpl` prints them.
+QString Clock_Text(const monitor::Live_State& state)
+{
+    return state.counters.clock ? state.counters.clock->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                : monitor::Controller_Clock_Text(state);
+}
+QString Run_Time_Text(const monitor::Live_State& state)
+{
+    const std::optional<qint64> m = state.counters.run_time_minutes;
+    return m ? QStringLiteral("%1:%2").arg(*m / 60).arg(*m % 60, 2, 10, QLatin1Char('0'))
+             : state.readings.value(QStringLiteral("Run_Label(0)"));
+}
+QString Energy_Text(const monitor::Live_State& state)
+{
+    return state.counters.energy_kwh ? QString::number(*state.counters.energy_kwh)
+                                     : state.readings.value(QStringLiteral("Run_Label(2)"));
 }
 
 }  // namespace
@@ -355,11 +382,8 @@ int Run_Set_Clock(const Options& options, const QStringList& given)
     QElapsedTimer since;
     since.start();
     live.poll.clock = [&] { return target.addMSecs(since.elapsed()); };
-    return Write_Counter(options, live, monitor::Counter::Clock, {}, QStringLiteral("the clock"), [&](QString& shown) {
-        shown = monitor::Controller_Clock_Text(live.poll.State());
-        const QDateTime read_back = QDateTime::fromString(shown, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return read_back.isValid() && std::abs(read_back.secsTo(target.addMSecs(since.elapsed()))) <= 2;
-    });
+    return Write_Counter(options, live, monitor::Counter::Clock, {}, QStringLiteral("the clock"),
+                         [&] { return Clock_Text(live.poll.State()); });
 }
 
 int Run_Set_Run_Time(const Options& options, const QStringList& given)
@@ -375,14 +399,8 @@ int Run_Set_Run_Time(const Options& options, const QStringList& given)
         return refused;
     Live_Session live;
     if (const int status = Connect_Live(options, live, line)) return status;
-    const qint64 set = m.captured(1).toLongLong() * 60 + m.captured(2).toInt();
-    return Write_Counter(options, live, monitor::Counter::Run_Time, *writes, QStringLiteral("the run time"), [&](QString& shown) {
-        const QStringList parts = live.poll.State().readings.value(QStringLiteral("Run_Label(0)")).split(':');
-        const qint64 now = parts.size() == 2 ? parts[0].toLongLong() * 60 + parts[1].toInt() : -1;
-        shown = now < 0 ? parts.join(':')
-                        : QStringLiteral("%1:%2").arg(now / 60).arg(now % 60, 2, 10, QLatin1Char('0'));
-        return now >= set && now <= set + 1;  // a running engine may have added a minute meanwhile
-    });
+    return Write_Counter(options, live, monitor::Counter::Run_Time, *writes, QStringLiteral("the run time"),
+                         [&] { return Run_Time_Text(live.poll.State()); });
 }
 
 int Run_Set_Energy(const Options& options, const QStringList& given)
@@ -397,14 +415,8 @@ int Run_Set_Energy(const Options& options, const QStringList& given)
         return refused;
     Live_Session live;
     if (const int status = Connect_Live(options, live, line)) return status;
-    const qint64 set = args.first().toLongLong();
     return Write_Counter(options, live, monitor::Counter::Energy, *writes, QStringLiteral("the energy counter"),
-                         [&](QString& shown) {
-                             shown = live.poll.State().readings.value(QStringLiteral("Run_Label(2)"));
-                             bool number = false;
-                             const qint64 now = shown.toLongLong(&number);
-                             return number && now >= set && now <= set + 1;  // a generator on load may add a kWh
-                         });
+                         [&] { return Energy_Text(live.poll.State()); });
 }
 
 int Run_Set_Address(const Options& options, const QStringList& given)

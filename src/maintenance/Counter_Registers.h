@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -23,5 +24,12 @@ std::optional<std::vector<Register_Write>> Run_Time_Writes(const QString& hours,
 std::optional<std::vector<Register_Write>> Energy_Writes(const QString& kwh);
 // Empty when the year lies outside 2000 to 2099, which the clock cannot hold.
 std::optional<std::vector<Register_Write>> Clock_Writes(const QDateTime& now);
+
+// What counter registers hold, decoded as the module keeps them (packed BCD, the layout the writes
+// above give): run time in minutes, energy in kWh, the clock. Empty when a digit is not decimal or
+// the date is not one.
+std::optional<qint64> Run_Time_Minutes(uint16_t hours_high, uint16_t hours_low_minutes);
+std::optional<qint64> Energy_Kwh(uint16_t high, uint16_t low);
+std::optional<QDateTime> Clock_Time(uint16_t second_minute, uint16_t hour_day, uint16_t month_year);
 
 }  // namespace maintenance

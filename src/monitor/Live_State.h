@@ -30,6 +30,7 @@ struct Live_State {
 
     // The poll's results. A reading, lamp or visibility that a reply did not mention keeps its last value.
     Label_Texts readings;           // by the label's objectName
+    Counter_Readings counters;      // run time, energy and clock as numbers, from the last measurement read
     QHash<QString, Colour> colours;  // lamps and LEDs by objectName
     QHash<QString, bool> visible;    // NORMAL_Label and the contact strokes by objectName
     State_Lists lists;

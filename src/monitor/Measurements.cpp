@@ -1,5 +1,7 @@
 #include "monitor/Measurements.h"
 
+#include "maintenance/Counter_Registers.h"
+
 #include <cmath>
 
 namespace monitor {
@@ -131,6 +133,14 @@ Label_Texts Decode(QByteArrayView reply, const Display_Options& o, const Registe
     return t;
 }
 }  // namespace
+
+Counter_Readings Decode_Counters(QByteArrayView reply, bool auto_start)
+{
+    const Register_Map& m = auto_start ? Auto_Start_Map : Amf_Map;
+    const auto r = [&](int index) { return static_cast<uint16_t>(Register(reply, index)); };
+    return {maintenance::Run_Time_Minutes(r(m.run_time), r(m.run_time + 1)), maintenance::Energy_Kwh(r(m.energy), r(m.energy + 1)),
+            maintenance::Clock_Time(r(m.clock), r(m.clock + 1), r(m.clock + 2))};
+}
 
 QString Fixed(double value, int decimals)
 {

@@ -1,7 +1,10 @@
 #pragma once
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QHash>
 #include <QString>
+
+#include <optional>
 
 // The measurement registers of both models, turned into the texts of the monitoring panel.
 namespace monitor {
@@ -21,6 +24,15 @@ using Label_Texts = QHash<QString, QString>;
 
 Label_Texts Set_Display_Value_331_A(QByteArrayView reply, const Display_Options& options);  // auto-start, 24 registers
 Label_Texts Set_Display_Value_352_A(QByteArrayView reply, const Display_Options& options);  // AMF, 28 registers
+
+// The module's counters from a measurement reply, as numbers (empty where the module's digits are
+// not decimal): run time in minutes, energy in kWh, the clock.
+struct Counter_Readings {
+    std::optional<qint64> run_time_minutes;
+    std::optional<qint64> energy_kwh;
+    std::optional<QDateTime> clock;
+};
+Counter_Readings Decode_Counters(QByteArrayView reply, bool auto_start);
 
 // Format helpers, shared with the tests.
 QString Fixed(double value, int decimals);  // halves away from zero

@@ -183,6 +183,7 @@ void Poll_Cycle::Tick()
         const Read_Request m = Measurement_Request(state_.auto_start);
         const bool measured = Read(Measurement_Read, m.function, m.start, m.count, m.reply_length);
         if (measured) Apply_Measurements(link_.ReplyBuffer());
+        Check_Counter_Written(measured);
         const Read_Request s = Status_Request(state_.auto_start);
         const QString measurement_failure = lost_reason_;
         const bool status = Read(Status_Read, s.function, s.start, s.count, s.reply_length);
@@ -212,6 +213,38 @@ void Poll_Cycle::Write_Pending_Counter()
     }
     emit Counter_Writing(pending->counter, false);
     emit Counter_Written(pending->counter, complete);
+    written_counter_ = Written_Counter{pending->counter, *writes, complete};
+}
+
+void Poll_Cycle::Check_Counter_Written(bool measured)
+{
+    const std::optional<Written_Counter> written = std::exchange(written_counter_, std::nullopt);
+    if (!written) return;
+    const auto reg = [&](int r) -> uint16_t {
+        for (const maintenance::Register_Write& w : written->writes)
+            if (w.reg == r) return static_cast<uint16_t>(w.value);
+        return 0;
+    };
+    const Counter_Readings& now = state_.counters;
+    bool taken = false;
+    switch (written->counter) {
+    case Counter::Run_Time: {
+        const std::optional<qint64> set = maintenance::Run_Time_Minutes(reg(5), reg(6));
+        taken = set && now.run_time_minutes && *now.run_time_minutes - *set >= 0 && *now.run_time_minutes - *set <= 1;
+        break;
+    }
+    case Counter::Energy: {
+        const std::optional<qint64> set = maintenance::Energy_Kwh(reg(3), reg(4));
+        taken = set && now.energy_kwh && *now.energy_kwh - *set >= 0 && *now.energy_kwh - *set <= 1;
+        break;
+    }
+    case Counter::Clock:
+        // The clock ran on since the writes: compared with the PC's clock now, within two seconds.
+        taken = now.clock && std::abs(now.clock->secsTo(clock())) <= 2;
+        break;
+    }
+    emit Counter_Read_Back(written->counter, !measured ? Read_Back::Unknown : taken ? Read_Back::Taken : Read_Back::Not_Taken,
+                           written->complete);
 }
 
 void Poll_Cycle::Send_Pending_Command()
@@ -233,6 +266,7 @@ void Poll_Cycle::Send_Pending_Command()
 
 void Poll_Cycle::Apply_Measurements(const QByteArray& reply)
 {
+    state_.counters = Decode_Counters(reply, state_.auto_start);
     const Label_Texts texts = state_.auto_start ? Set_Display_Value_331_A(reply, state_.display)
                                                 : Set_Display_Value_352_A(reply, state_.display);
     for (auto it = texts.begin(); it != texts.end(); ++it) state_.readings[it.key()] = it.value();

@@ -18,6 +18,10 @@ namespace monitor {
 
 enum class Counter { Run_Time, Energy, Clock };
 
+// What the module's counter showed in the measurement read after its writes: what was set (a running
+// set may add a minute or a kWh meanwhile, and the clock runs on), something else, or nothing (no reply).
+enum class Read_Back { Taken, Not_Taken, Unknown };
+
 // One live session with a controller: the connection and identification sequence, the poll tick,
 // the queue of pending remote commands and counter writes, the blink phase, the inhibit-load state,
 // the voltage modes and the link state. The window and `kpl monitor` both drive one of these and
@@ -97,6 +101,8 @@ signals:
     void Counter_Writing(Counter counter, bool running);
     // Every register of the counter writes was confirmed (complete), or one was given up.
     void Counter_Written(Counter counter, bool complete);
+    // The same tick's measurement read, after the counter writes: whether the module holds the value.
+    void Counter_Read_Back(Counter counter, Read_Back verdict, bool complete);
     // A queued command went out; `confirmed` when the module echoed it.
     void Command_Written(int coil, bool confirmed);
     // The command waiting for the next tick (coil + 1; 0 when none is waiting any more).
@@ -113,6 +119,7 @@ private:
     void Write_Pending_Counter();
     void Send_Pending_Command();
     void Apply_Measurements(const QByteArray& reply);
+    void Check_Counter_Written(bool measured);
     void Apply_Status(const QByteArray& reply);
 
     comlink::Link& link_;
@@ -129,6 +136,12 @@ private:
         std::vector<maintenance::Register_Write> writes;
     };
     std::optional<Pending_Writes> pending_counter_;
+    struct Written_Counter {
+        Counter counter;
+        std::vector<maintenance::Register_Write> writes;
+        bool complete = false;
+    };
+    std::optional<Written_Counter> written_counter_;  // the writes of this tick, until the read shows them
     Live_State state_;
 };
 

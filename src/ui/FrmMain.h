@@ -160,6 +160,7 @@ private:
 
     void Connect_Monitor();
     void Queue_Counter(monitor::Counter counter);
+    void On_Counter_Read_Back(monitor::Counter counter, monitor::Read_Back verdict, bool complete);
     void Show_Voltage_Modes();
     void Show_Exchange(bool replied);
     void Show_Live_State();

@@ -64,6 +64,8 @@ void FrmMain::Connect_Monitor()
                                                                     : edit_config_->Command2;
         button->setEnabled(!running);
     });
+    // A counter whose echo was missing or damaged: the same tick's read says whether the module took it.
+    connect(&poll_, &monitor::Poll_Cycle::Counter_Read_Back, this, &FrmMain::On_Counter_Read_Back);
     // Digits only; the minutes stop at 59.
     for (QLineEdit* field : {edit_config_->RunText[0], edit_config_->RunText[1], edit_config_->RunText[3]}) {
         field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
@@ -103,6 +105,23 @@ void FrmMain::Queue_Counter(monitor::Counter counter)
     }
     if (!Confirm_Shared_Line_Write()) return;
     poll_.Queue_Counter(counter, *writes);
+}
+
+void FrmMain::On_Counter_Read_Back(monitor::Counter counter, monitor::Read_Back verdict, bool complete)
+{
+    if (complete) return;
+    static const i18n::Bilingual title{"What the module took", "模块已写入的内容"};
+    static const i18n::Bilingual names[] = {{"The run time", "运行时间"}, {"The energy counter", "累计电能"},
+                                            {"The clock", "时钟"}};
+    static const i18n::Bilingual text{"%1 was not confirmed by the module's echo. Read back from address %2: %3.",
+                                      "%1未得到模块回显确认。从地址%2回读：%3。"};
+    static const i18n::Bilingual verdicts[] = {{"taken", "已写入"}, {"not taken", "未写入"},
+                                               {"unknown (no reply to the read-back)", "未知（回读无应答）"}};
+    const QString& Language = services_.global.Language;
+    services_.prompter.Warning(title.Pick(Language), text.Pick(Language)
+                                                         .arg(names[static_cast<int>(counter)].Pick(Language))
+                                                         .arg(poll_.Address())
+                                                         .arg(verdicts[static_cast<int>(verdict)].Pick(Language)));
 }
 
 template <class W>

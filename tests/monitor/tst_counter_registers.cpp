@@ -18,6 +18,22 @@ private slots:
         QVERIFY(Run_Time_Writes("1234567", "0")->front().value > 65535);
     }
 
+    void registers_read_back_as_numbers()
+    {
+        // What the writes set decodes back to the number written; a digit that is not decimal is no number.
+        const W run = *Run_Time_Writes("123456", "59");
+        QCOMPARE(Run_Time_Minutes(run[0].value, run[1].value), 123456 * 60 + 59);
+        const W energy = *Energy_Writes("12345678");
+        QCOMPARE(Energy_Kwh(energy[0].value, energy[1].value), 12345678);
+        const QDateTime when(QDate(2031, 2, 3), QTime(4, 5, 6));
+        const W clock = *Clock_Writes(when);
+        QCOMPARE(Clock_Time(clock[0].value, clock[1].value, clock[2].value), when);
+        QVERIFY(!Run_Time_Minutes(0x00A0, 0x0000));
+        QVERIFY(!Energy_Kwh(0x0000, 0x000F));
+        QVERIFY(!Clock_Time(0x0000, 0x0000, 0x1309));  // month 13
+        QVERIFY(!Clock_Time(0x6000, 0x0001, 0x0109));  // second 60
+    }
+
     void what_cannot_be_written()
     {
         QVERIFY(!Run_Time_Writes("12", ""));  // an empty minutes field never shifts the hours

@@ -23,6 +23,7 @@ struct Session_Fixture {
     Poll_Cycle poll{link};
     bool silent = false;
     int damage_next = 0;  // replies still to deliver with a broken checksum
+    int swallow_in = -1;         // replies to deliver before one is taken without its reply going out
     int ignored_function = 0;    // requests of this function go unanswered
     int exception_function = 0;  // requests of this function get exception 2
     int reopened = 0;
@@ -37,7 +38,7 @@ struct Session_Fixture {
                 return;
             }
             std::optional<QByteArray> reply = model.Handle(frame);
-            if (!reply) return;
+            if (!reply || (swallow_in >= 0 && swallow_in-- == 0)) return;
             if (damage_next > 0) {
                 --damage_next;
                 (*reply)[reply->size() - 1] = static_cast<char>((*reply)[reply->size() - 1] ^ 0x5A);
@@ -231,6 +232,35 @@ private slots:
         s.poll.Tick();
         QVERIFY(!s.poll.State().link_lost);
         QCOMPARE(lost.size(), 1);
+    }
+
+    void a_counter_without_a_good_echo_is_read_back()
+    {
+        Session_Fixture s;
+        QVERIFY(s.poll.Connect());
+        QSignalSpy read_back(&s.poll, &Poll_Cycle::Counter_Read_Back);
+        // The first register's echo is lost and the write given up (the prompter says Cancel): the
+        // second register was never sent, so the module does not hold the value.
+        s.swallow_in = 0;
+        s.poll.Queue_Counter(Counter::Energy, *maintenance::Energy_Writes("54321"));
+        s.poll.Tick();
+        QCOMPARE(read_back.size(), 1);
+        QCOMPARE(read_back[0][1].value<Read_Back>(), Read_Back::Not_Taken);
+        QCOMPARE(read_back[0][2].toBool(), false);
+        // The last register's echo is lost, but the module took it: taken.
+        s.swallow_in = 1;
+        s.poll.Queue_Counter(Counter::Energy, *maintenance::Energy_Writes("4321"));
+        s.poll.Tick();
+        QCOMPARE(read_back.size(), 2);
+        QCOMPARE(read_back[1][1].value<Read_Back>(), Read_Back::Taken);
+        QCOMPARE(read_back[1][2].toBool(), false);
+        QCOMPARE(s.poll.State().counters.energy_kwh, 4321);
+        // A module that went silent: whether it took the run time is unknown.
+        s.silent = true;
+        s.poll.Queue_Counter(Counter::Run_Time, *maintenance::Run_Time_Writes("12", "34"));
+        s.poll.Tick();
+        QCOMPARE(read_back.size(), 3);
+        QCOMPARE(read_back[2][1].value<Read_Back>(), Read_Back::Unknown);
     }
 
     void inhibit_load_operates_then_releases()
