@@ -276,21 +276,10 @@ int Write_Counter(const Options& options, Live_Session& live, monitor::Counter c
 }
 
 // The module's counters as `kpl` prints them.
-QString Clock_Text(const monitor::Live_State& state)
+QString Counter_Text(const monitor::Live_State& state, const char* key)
 {
-    return state.counters.clock ? state.counters.clock->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                : monitor::Controller_Clock_Text(state);
-}
-QString Run_Time_Text(const monitor::Live_State& state)
-{
-    const std::optional<qint64> m = state.counters.run_time_minutes;
-    return m ? QStringLiteral("%1:%2").arg(*m / 60).arg(*m % 60, 2, 10, QLatin1Char('0'))
-             : state.readings.value(QStringLiteral("Run_Label(0)"));
-}
-QString Energy_Text(const monitor::Live_State& state)
-{
-    return state.counters.energy_kwh ? QString::number(*state.counters.energy_kwh)
-                                     : state.readings.value(QStringLiteral("Run_Label(2)"));
+    const monitor::Reading* reading = monitor::Find_Reading(state.measurements, QLatin1String(key));
+    return reading ? monitor::Report_Text(*reading) : QString();
 }
 
 }  // namespace
@@ -383,7 +372,7 @@ int Run_Set_Clock(const Options& options, const QStringList& given)
     since.start();
     live.poll.clock = [&] { return target.addMSecs(since.elapsed()); };
     return Write_Counter(options, live, monitor::Counter::Clock, {}, QStringLiteral("the clock"),
-                         [&] { return Clock_Text(live.poll.State()); });
+                         [&] { return Counter_Text(live.poll.State(), "controller_clock"); });
 }
 
 int Run_Set_Run_Time(const Options& options, const QStringList& given)
@@ -400,7 +389,7 @@ int Run_Set_Run_Time(const Options& options, const QStringList& given)
     Live_Session live;
     if (const int status = Connect_Live(options, live, line)) return status;
     return Write_Counter(options, live, monitor::Counter::Run_Time, *writes, QStringLiteral("the run time"),
-                         [&] { return Run_Time_Text(live.poll.State()); });
+                         [&] { return Counter_Text(live.poll.State(), "run_time"); });
 }
 
 int Run_Set_Energy(const Options& options, const QStringList& given)
@@ -416,7 +405,7 @@ int Run_Set_Energy(const Options& options, const QStringList& given)
     Live_Session live;
     if (const int status = Connect_Live(options, live, line)) return status;
     return Write_Counter(options, live, monitor::Counter::Energy, *writes, QStringLiteral("the energy counter"),
-                         [&] { return Energy_Text(live.poll.State()); });
+                         [&] { return Counter_Text(live.poll.State(), "energy"); });
 }
 
 int Run_Set_Address(const Options& options, const QStringList& given)

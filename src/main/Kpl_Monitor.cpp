@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 namespace kpl {
@@ -73,23 +74,28 @@ int Run_Monitor(const Options& options, const QStringList& args)
         if (!lost && ever_connected) Err() << "kpl: link back" << Qt::endl;
         ever_connected = ever_connected || !lost;
     });
-    QObject::connect(&poll, &monitor::Poll_Cycle::Polled, [&] {
+    // Every tick is printed in JSON and logged in CSV, also one that could not read the module (its
+    // readings are then stale); the plain report shows the ticks that read it.
+    bool polled = false;
+    QObject::connect(&poll, &monitor::Poll_Cycle::Polled, [&] { polled = true; });
+    const auto print = [&] {
         const monitor::Live_State& state = poll.State();
         const monitor::Live_Report report = monitor::Describe_Live_State(state, options.Language);
         const QDateTime now = QDateTime::currentDateTime();
         if (o->json) {
-            Out() << QString::fromUtf8(QJsonDocument(monitor::Json_Object(state, report, now)).toJson(QJsonDocument::Compact))
-                  << Qt::endl;
-        } else {
+            QJsonObject line = monitor::Json_Object(state, report, now);
+            if (state.link_lost) line.insert(QStringLiteral("reason"), poll.Link_Lost_Reason());
+            Out() << QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)) << Qt::endl;
+        } else if (std::exchange(polled, false)) {
             if (ticks > 0) Out() << '\n';
             for (const QString& line : monitor::Plain_Lines(report, state.lists, options.Language)) Out() << line << '\n';
             Out().flush();
         }
-        if (csv.Is_Open() && !csv.Append(report, state.auto_start, now)) {
+        if (csv.Is_Open() && !csv.Append(report, state.auto_start, state.link_lost, now)) {
             status = Fail(csv.Error());
             QCoreApplication::exit(status);
         }
-    });
+    };
 
     // One tick a second from tick start, as the window's timer; a tick still running when the next
     // falls due (a silent module takes the whole reply window) skips that one.
@@ -99,6 +105,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
     const auto tick = [&] {
         if (poll.Busy()) return;
         poll.Tick();
+        print();
         last_polled = !poll.State().link_lost;
         // A module that never answered a whole tick is said once, with the read that failed.
         if (!last_polled && !ever_connected && !std::exchange(said_silent, true))

@@ -19,7 +19,7 @@ public:
     // What went wrong, naming the file: the reason of the last failed open or write.
     QString Error() const;
     // One row in the columns of the model; false when it did not reach the file in full (a full disk).
-    bool Append(const Live_Report& report, bool auto_start, const QDateTime& time);
+    bool Append(const Live_Report& report, bool auto_start, bool link_lost, const QDateTime& time);
 
 private:
     QFile file_;

@@ -12,64 +12,6 @@ namespace monitor {
 
 namespace {
 
-struct Reading_Row {
-    const char* key;
-    const char* label;       // the reading's label in the window
-    const char* en;
-    const char* zh;
-    const char* unit;        // a fixed unit, or empty
-    const char* unit_label;  // the label that holds a configured unit, or null
-    bool amf_only;
-};
-
-// %1 stands for the phase pair of a voltage, which follows the voltage mode.
-const Reading_Row Rows[] = {
-    {"mains_voltage_1", "MAINS_ULN_Label(0)", "Mains %1 voltage", "市电电压 %1", "V", nullptr, true},
-    {"mains_voltage_2", "MAINS_ULN_Label(1)", "Mains %1 voltage", "市电电压 %1", "V", nullptr, true},
-    {"mains_voltage_3", "MAINS_ULN_Label(2)", "Mains %1 voltage", "市电电压 %1", "V", nullptr, true},
-    {"mains_frequency", "MAINS_Freq_Label", "Mains frequency", "市电频率", "Hz", nullptr, true},
-    {"generator_voltage_1", "GENS_ULN_Label(0)", "Generator %1 voltage", "发电电压 %1", "V", nullptr, false},
-    {"generator_voltage_2", "GENS_ULN_Label(1)", "Generator %1 voltage", "发电电压 %1", "V", nullptr, false},
-    {"generator_voltage_3", "GENS_ULN_Label(2)", "Generator %1 voltage", "发电电压 %1", "V", nullptr, false},
-    {"generator_frequency", "GENS_Freq_Label", "Generator frequency", "发电频率", "Hz", nullptr, false},
-    {"load_current_1", "Load_I_Label(0)", "Load current L1", "负载电流 L1", "A", nullptr, false},
-    {"load_current_2", "Load_I_Label(1)", "Load current L2", "负载电流 L2", "A", nullptr, false},
-    {"load_current_3", "Load_I_Label(2)", "Load current L3", "负载电流 L3", "A", nullptr, false},
-    {"active_power", "Load_Power_Label", "Active power", "有功功率", "kW", nullptr, false},
-    {"apparent_power", "Label5", "Apparent power", "视在功率", "kVA", nullptr, false},
-    {"power_factor", "Label15", "Power factor", "功率因数", "", nullptr, false},
-    {"battery_voltage", "Bat_Label", "Battery voltage", "电池电压", "V", nullptr, false},
-    {"engine_temperature", "Wt_Label", "Engine temperature", "温度", "", "Test_Lamp_Label(16)", false},
-    {"oil_pressure", "Op_Label", "Oil pressure", "油压", "", "Test_Lamp_Label(14)", false},
-    {"sensor_1", "BA1_Label", "Sensor 1", "传感器1", "", "BA1_Unit_Label", false},
-    {"sensor_2", "BA2_Label", "Sensor 2", "传感器2", "", "BA2_Unit_Label", false},
-    {"sensor_3", "BA3_Label", "Sensor 3", "传感器3", "", "BA3_Unit_Label", false},
-    {"engine_speed", "Speed_Label", "Engine speed", "转速", "RPM", nullptr, false},
-    {"run_time", "Run_Label(0)", "Run time", "发电机运行时间", "h:min", nullptr, false},
-    {"energy", "Run_Label(2)", "Energy", "发电机累计电能", "kWh", nullptr, false},
-    {"controller_clock", "Label16", "Controller clock", "控制器时钟", "", nullptr, false},
-};
-
-QString Phase_Pair(int index, bool line_to_neutral)
-{
-    static const char* const neutral[] = {"L1-N", "L2-N", "L3-N"};
-    static const char* const line[] = {"L1-L2", "L2-L3", "L3-L1"};
-    return QLatin1String(line_to_neutral ? neutral[index] : line[index]);
-}
-
-// "000123:45" -> "123:45"; the total in minutes.
-QString Run_Time_Text(const QString& text, std::optional<double>& minutes)
-{
-    const QStringList parts = text.split(QLatin1Char(':'));
-    if (parts.size() != 2) return text;
-    bool hours_ok = false, minutes_ok = false;
-    const qlonglong hours = parts[0].toLongLong(&hours_ok);
-    const int mins = parts[1].toInt(&minutes_ok);
-    if (!hours_ok || !minutes_ok) return text;
-    minutes = double(hours) * 60 + mins;
-    return QStringLiteral("%1:%2").arg(hours).arg(parts[1]);
-}
-
 QString Caption(const QString& control, bool chinese)
 {
     return chinese ? i18n::Chinese_Caption(control) : i18n::English_Caption(control);
@@ -139,55 +81,29 @@ void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
 
 }  // namespace
 
-// The module's clock labels: "HH:MM:SS" and "YY:MM:DD" -> "20YY-MM-DD HH:MM:SS".
-QString Controller_Clock_Text(const Live_State& state)
-{
-    const QStringList date = state.readings.value(QStringLiteral("Label17")).split(QLatin1Char(':'));
-    const QString time = state.readings.value(QStringLiteral("Label16"));
-    if (date.size() != 3) return time;
-    return QStringLiteral("20%1-%2-%3 %4").arg(date[0], date[1], date[2], time);
-}
-
 Live_Report Describe_Live_State(const Live_State& state, const QString& Language)
 {
     const bool chinese = i18n::Is_Chinese(Language);
     Live_Report report;
-    for (const Reading_Row& row : Rows) {
-        const QString label = QLatin1String(row.label);
-        if ((row.amf_only && state.auto_start) || !state.readings.contains(label)) continue;
+    for (const Reading& m : state.measurements) {
         Reported_Reading r;
-        r.key = QLatin1String(row.key);
-        r.name = QString::fromUtf8(chinese ? row.zh : row.en);
-        if (r.name.contains(QLatin1String("%1"))) {
-            const int phase = label.at(label.size() - 2).digitValue();
-            const bool mains = r.key.startsWith(QLatin1String("mains"));
-            r.name = r.name.arg(Phase_Pair(phase, mains ? state.display.mains_line_to_neutral
-                                                        : state.display.gens_line_to_neutral));
-        }
-        r.unit = row.unit_label ? state.readings.value(QLatin1String(row.unit_label)) : QString::fromUtf8(row.unit);
-        r.text = state.readings.value(label);
-        if (r.key == QLatin1String("run_time")) {
-            r.text = Run_Time_Text(r.text, r.number);
-        } else if (r.key == QLatin1String("controller_clock")) {
-            r.text = Controller_Clock_Text(state);
+        r.key = m.key;
+        r.name = Reading_Name(m.key, state.display, chinese);
+        r.unit = m.unit;
+        r.raw = m.raw;
+        r.validity = m.validity;
+        if (state.link_lost && m.validity != Validity::Absent) {
+            r.validity = Validity::Stale;
+            r.last_number = m.value;
         } else {
-            bool ok = false;
-            const double n = r.text.toDouble(&ok);
-            if (ok) r.number = n;
+            r.text = Report_Text(m);
+            r.number = m.value;
         }
         report.readings.push_back(r);
     }
     report.normal = state.visible.value(QStringLiteral("NORMAL_Label"), true);
     Add_Indicators(report, state, chinese);
     return report;
-}
-
-QStringList Reading_Keys(bool auto_start)
-{
-    QStringList keys;
-    for (const Reading_Row& row : Rows)
-        if (!(row.amf_only && auto_start)) keys << QLatin1String(row.key);
-    return keys;
 }
 
 namespace {
@@ -223,7 +139,8 @@ std::vector<std::pair<QString, QString>> Live_Rows(const Live_Report& report, co
                                          &lists.SHUTDOWN_List};
     std::vector<std::pair<QString, QString>> rows;
     for (const Reported_Reading& r : report.readings)
-        rows.emplace_back(r.name, r.unit.isEmpty() ? r.text : r.text + QLatin1Char(' ') + r.unit);
+        if (r.validity != Validity::Absent)
+            rows.emplace_back(r.name, r.unit.isEmpty() || r.text.isEmpty() ? r.text : r.text + QLatin1Char(' ') + r.unit);
     for (const Reported_Indicator& i : report.indicators) rows.emplace_back(i.name, State_Word(i, chinese));
     for (int k = 0; k < 4; ++k) rows.emplace_back(list_names[k].Pick(chinese), list_entries[k]->join(QStringLiteral("; ")));
     return rows;
@@ -243,8 +160,15 @@ QJsonObject Json_Object(const Live_State& state, const Live_Report& report, cons
 {
     QJsonObject readings;
     for (const Reported_Reading& r : report.readings) {
-        QJsonObject o{{"name", r.name}, {"text", r.text}, {"unit", r.unit}};
+        QJsonArray raw;
+        for (int v : r.raw) raw.append(v);
+        QJsonObject o{{"name", r.name}, {"text", r.text}, {"unit", r.unit}, {"validity", Validity_Key(r.validity)},
+                      {"raw", raw}};
         o.insert("value", r.number ? QJsonValue(*r.number) : QJsonValue());
+        if (r.validity == Validity::Stale) {
+            o.insert("last_value", r.last_number ? QJsonValue(*r.last_number) : QJsonValue());
+            o.insert("last_time", state.measured_at.isValid() ? QJsonValue(Timestamp(state.measured_at)) : QJsonValue());
+        }
         readings.insert(r.key, o);
     }
     QJsonObject lamps, contacts, leds;
@@ -272,12 +196,12 @@ QJsonObject Json_Object(const Live_State& state, const Live_Report& report, cons
 
 QString Csv_Header(bool auto_start)
 {
-    return QStringLiteral("time,") + Reading_Keys(auto_start).join(QLatin1Char(','));
+    return QStringLiteral("time,link,") + Reading_Keys(auto_start).join(QLatin1Char(','));
 }
 
-QString Csv_Row(const Live_Report& report, bool auto_start, const QDateTime& time)
+QString Csv_Row(const Live_Report& report, bool auto_start, bool link_lost, const QDateTime& time)
 {
-    QStringList fields{Timestamp(time)};
+    QStringList fields{Timestamp(time), link_lost ? QStringLiteral("lost") : QStringLiteral("ok")};
     for (const QString& key : Reading_Keys(auto_start)) {
         QString field;
         for (const Reported_Reading& r : report.readings)

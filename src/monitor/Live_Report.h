@@ -1,5 +1,6 @@
 #pragma once
 #include "monitor/Live_State.h"
+#include "monitor/Reading_Presentation.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -17,9 +18,12 @@ namespace monitor {
 struct Reported_Reading {
     QString key;    // stable: "generator_voltage_1", "power_factor", ...
     QString name;   // "Generator L1-N voltage"
-    QString text;   // as the window shows it: "231", "0.85", "+++"
+    QString text;   // as the window shows it: "231", "0.85", "+++"; empty when stale or absent
     QString unit;   // "V", "°C", "" for none
-    std::optional<double> number;  // empty when the text is not a number ("+++": sensor fault)
+    std::optional<double> number;  // the value at full resolution; empty without one (sensor fault, stale)
+    Validity validity = Validity::Ok;
+    QList<int> raw;                     // the register values
+    std::optional<double> last_number;  // stale: the value of the last read that went through
 };
 
 enum class Indicator_Kind { Lamp, Contact, Led };
@@ -37,14 +41,9 @@ struct Live_Report {
     bool normal = true;  // no alarm: NORMAL shows
 };
 
-// Only what the model has and the module has reported so far.
+// Every reading of the last measurement read (none before the first); while the link is lost they
+// are stale: no value and no text, the last value kept apart.
 Live_Report Describe_Live_State(const Live_State& state, const QString& Language);
-
-// The module's clock as "YYYY-MM-DD HH:MM:SS" from the last measurement read.
-QString Controller_Clock_Text(const Live_State& state);
-
-// Every reading key of a model, in report order: the columns of a CSV log.
-QStringList Reading_Keys(bool auto_start);
 
 // Every reading, lamp, contact and LED as (name, "value unit"), then the four state lists.
 std::vector<std::pair<QString, QString>> Live_Rows(const Live_Report& report, const State_Lists& lists,
@@ -57,8 +56,9 @@ QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, con
 // The report for scripts, one object per poll (the keys are documented in the README).
 QJsonObject Json_Object(const Live_State& state, const Live_Report& report, const QDateTime& time);
 
-// A CSV log: the header once, then one row per poll; a reading not reported is an empty field.
+// A CSV log: the header once, then one row per tick with the link's state; a reading without a
+// value now (stale, absent) is an empty field.
 QString Csv_Header(bool auto_start);
-QString Csv_Row(const Live_Report& report, bool auto_start, const QDateTime& time);
+QString Csv_Row(const Live_Report& report, bool auto_start, bool link_lost, const QDateTime& time);
 
 }  // namespace monitor

@@ -28,9 +28,10 @@ struct Live_State {
     // How readings are shown: units, sensor kinds and the two voltage modes.
     Display_Options display;
 
-    // The poll's results. A reading, lamp or visibility that a reply did not mention keeps its last value.
-    Label_Texts readings;           // by the label's objectName
-    Counter_Readings counters;      // run time, energy and clock as numbers, from the last measurement read
+    // The poll's results. A lamp or visibility that a reply did not mention keeps its last value.
+    Readings measurements;          // every reading of the last measurement read that went through
+    QDateTime measured_at;          // when that was (the PC's clock)
+    Counter_Readings counters;      // run time, energy and clock as numbers, from the same read
     QHash<QString, Colour> colours;  // lamps and LEDs by objectName
     QHash<QString, bool> visible;    // NORMAL_Label and the contact strokes by objectName
     State_Lists lists;

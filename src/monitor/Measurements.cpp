@@ -16,12 +16,6 @@ int Register(QByteArrayView reply, int r)
     return static_cast<uint8_t>(reply[high]) * 256 + static_cast<uint8_t>(reply[high + 1]);
 }
 
-QString Hex2(QByteArrayView reply, int index)
-{
-    const int value = index < reply.size() ? static_cast<uint8_t>(reply[index]) : 0;
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 // Where each quantity sits: the AMF model has three mains voltages in front and the mains
 // frequency between sensor 2 and the generator frequency.
 struct Register_Map {
@@ -32,107 +26,145 @@ struct Register_Map {
 constexpr Register_Map Auto_Start_Map{-1, 0, 3, 6, 7, 8, 9, 10, 11, -1, 12, 13, 14, 16, 17, 19, 20, 21};
 constexpr Register_Map Amf_Map{0, 3, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 23, 24, 25};
 
-QString Temperature_Unit(const Display_Options& o) { return o.temperature_unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F"); }
-
-std::optional<QString> Pressure_Unit(const Display_Options& o)
+// The register in tenths, hundredths, thousandths: divided, so that 912 thousandths are exactly 0.912.
+Reading Scaled(const char* key, int raw, double divisor, int decimals, const char* unit)
 {
-    switch (o.pressure_unit) {
-    case 0: return QStringLiteral("kPa");
-    case 1: return QStringLiteral("Bar");
-    case 2: return QStringLiteral("Psi");
-    default: return std::nullopt;
-    }
+    return Reading{QLatin1String(key), {raw}, raw / divisor, QString::fromUtf8(unit), decimals, Validity::Ok};
 }
 
-void Temperature(Label_Texts& t, const QString& value, const QString& unit, int raw, const Display_Options& o,
-                 const QString& unknown)
+Reading Absent(const char* key, int raw)
 {
-    t[unit] = Temperature_Unit(o);
-    if (raw == Unknown) t[value] = unknown;
-    else t[value] = o.temperature_unit == 0 ? QString::number(raw) : Fixed(raw * 9.0 / 5.0 + 32, 0);
+    return Reading{QLatin1String(key), {raw}, std::nullopt, QString(), 0, Validity::Absent};
 }
 
-void Pressure(Label_Texts& t, const QString& value, const QString& unit, int raw, const Display_Options& o,
-              const std::optional<QString>& unknown)
+// A fault check applies where the window shows "+++" for the module's 65535.
+Reading Temperature(const char* key, int raw, const Display_Options& o)
 {
-    const std::optional<QString> u = Pressure_Unit(o);
-    if (!u) return;  // no unit chosen: nothing new
-    t[unit] = *u;
-    if (unknown && raw == Unknown) t[value] = *unknown;
-    else if (o.pressure_unit == 0) t[value] = QString::number(raw);
-    else if (o.pressure_unit == 1) t[value] = Fixed(raw / 100.0, 1);
-    else t[value] = Fixed(raw * 0.145, 1);
+    Reading r{QLatin1String(key), {raw}, std::nullopt, o.temperature_unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F"),
+              0, Validity::Ok};
+    if (raw == Unknown) r.validity = Validity::Sensor_Fault;
+    else r.value = o.temperature_unit == 0 ? double(raw) : raw * 9.0 / 5.0 + 32;
+    return r;
 }
 
-void Voltages(Label_Texts& t, const char* label, int first, QByteArrayView reply, bool line_to_neutral)
+Reading Pressure(const char* key, int raw, const Display_Options& o, bool fault_check)
+{
+    static const char* const units[] = {"kPa", "Bar", "Psi"};
+
+    if (o.pressure_unit < 0 || o.pressure_unit > 2) return Absent(key, raw);  // no unit chosen: nothing new
+    Reading r{QLatin1String(key), {raw}, std::nullopt, QLatin1String(units[o.pressure_unit]), o.pressure_unit == 0 ? 0 : 1,
+              Validity::Ok};
+    if (fault_check && raw == Unknown) r.validity = Validity::Sensor_Fault;
+    else r.value = o.pressure_unit == 0 ? double(raw) : o.pressure_unit == 1 ? raw / 100.0 : raw * 0.145;
+    return r;
+}
+
+void Voltages(Readings& out, const char* prefix, int first, QByteArrayView reply, bool line_to_neutral)
 {
     const int v[3] = {Register(reply, first), Register(reply, first + 1), Register(reply, first + 2)};
-    const QString name = QLatin1String(label);
     for (int i = 0; i < 3; ++i) {
-        const QString text = line_to_neutral ? QString::number(v[i])
-                                             : Line_To_Line(v[i == 2 ? 0 : i], v[i == 0 ? 1 : 2]);
-        t[QStringLiteral("%1(%2)").arg(name).arg(i)] = text;
+        const QString key = QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(i + 1);
+        if (line_to_neutral) {
+            out.push_back(Reading{key, {v[i]}, double(v[i]), QStringLiteral("V"), 0, Validity::Ok});
+            continue;
+        }
+        // L1-L2, L2-L3, L3-L1 from the two phase voltages 120 degrees apart.
+        const int a = v[i == 2 ? 0 : i], b = v[i == 0 ? 1 : 2];
+        out.push_back(Reading{key, {a, b}, std::sqrt(double(a) * a + double(b) * b + double(a) * b), QStringLiteral("V"), 0,
+                              Validity::Ok});
     }
 }
 
-Label_Texts Decode(QByteArrayView reply, const Display_Options& o, const Register_Map& m)
+Reading Sensor_1(int raw, const Display_Options& o)
 {
-    Label_Texts t;
-    if (m.mains_voltage >= 0) Voltages(t, "MAINS_ULN_Label", m.mains_voltage, reply, o.mains_line_to_neutral);
-    Voltages(t, "GENS_ULN_Label", m.gens_voltage, reply, o.gens_line_to_neutral);
-    for (int i = 0; i < 3; ++i) t[QStringLiteral("Load_I_Label(%1)").arg(i)] = QString::number(Register(reply, m.current + i));
-    t[QStringLiteral("Load_Power_Label")] = QString::number(Register(reply, m.power));
-    t[QStringLiteral("Bat_Label")] = Fixed(Register(reply, m.battery) / 10.0, 1);
-    Temperature(t, QStringLiteral("Wt_Label"), QStringLiteral("Test_Lamp_Label(16)"), Register(reply, m.temperature), o,
-                QStringLiteral("+++"));
-    Pressure(t, QStringLiteral("Op_Label"), QStringLiteral("Test_Lamp_Label(14)"), Register(reply, m.pressure), o,
-             QStringLiteral("+++"));
-
-    const int s1 = Register(reply, m.sensor1);
-    if (o.BA1_Type == 2 || o.BA1_Type == 4) {
-        Temperature(t, QStringLiteral("BA1_Label"), QStringLiteral("BA1_Unit_Label"), s1, o, QStringLiteral("++++"));
-    } else if (o.BA1_Type == 3 || o.BA1_Type == 5) {
-        t[QStringLiteral("BA1_Label")] = s1 == Unknown ? QStringLiteral("++++") : QString::number(s1);
-        t[QStringLiteral("BA1_Unit_Label")] = QStringLiteral("%");
+    if (o.BA1_Type == 2 || o.BA1_Type == 4) return Temperature("sensor_1", raw, o);
+    if (o.BA1_Type != 3 && o.BA1_Type != 5) return Absent("sensor_1", raw);
+    Reading r{QStringLiteral("sensor_1"), {raw}, double(raw), QStringLiteral("%"), 0, Validity::Ok};
+    if (raw == Unknown) {
+        r.value.reset();
+        r.validity = Validity::Sensor_Fault;
     }
-    const int s2 = Register(reply, m.sensor2);
-    if (o.BA2_Type == 2 || o.BA2_Type == 4)
-        Pressure(t, QStringLiteral("BA2_Label"), QStringLiteral("BA2_Unit_Label"), s2, o, QStringLiteral("++++"));
-    else if (o.BA2_Type == 3 || o.BA2_Type == 5)
-        Temperature(t, QStringLiteral("BA2_Label"), QStringLiteral("BA2_Unit_Label"), s2, o, QStringLiteral("++++"));
+    return r;
+}
 
-    if (m.mains_frequency >= 0) t[QStringLiteral("MAINS_Freq_Label")] = Fixed(Register(reply, m.mains_frequency) / 10.0, 1);
-    t[QStringLiteral("GENS_Freq_Label")] = Fixed(Register(reply, m.gens_frequency) / 10.0, 1);
-    t[QStringLiteral("Speed_Label")] = QString::number(Register(reply, m.speed));
+Reading Sensor_2(int raw, const Display_Options& o)
+{
+    if (o.BA2_Type == 2 || o.BA2_Type == 4) return Pressure("sensor_2", raw, o, true);
+    if (o.BA2_Type == 3 || o.BA2_Type == 5) return Temperature("sensor_2", raw, o);
+    return Absent("sensor_2", raw);
+}
 
-    const int run = 3 + 2 * m.run_time;
-    const QString run_time = Hex2(reply, run) + Hex2(reply, run + 1) + Hex2(reply, run + 2) + QLatin1Char(':') +
-                             Hex2(reply, run + 3);
-    t[QStringLiteral("Label24")] = t[QStringLiteral("Run_Label(0)")] = run_time;
+Reading Sensor_3(int raw, const Display_Options& o)
+{
+    if (o.BA3_Type == 2) return Scaled("sensor_3", raw, 10, -1, "V");
+    if (o.BA3_Type == 3) return Pressure("sensor_3", raw, o, false);
+    return Absent("sensor_3", raw);
+}
 
-    const int s3 = Register(reply, m.sensor3);
-    if (o.BA3_Type == 2) {
-        t[QStringLiteral("BA3_Label")] = QString::number(s3 / 10.0, 'g', 10);
-        t[QStringLiteral("BA3_Unit_Label")] = QStringLiteral("V");
-    } else if (o.BA3_Type == 3) {
-        Pressure(t, QStringLiteral("BA3_Label"), QStringLiteral("BA3_Unit_Label"), s3, o, std::nullopt);
-    }
-
-    const int e = 3 + 2 * m.energy;
-    QString digits = Hex2(reply, e) + Hex2(reply, e + 1) + Hex2(reply, e + 2) + Hex2(reply, e + 3);
-    bool decimal = false;
-    const qlonglong kwh = digits.toLongLong(&decimal, 10);
-    t[QStringLiteral("Label25")] = t[QStringLiteral("Run_Label(2)")] = decimal ? QString::number(kwh) : digits;
-
-    t[QStringLiteral("Label15")] = Fixed(Register(reply, m.power_factor) / 1000.0, 2);
-    t[QStringLiteral("Label5")] = QString::number(Register(reply, m.apparent_power));
-
-    const int c = 3 + 2 * m.clock;  // second, minute, hour, day, month, year
-    t[QStringLiteral("Label16")] = Hex2(reply, c + 2) + QLatin1Char(':') + Hex2(reply, c + 1) + QLatin1Char(':') + Hex2(reply, c);
-    t[QStringLiteral("Label17")] = Hex2(reply, c + 5) + QLatin1Char(':') + Hex2(reply, c + 4) + QLatin1Char(':') + Hex2(reply, c + 3);
-    return t;
+// Packed-decimal readings: the registers as they came, the number when every digit is decimal.
+Reading Packed(const char* key, QList<int> raw, std::optional<qint64> number, const char* unit)
+{
+    Reading r{QLatin1String(key), std::move(raw), std::nullopt, QLatin1String(unit), 0, Validity::Ok};
+    if (number) r.value = double(*number);
+    else r.validity = Validity::Invalid;
+    return r;
 }
 }  // namespace
+
+QString Validity_Key(Validity validity)
+{
+    switch (validity) {
+    case Validity::Ok: return QStringLiteral("ok");
+    case Validity::Sensor_Fault: return QStringLiteral("sensor_fault");
+    case Validity::Invalid: return QStringLiteral("invalid");
+    case Validity::Stale: return QStringLiteral("stale");
+    case Validity::Absent: break;
+    }
+    return QStringLiteral("absent");
+}
+
+Readings Decode_Readings(QByteArrayView reply, bool auto_start, const Display_Options& o)
+{
+    const Register_Map& m = auto_start ? Auto_Start_Map : Amf_Map;
+    const auto r = [&](int index) { return Register(reply, index); };
+    Readings out;
+    if (m.mains_voltage >= 0) {
+        Voltages(out, "mains_voltage", m.mains_voltage, reply, o.mains_line_to_neutral);
+        out.push_back(Scaled("mains_frequency", r(m.mains_frequency), 10, 1, "Hz"));
+    }
+    Voltages(out, "generator_voltage", m.gens_voltage, reply, o.gens_line_to_neutral);
+    out.push_back(Scaled("generator_frequency", r(m.gens_frequency), 10, 1, "Hz"));
+    for (int i = 0; i < 3; ++i)
+        out.push_back(Reading{QStringLiteral("load_current_%1").arg(i + 1), {r(m.current + i)}, double(r(m.current + i)),
+                              QStringLiteral("A"), 0, Validity::Ok});
+    out.push_back(Scaled("active_power", r(m.power), 1, 0, "kW"));
+    out.push_back(Scaled("apparent_power", r(m.apparent_power), 1, 0, "kVA"));
+    out.push_back(Scaled("power_factor", r(m.power_factor), 1000, 2, ""));
+    out.push_back(Scaled("battery_voltage", r(m.battery), 10, 1, "V"));
+    out.push_back(Temperature("engine_temperature", r(m.temperature), o));
+    out.push_back(Pressure("oil_pressure", r(m.pressure), o, true));
+    out.push_back(Sensor_1(r(m.sensor1), o));
+    out.push_back(Sensor_2(r(m.sensor2), o));
+    out.push_back(Sensor_3(r(m.sensor3), o));
+    out.push_back(Scaled("engine_speed", r(m.speed), 1, 0, "RPM"));
+    out.push_back(Packed("run_time", {r(m.run_time), r(m.run_time + 1)},
+                         maintenance::Run_Time_Minutes(r(m.run_time), r(m.run_time + 1)), "h:min"));
+    out.push_back(
+        Packed("energy", {r(m.energy), r(m.energy + 1)}, maintenance::Energy_Kwh(r(m.energy), r(m.energy + 1)), "kWh"));
+    // The clock's value is its date-time (Counter_Readings); as a reading it has no number.
+    Reading clock = Packed("controller_clock", {r(m.clock), r(m.clock + 1), r(m.clock + 2)},
+                           std::nullopt, "");
+    if (maintenance::Clock_Time(r(m.clock), r(m.clock + 1), r(m.clock + 2))) clock.validity = Validity::Ok;
+    out.push_back(clock);
+    return out;
+}
+
+const Reading* Find_Reading(const Readings& readings, const QString& key)
+{
+    for (const Reading& r : readings)
+        if (r.key == key) return &r;
+    return nullptr;
+}
 
 Counter_Readings Decode_Counters(QByteArrayView reply, bool auto_start)
 {
@@ -140,28 +172,6 @@ Counter_Readings Decode_Counters(QByteArrayView reply, bool auto_start)
     const auto r = [&](int index) { return static_cast<uint16_t>(Register(reply, index)); };
     return {maintenance::Run_Time_Minutes(r(m.run_time), r(m.run_time + 1)), maintenance::Energy_Kwh(r(m.energy), r(m.energy + 1)),
             maintenance::Clock_Time(r(m.clock), r(m.clock + 1), r(m.clock + 2))};
-}
-
-QString Fixed(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(value * scale + (value >= 0 ? 1e-9 : -1e-9)) / scale;
-    return QString::number(rounded, 'f', decimals);
-}
-
-QString Line_To_Line(int a, int b)
-{
-    return QString::number(static_cast<qint64>(std::sqrt(double(a) * a + double(b) * b + double(a) * b)));
-}
-
-Label_Texts Set_Display_Value_331_A(QByteArrayView reply, const Display_Options& options)
-{
-    return Decode(reply, options, Auto_Start_Map);
-}
-
-Label_Texts Set_Display_Value_352_A(QByteArrayView reply, const Display_Options& options)
-{
-    return Decode(reply, options, Amf_Map);
 }
 
 }  // namespace monitor

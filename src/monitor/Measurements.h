@@ -2,11 +2,15 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
-// The measurement registers of both models, turned into the texts of the monitoring panel.
+// The measurement registers of both models as typed readings: each by its stable key, with the
+// register values it comes from, its value at full resolution, its unit and whether it can be
+// trusted. How a reading is shown lives in Reading_Presentation.
 namespace monitor {
 
 struct Display_Options {
@@ -19,11 +23,33 @@ struct Display_Options {
     int BA3_Type = 0;
 };
 
+enum class Validity {
+    Ok,
+    Sensor_Fault,  // the module reports the sender open or shorted ("+++" in the window)
+    Invalid,       // packed-decimal registers (run time, energy, clock) with a digit above 9, or no date
+    Stale,         // the last read failed: the value is the one before
+    Absent,        // an input that is not configured, or a unit not chosen: nothing to show
+};
+// "ok", "sensor_fault", "invalid", "stale", "absent".
+QString Validity_Key(Validity validity);
+
+struct Reading {
+    QString key;                  // "generator_voltage_1", "power_factor", ...
+    QList<int> raw;               // the register values it comes from
+    std::optional<double> value;  // in `unit`, at full resolution; empty when there is none
+    QString unit;                 // "V", "°F", "h:min" (the value in minutes), "" for none
+    int decimals = 0;             // as many as the window shows; -1: as many as the value needs
+    Validity validity = Validity::Ok;
+};
+using Readings = std::vector<Reading>;
+
+// Every reading of the model, in report order; the voltages follow the voltage modes.
+Readings Decode_Readings(QByteArrayView reply, bool auto_start, const Display_Options& options);
+// Null when the key is not among them.
+const Reading* Find_Reading(const Readings& readings, const QString& key);
+
 // Label objectName -> new text; a label that is not in the map keeps its text.
 using Label_Texts = QHash<QString, QString>;
-
-Label_Texts Set_Display_Value_331_A(QByteArrayView reply, const Display_Options& options);  // auto-start, 24 registers
-Label_Texts Set_Display_Value_352_A(QByteArrayView reply, const Display_Options& options);  // AMF, 28 registers
 
 // The module's counters from a measurement reply, as numbers (empty where the module's digits are
 // not decimal): run time in minutes, energy in kWh, the clock.
@@ -33,9 +59,5 @@ struct Counter_Readings {
     std::optional<QDateTime> clock;
 };
 Counter_Readings Decode_Counters(QByteArrayView reply, bool auto_start);
-
-// Format helpers, shared with the tests.
-QString Fixed(double value, int decimals);  // halves away from zero
-QString Line_To_Line(int a, int b);
 
 }  // namespace monitor

@@ -267,9 +267,8 @@ void Poll_Cycle::Send_Pending_Command()
 void Poll_Cycle::Apply_Measurements(const QByteArray& reply)
 {
     state_.counters = Decode_Counters(reply, state_.auto_start);
-    const Label_Texts texts = state_.auto_start ? Set_Display_Value_331_A(reply, state_.display)
-                                                : Set_Display_Value_352_A(reply, state_.display);
-    for (auto it = texts.begin(); it != texts.end(); ++it) state_.readings[it.key()] = it.value();
+    state_.measurements = Decode_Readings(reply, state_.auto_start, state_.display);
+    state_.measured_at = clock();
 }
 
 void Poll_Cycle::Apply_Status(const QByteArray& reply)

@@ -164,6 +164,7 @@ private:
     void Show_Voltage_Modes();
     void Show_Exchange(bool replied);
     void Show_Live_State();
+    void Show_Readings_Age(bool lost);
     void On_Alarms_Tick();
     template <class W>
     W* Live_Control(const QString& name);
@@ -182,7 +183,8 @@ private:
     comlink::Link link_;
     monitor::Poll_Cycle poll_;
     QHash<QString, QWidget*> live_controls_;  // the controls the live state names, found once
-    monitor::Live_State shown_;                // the readings, caption and lists now on screen
+    monitor::Live_State shown_;                // the caption and lists now on screen
+    monitor::Label_Texts shown_labels_;        // the reading labels' texts now on screen
     std::optional<bool> styled_blink_;         // the SHUTDOWN labels' blink phase now on screen
     QPointer<class DeliverDialog> progress_;   // the write's progress window while it is open
     comlink::Traffic_Log traffic_;

@@ -113,6 +113,7 @@ void FrmMain::Connect_Session()
     };
     connect(&poll_, &monitor::Poll_Cycle::Link_Lost_Changed, this, &FrmMain::Show_Link_State);
     connect(&poll_, &monitor::Poll_Cycle::Link_Lost_Changed, this, [this] { Show_Pending_Command(); });
+    connect(&poll_, &monitor::Poll_Cycle::Link_Lost_Changed, this, &FrmMain::Show_Readings_Age);
     connect(&poll_, &monitor::Poll_Cycle::Pending_Command_Changed, this, [this] { Show_Pending_Command(); });
     connect(&poll_, &monitor::Poll_Cycle::Command_Expired, this, &FrmMain::On_Command_Expired);
     poll_.clock = [this] { return Pc_Clock(); };

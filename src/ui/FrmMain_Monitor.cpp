@@ -5,6 +5,7 @@
 #include "maintenance/Counter_Registers.h"
 #include "monitor/Measurements.h"
 #include "monitor/Poll_Requests.h"
+#include "monitor/Reading_Presentation.h"
 #include "ui/Config_Manager_Page.h"
 #include "ui/Edit_Config_Page.h"
 #include "ui/FrmMain.h"
@@ -153,8 +154,9 @@ void FrmMain::Show_Live_State()
 {
     // Only what changed since the last state shown is drawn again: a new text costs a repaint.
     const monitor::Live_State& live = poll_.State();
-    for (auto it = live.readings.begin(); it != live.readings.end(); ++it)
-        if (shown_.readings.value(it.key()) != it.value())
+    const monitor::Label_Texts labels = monitor::Window_Labels(live.measurements);
+    for (auto it = labels.begin(); it != labels.end(); ++it)
+        if (shown_labels_.value(it.key()) != it.value())
             if (auto* label = Live_Control<QLabel>(it.key())) label->setText(it.value());
     for (auto it = live.colours.begin(); it != live.colours.end(); ++it)
         if (auto* lamp = Live_Control<Lamp>(it.key())) lamp->Set_Colour(Colour_Of(it.value(), lamp));
@@ -171,9 +173,16 @@ void FrmMain::Show_Live_State()
         {remote_->SHUTDOWN_List, &monitor::State_Lists::SHUTDOWN_List}};
     for (auto [widget, list] : lists)
         if (live.lists.*list != shown_.lists.*list) Show_List(widget, live.lists.*list);
-    shown_.readings = live.readings;
+    for (auto it = labels.begin(); it != labels.end(); ++it) shown_labels_[it.key()] = it.value();
     shown_.inhibit_caption = live.inhibit_caption;
     shown_.lists = live.lists;
+}
+
+void FrmMain::Show_Readings_Age(bool lost)
+{
+    // The last readings stay on the panel through an outage, greyed as old until a read goes through.
+    for (auto it = shown_labels_.begin(); it != shown_labels_.end(); ++it)
+        if (auto* label = Live_Control<QLabel>(it.key())) label->setEnabled(!lost);
 }
 
 void FrmMain::On_Alarms_Tick()

@@ -35,7 +35,7 @@ void FrmMain::Add_Trend_Sample()
     const QDateTime now = Pc_Clock();
     remote_->Trend->Add_Sample(report, now);
     if (!recording_.Is_Open()) return;
-    if (!recording_.Append(report, state.auto_start, now)) {
+    if (!recording_.Append(report, state.auto_start, state.link_lost, now)) {
         const QString& Language = services_.global.Language;
         const QString error = recording_.Error();
         remote_->Trend->Trend_Record_Command->setChecked(false);  // closes the file

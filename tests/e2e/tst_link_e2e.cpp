@@ -8,6 +8,8 @@
 #include "sim/Controller_Model.h"
 #include "sim/Pty_Transport.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -143,7 +145,8 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList rows = QString::fromUtf8(f.readAll()).trimmed().split('\n');
         QCOMPARE(rows.size(), 3);  // the header once, a row per poll
-        QVERIFY(rows[0].startsWith("time,generator_voltage_1,"));
+        QVERIFY(rows[0].startsWith("time,link,generator_voltage_1,"));
+        QVERIFY(rows[1].section(',', 1, 1) == "ok");
         QVERIFY(!rows[0].contains("mains_"));
         QCOMPARE(rows[1].count(','), rows[0].count(','));
     }
@@ -161,6 +164,18 @@ private slots:
         QVERIFY(Read_Until(kpl, out, QProcess::StandardOutput, "\"link\":\"ok\""));
         transport.reset();  // pulled
         QVERIFY2(Read_Until(kpl, err, QProcess::StandardError, "link lost"), qPrintable(err));
+        // The ticks of the outage are printed too: the link lost, why, and no value that is not fresh.
+        out.clear();
+        QVERIFY(Read_Until(kpl, out, QProcess::StandardOutput, "\"link\":\"lost\""));
+        QVERIFY(Read_Until(kpl, out, QProcess::StandardOutput, "}\n"));
+        const QString lost_line = out.section('\n', 0, 0);
+        const QJsonObject lost = QJsonDocument::fromJson(lost_line.toUtf8()).object();
+        QCOMPARE(lost["link"].toString(), QStringLiteral("lost"));
+        QVERIFY(!lost["reason"].toString().isEmpty());
+        const QJsonObject voltage = lost["readings"].toObject()["mains_voltage_1"].toObject();
+        QVERIFY2(voltage["value"].isNull() && voltage["text"].toString().isEmpty(), qPrintable(lost_line));
+        QCOMPARE(voltage["validity"].toString(), QStringLiteral("stale"));
+        QVERIFY(voltage["last_value"].toDouble() > 200);
         out.clear();
         QElapsedTimer back;
         transport = std::make_unique<sim::Pty_Transport>(controller);  // plugged back, as another device

@@ -1,5 +1,9 @@
 #include "link/FrameCodec.h"
+#include "Reference_Decoder.h"
 #include "monitor/Measurements.h"
+#include "monitor/Reading_Presentation.h"
+
+#include <QRandomGenerator>
 
 #include <QTest>
 
@@ -95,6 +99,77 @@ private slots:
         QCOMPARE(t["GENS_Freq_Label"], QStringLiteral("0.0"));
         QCOMPARE(t["Label16"], QStringLiteral("12:34:56"));
         QCOMPARE(t["Label17"], QStringLiteral("09:06:15"));
+    }
+
+    void window_labels_match_the_old_decoder()
+    {
+        // Replies of random registers (with the module's 65535, packed and unpacked digits among them)
+        // under every unit, voltage mode and sensor kind: every label text as before, in both models.
+        QRandomGenerator random(20261213);
+        const int specials[] = {0, 1, 9, 10, 99, 100, 415, 912, 999, 1000, 0x1234, 0x5634, 0x00A1, 0x9999, 65534, 65535};
+        int compared = 0;
+        for (int round = 0; round < 300; ++round) {
+            const bool auto_start = round % 2 == 0;
+            const int count = auto_start ? 24 : 28;
+            QByteArray body(3 + 2 * count, '\0');
+            for (int r = 0; r < count; ++r) {
+                const int v = random.bounded(3) == 0 ? specials[random.bounded(int(std::size(specials)))]
+                                                     : int(random.bounded(65536));
+                body[3 + 2 * r] = char(v >> 8);
+                body[4 + 2 * r] = char(v & 0xFF);
+            }
+            Display_Options o;
+            o.temperature_unit = random.bounded(2);
+            o.pressure_unit = int(random.bounded(5)) - 1;
+            o.mains_line_to_neutral = random.bounded(2);
+            o.gens_line_to_neutral = random.bounded(2);
+            o.BA1_Type = random.bounded(7);
+            o.BA2_Type = random.bounded(7);
+            o.BA3_Type = random.bounded(5);
+            const Label_Texts typed = Window_Labels(Decode_Readings(body, auto_start, o));
+            const Label_Texts old = reference::Labels(body, auto_start, o);
+            QCOMPARE(typed, old);
+            compared += int(old.size());
+        }
+        QVERIFY(compared > 300 * 20);  // every reply compared a panel full of labels
+    }
+
+    void readings_at_full_resolution_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("reg");  // in the auto-start reply
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<int>("pressure_unit");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("validity");
+        QTest::newRow("power factor") << "power_factor" << 19 << 912 << 0 << QVariant(0.912) << "0.91" << "ok";
+        QTest::newRow("bar") << "oil_pressure" << 9 << 415 << 1 << QVariant(4.15) << "4.2" << "ok";
+        QTest::newRow("psi") << "oil_pressure" << 9 << 415 << 2 << QVariant(415 * 0.145) << "60.2" << "ok";
+        QTest::newRow("sensor fault") << "engine_temperature" << 8 << 65535 << 0 << QVariant() << "+++" << "sensor_fault";
+        QTest::newRow("no pressure unit") << "oil_pressure" << 9 << 415 << -1 << QVariant() << "" << "absent";
+        QTest::newRow("run time") << "run_time" << 14 << 0x0012 << 0 << QVariant(1200.0 * 60) << "001200:00" << "ok";
+        QTest::newRow("energy not decimal") << "energy" << 17 << 0x00A1 << 0 << QVariant() << "00A10000" << "invalid";
+    }
+    void readings_at_full_resolution()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, reg);
+        QFETCH(int, raw);
+        QFETCH(int, pressure_unit);
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QFETCH(QString, validity);
+        Display_Options o;
+        o.pressure_unit = pressure_unit;
+        const Readings readings = Decode_Readings(Reply(24, {{reg, raw}}), true, o);
+        const Reading* r = Find_Reading(readings, key);
+        QVERIFY(r);
+        QCOMPARE(r->raw.value(0), raw);
+        QCOMPARE(r->value.has_value(), value.isValid());
+        if (r->value) QCOMPARE(*r->value, value.toDouble());
+        QCOMPARE(Window_Text(*r), text);
+        QCOMPARE(Validity_Key(r->validity), validity);
     }
 
     void energy_that_is_not_bcd()

@@ -90,8 +90,8 @@ private slots:
         QCOMPARE(s.Functions(), (QList<int>{Reg_Write, Reg_Write, Coil_Write, Regs, Coils}));
         QCOMPARE(s.poll.Pending_Command(), 0);
         QVERIFY(!s.poll.Pending_Counter());
-        QVERIFY(live.readings.value("MAINS_Freq_Label").startsWith("49") ||
-                live.readings.value("MAINS_Freq_Label").startsWith("50"));
+        const double hz = Find_Reading(live.measurements, "mains_frequency")->value.value_or(0);
+        QVERIFY(hz >= 49 && hz <= 51);
         QVERIFY(live.lists.MAINS_State_List.contains("Mains closed"));
         QVERIFY(live.visible.value("NORMAL_Label"));
     }
@@ -319,15 +319,16 @@ private slots:
         s.model.Set_Image(image);
         QVERIFY(s.poll.Connect());
         s.poll.Tick();
-        QCOMPARE(s.poll.State().readings.value("Test_Lamp_Label(16)"), QStringLiteral("°F"));
-        QCOMPARE(s.poll.State().readings.value("Test_Lamp_Label(14)"), QStringLiteral("Psi"));
-        QCOMPARE(s.poll.State().readings.value("Wt_Label"), QStringLiteral("77"));  // 25 degrees C
+        const auto reading = [&](const char* key) { return *Find_Reading(s.poll.State().measurements, key); };
+        QCOMPARE(reading("engine_temperature").unit, QStringLiteral("°F"));
+        QCOMPARE(reading("oil_pressure").unit, QStringLiteral("Psi"));
+        QCOMPARE(reading("engine_temperature").value, 77.0);  // 25 degrees C
 
         s.poll.Set_Units(0, 1);
         s.poll.Connect();
         s.poll.Tick();
-        QCOMPARE(s.poll.State().readings.value("Test_Lamp_Label(16)"), QStringLiteral("°C"));
-        QCOMPARE(s.poll.State().readings.value("Test_Lamp_Label(14)"), QStringLiteral("Bar"));
+        QCOMPARE(reading("engine_temperature").unit, QStringLiteral("°C"));
+        QCOMPARE(reading("oil_pressure").unit, QStringLiteral("Bar"));
 
         s.poll.Toggle_Voltage_Mode(0);
         s.poll.Tick();

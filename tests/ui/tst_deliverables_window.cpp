@@ -176,7 +176,7 @@ private slots:
         FrmMain& w = Start();
         w.Sample_Timer.setInterval(100);
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
-        QTRY_VERIFY_WITH_TIMEOUT(w.Live().identified && w.Live().readings.contains("MAINS_Freq_Label"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.Live().identified && monitor::Find_Reading(w.Live().measurements, "mains_frequency"), 5000);
         f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
         const QString pdf = setup->module.dir.filePath("visit");
         f->prompter.file_name = pdf;
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
         const QStringList header = lines.first().split(',');
-        QCOMPARE(header.mid(0, 2), (QStringList{"time", "mains_voltage_1"}));
+        QCOMPARE(header.mid(0, 3), (QStringList{"time", "link", "mains_voltage_1"}));
         QVERIFY(lines.size() > 10);
         QVERIFY(trend->Trend_Record_Label->text().contains(QString::number(lines.size() - 1)));
         const int column = header.indexOf(voltage);
