@@ -135,14 +135,14 @@ std::vector<std::pair<QString, QString>> Live_Rows(const Live_Report& report, co
     const bool chinese = i18n::Is_Chinese(Language);
     static const i18n::Bilingual list_names[] = {
         {"Mains state", "市电状态"}, {"Generator state", "油机状态"}, {"Warnings", "警告"}, {"Shutdowns", "停机"}};
-    const QStringList* list_entries[] = {&lists.MAINS_State_List, &lists.GENS_State_List, &lists.WARN_List,
-                                         &lists.SHUTDOWN_List};
+    const State_List* list_entries[] = {&lists.MAINS_State_List, &lists.GENS_State_List, &lists.WARN_List,
+                                        &lists.SHUTDOWN_List};
     std::vector<std::pair<QString, QString>> rows;
     for (const Reported_Reading& r : report.readings)
         if (r.validity != Validity::Absent)
             rows.emplace_back(r.name, r.unit.isEmpty() || r.text.isEmpty() ? r.text : r.text + QLatin1Char(' ') + r.unit);
     for (const Reported_Indicator& i : report.indicators) rows.emplace_back(i.name, State_Word(i, chinese));
-    for (int k = 0; k < 4; ++k) rows.emplace_back(list_names[k].Pick(chinese), list_entries[k]->join(QStringLiteral("; ")));
+    for (int k = 0; k < 4; ++k) rows.emplace_back(list_names[k].Pick(chinese), Names(*list_entries[k]).join(QStringLiteral("; ")));
     return rows;
 }
 
@@ -176,7 +176,11 @@ QJsonObject Json_Object(const Live_State& state, const Live_Report& report, cons
         QJsonObject& group = i.kind == Indicator_Kind::Lamp ? lamps : i.kind == Indicator_Kind::Contact ? contacts : leds;
         group.insert(i.key, QJsonObject{{"name", i.name}, {"on", i.on}});
     }
-    const auto array = [](const QStringList& list) { return QJsonArray::fromStringList(list); };
+    const auto array = [](const State_List& list) {
+        QJsonArray entries;
+        for (const List_Entry& e : list) entries.append(QJsonObject{{"key", e.key}, {"name", e.name}});
+        return entries;
+    };
     return QJsonObject{
         {"time", Timestamp(time)},
         {"link", state.link_lost ? "lost" : "ok"},

@@ -129,7 +129,7 @@ const Indicator Auto_Start_Indicators[] = {
     {46, Effect::Led, "OUT4_LED"},       {49, Effect::Inhibit, ""},
 };
 
-QStringList& List_Of(State_Lists& lists, List list)
+State_List& List_Of(State_Lists& lists, List list)
 {
     switch (list) {
     case List::Mains: return lists.MAINS_State_List;
@@ -148,9 +148,9 @@ void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& list
         return index < coils.size() && (static_cast<uint8_t>(coils[index]) >> (n % 8)) & 1;
     };
     const auto list_op = [&](const Entry& e, bool set) {
-        QStringList& list = List_Of(lists, chinese ? e.list_zh : e.list_en);
+        State_List& list = List_Of(lists, chinese ? e.list_zh : e.list_en);
         const QString text = QString::fromUtf8(chinese ? e.zh : e.en);
-        if (set) Add_Once(list, text);
+        if (set) Add_Once(list, {Entry_Key(e.en), text});
         else Remove_All(list, text);
     };
     const int last = auto_start ? 57 : 68;
@@ -206,12 +206,42 @@ void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& list
 }
 }  // namespace
 
-void Add_Once(QStringList& list, const QString& text)
+void Add_Once(State_List& list, const List_Entry& entry)
 {
-    if (!list.contains(text)) list.append(text);
+    for (const List_Entry& e : list)
+        if (e.name == entry.name) return;
+    list.append(entry);
 }
 
-void Remove_All(QStringList& list, const QString& text) { list.removeAll(text); }
+void Remove_All(State_List& list, const QString& name)
+{
+    list.removeIf([&](const List_Entry& e) { return e.name == name; });
+}
+
+QStringList Names(const State_List& list)
+{
+    QStringList names;
+    for (const List_Entry& e : list) names << e.name;
+    return names;
+}
+
+QStringList Keys(const State_List& list)
+{
+    QStringList keys;
+    for (const List_Entry& e : list) keys << e.key;
+    return keys;
+}
+
+QString Entry_Key(const char* english)
+{
+    QString key;
+    for (const QChar c : QString::fromUtf8(english).toLower()) {
+        if (c.isLetterOrNumber()) key += c;
+        else if (!key.isEmpty() && !key.endsWith(QLatin1Char('_'))) key += QLatin1Char('_');
+    }
+    while (key.endsWith(QLatin1Char('_'))) key.chop(1);
+    return key;
+}
 
 Status_View Display_Status_331_352(QByteArrayView reply, const QString& Language, bool auto_start, State_Lists& lists,
                                    Colour alarm_lamp)

@@ -12,13 +12,24 @@ namespace monitor {
 
 enum class Colour { White, Green, Red, Yellow, Button_Face };
 
-// The four lists: no duplicates, each new text at the end.
-struct State_Lists {
-    QStringList MAINS_State_List;
-    QStringList GENS_State_List;
-    QStringList WARN_List;
-    QStringList SHUTDOWN_List;
+// An entry of a state list: the stable key of its coil's meaning ("low_fuel_level") and its name
+// in the language the lists were decoded in, as the window shows it.
+struct List_Entry {
+    QString key;
+    QString name;
+    bool operator==(const List_Entry&) const = default;
 };
+using State_List = QList<List_Entry>;
+
+// The four lists: no duplicate names, each new entry at the end.
+struct State_Lists {
+    State_List MAINS_State_List;
+    State_List GENS_State_List;
+    State_List WARN_List;
+    State_List SHUTDOWN_List;
+};
+QStringList Names(const State_List& list);
+QStringList Keys(const State_List& list);
 
 struct Status_View {
     QHash<QString, Colour> colours;  // lamps and LEDs by objectName
@@ -32,7 +43,12 @@ struct Status_View {
 Status_View Display_Status_331_352(QByteArrayView reply, const QString& Language, bool auto_start, State_Lists& lists,
                                    Colour alarm_lamp);
 
-void Add_Once(QStringList& list, const QString& text);  // the ..._ITEM_ADDR operations
-void Remove_All(QStringList& list, const QString& text);
+// The ..._ITEM_ADDR operations, by name as the window's lists work.
+void Add_Once(State_List& list, const List_Entry& entry);
+void Remove_All(State_List& list, const QString& name);
+
+// The key of a list entry: its English name in lower case, words joined by "_" ("Emergency stop from
+// PC" -> "emergency_stop_from_pc").
+QString Entry_Key(const char* english);
 
 }  // namespace monitor

@@ -41,10 +41,10 @@ QColor Colour_Of(monitor::Colour colour, const QWidget* widget)
     return Colours::White;
 }
 
-void Show_List(QListWidget* widget, const QStringList& entries)
+void Show_List(QListWidget* widget, const monitor::State_List& entries)
 {
     widget->clear();
-    widget->addItems(entries);
+    widget->addItems(monitor::Names(entries));
 }
 }  // namespace
 
@@ -166,7 +166,7 @@ void FrmMain::Show_Live_State()
         if (auto* w = Live_Control<QWidget>(it.key())) w->setVisible(it.value());
     if (live.inhibit_caption && live.inhibit_caption != shown_.inhibit_caption)
         remote_->Remote_Command[6]->setText(*live.inhibit_caption);
-    const std::pair<QListWidget*, QStringList monitor::State_Lists::*> lists[] = {
+    const std::pair<QListWidget*, monitor::State_List monitor::State_Lists::*> lists[] = {
         {remote_->MAINS_State_List, &monitor::State_Lists::MAINS_State_List},
         {remote_->GENS_State_List, &monitor::State_Lists::GENS_State_List},
         {remote_->WARN_List, &monitor::State_Lists::WARN_List},
@@ -189,7 +189,7 @@ void FrmMain::On_Alarms_Tick()
 {
     poll_.Blink_Step();
     const monitor::Live_State& live = poll_.State();
-    const auto show = [](const QStringList& entries, const QList<QWidget*>& with) {
+    const auto show = [](const monitor::State_List& entries, const QList<QWidget*>& with) {
         for (QWidget* w : with) w->setVisible(!entries.isEmpty());
     };
     show(live.lists.GENS_State_List, {remote_->GENS_State_List, Live_Control<QWidget>(QStringLiteral("GENS_State_Label"))});

@@ -170,7 +170,8 @@ def check_monitor(kpl):
     for (group, key), on in indicators.items():
         if poll[group].get(key, {}).get("on") != on:
             wrong[group + "." + key] = (poll[group].get(key), on)
-    if poll["lists"]["mains"] != ["Mains closed"] or poll["lists"]["warnings"] != ["Low fuel level"]:
+    if poll["lists"]["mains"] != [{"key": "mains_closed", "name": "Mains closed"}] or \
+            poll["lists"]["warnings"] != [{"key": "low_fuel_level", "name": "Low fuel level"}]:
         wrong["lists"] = poll["lists"]
     if wrong:
         print("FAIL: monitor decoding (got, expected):", wrong)

@@ -130,7 +130,9 @@ private slots:
         QVERIFY(poll["lamps"].toObject()["manual_mode"].toObject()["on"].toBool());
         QVERIFY(poll["contacts"].toObject()["mains_closed_input"].toObject()["on"].toBool());
         QVERIFY(poll["leds"].toObject()["mains_close_relay"].toObject()["on"].toBool());
-        QCOMPARE(poll["lists"].toObject()["mains"].toArray().first().toString(), QStringLiteral("Mains closed"));
+        const QJsonObject mains_entry = poll["lists"].toObject()["mains"].toArray().first().toObject();
+        QCOMPARE(mains_entry["name"].toString(), QStringLiteral("Mains closed"));
+        QCOMPARE(mains_entry["key"].toString(), QStringLiteral("mains_closed"));
     }
 
     void kpl_monitor_logs_csv()
@@ -167,8 +169,12 @@ private slots:
         // The ticks of the outage are printed too: the link lost, why, and no value that is not fresh.
         out.clear();
         QVERIFY(Read_Until(kpl, out, QProcess::StandardOutput, "\"link\":\"lost\""));
-        QVERIFY(Read_Until(kpl, out, QProcess::StandardOutput, "}\n"));
-        const QString lost_line = out.section('\n', 0, 0);
+        const qsizetype at = out.indexOf("\"link\":\"lost\"");
+        const qsizetype start = out.lastIndexOf('\n', at) + 1;
+        QSignalSpy more(&kpl, &QProcess::readyReadStandardOutput);
+        out += QString::fromUtf8(kpl.readAllStandardOutput());
+        while (out.indexOf('\n', at) < 0 && more.wait(3000)) out += QString::fromUtf8(kpl.readAllStandardOutput());
+        const QString lost_line = out.mid(start, out.indexOf('\n', at) - start);
         const QJsonObject lost = QJsonDocument::fromJson(lost_line.toUtf8()).object();
         QCOMPARE(lost["link"].toString(), QStringLiteral("lost"));
         QVERIFY(!lost["reason"].toString().isEmpty());

@@ -92,7 +92,7 @@ private slots:
         QVERIFY(!s.poll.Pending_Counter());
         const double hz = Find_Reading(live.measurements, "mains_frequency")->value.value_or(0);
         QVERIFY(hz >= 49 && hz <= 51);
-        QVERIFY(live.lists.MAINS_State_List.contains("Mains closed"));
+        QVERIFY(Names(live.lists.MAINS_State_List).contains("Mains closed"));
         QVERIFY(live.visible.value("NORMAL_Label"));
     }
 
@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(seen[0] == Colour::Red, seen[1] == Colour::White);
         QCOMPARE(seen[0], seen[2]);
         QCOMPARE(seen[1], seen[3]);
-        QVERIFY(s.poll.State().lists.SHUTDOWN_List.contains("Emergency stop from PC"));
+        QVERIFY(Names(s.poll.State().lists.SHUTDOWN_List).contains("Emergency stop from PC"));
         const bool phase = s.poll.State().shutdown_blink;
         s.poll.Blink_Step();
         QCOMPARE(s.poll.State().shutdown_blink, !phase);
