@@ -104,6 +104,12 @@ QString Text_Of(const i18n::Bilingual (&table)[N], int code, const QString& Lang
     return code >= 1 && code <= static_cast<int>(N) ? table[code - 1].Pick(Language) : QString();
 }
 
+template <size_t N>
+QString Function_Key(const i18n::Bilingual (&table)[N], int code)
+{
+    return code >= 1 && code <= static_cast<int>(N) ? i18n::Key_Of(table[code - 1].en) : QString();
+}
+
 Sensor_Summary Sensor(int type, std::initializer_list<std::pair<std::initializer_list<int>, const char*>> units)
 {
     Sensor_Summary s;
@@ -129,10 +135,16 @@ QString outConfig(int code, const QString& Language) { return Text_Of(Output_Tex
 Summary_View Set_Display_Value_B(const ConfigImage& image, const QString& Language)
 {
     Summary_View view;
-    for (int i = 0; i < 6; ++i)
-        view.input_captions[i] = Display_InputConfig(image.Byte(2 * (Word::Digital_Input_Function_1 + i) + 1), Language);
-    for (int i = 0; i < 4; ++i)
-        view.output_captions[i] = outConfig(image.Byte(2 * (Word::Relay_Output_Function_1 + i) + 1), Language);
+    for (int i = 0; i < 6; ++i) {
+        const int code = image.Byte(2 * (Word::Digital_Input_Function_1 + i) + 1);
+        view.input_captions[i] = Display_InputConfig(code, Language);
+        view.input_functions[i] = Function_Key(Input_Texts, code);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int code = image.Byte(2 * (Word::Relay_Output_Function_1 + i) + 1);
+        view.output_captions[i] = outConfig(code, Language);
+        view.output_functions[i] = Function_Key(Output_Texts, code);
+    }
     view.sensors[0] = Sensor(image.Byte(Byte::BA1_Type), {{{2, 4}, "°C"}, {{3, 5}, "%"}});
     view.sensors[1] = Sensor(image.Byte(Byte::BA2_Type), {{{2, 4}, "kPa"}, {{3, 5}, "°C"}});
     view.sensors[2] = Sensor(image.Byte(Byte::BA3_Type), {{{2}, "V"}, {{3}, "kPa"}});

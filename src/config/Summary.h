@@ -22,6 +22,8 @@ struct Sensor_Summary {
 struct Summary_View {
     std::array<QString, 6> input_captions;   // Input_Label(1) to (6)
     std::array<QString, 4> output_captions;  // Out_Label(1) to (4)
+    std::array<QString, 6> input_functions;  // the inputs' functions by key ("remote_start"), empty for none
+    std::array<QString, 4> output_functions; // the relay outputs' functions by key ("common_alarm")
     std::array<Sensor_Summary, 3> sensors;   // configurable sensors 1 to 3
     int ACsys_Type = 0;
     Show three_phase = Show::Unchanged;      // the second and third phase readings

@@ -17,6 +17,10 @@ struct Bilingual {
     QString Pick(bool chinese) const;
 };
 
+// A stable key made of an English text: lower case, words joined by "_" ("Emergency stop from PC" ->
+// "emergency_stop_from_pc"). Scripts rely on these keys: the English texts they come from are fixed.
+QString Key_Of(const char* english);
+
 // The title of the message boxes that say something failed.
 inline constexpr Bilingual Error_Title{"Error", "错误"};
 

@@ -46,14 +46,16 @@ void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
     lamp("mimic_generator_breaker", "Test_Lamp(3)", generator_breaker.Pick(chinese));
 
     // Input contacts: inputs 1 to 6 carry the functions the configuration gives them.
-    const auto contact = [&](const QString& key, const QString& name, const QString& closed_stroke) {
+    const auto contact = [&](const QString& key, const QString& name, const QString& closed_stroke,
+                             const QString& function = {}) {
         if (state.visible.contains(closed_stroke))
-            report.indicators.push_back({key, name, Indicator_Kind::Contact, state.visible.value(closed_stroke)});
+            report.indicators.push_back({key, name, Indicator_Kind::Contact, state.visible.value(closed_stroke), function});
     };
     for (int k = 0; k < 6; ++k) {
         const QString name = state.summary ? state.summary->input_captions[k]
                                            : Caption(QStringLiteral("Input_Label(%1)").arg(k + 1), chinese);
-        contact(QStringLiteral("input_%1").arg(k + 1), name, QStringLiteral("Line4(%1)").arg(k));
+        contact(QStringLiteral("input_%1").arg(k + 1), name, QStringLiteral("Line4(%1)").arg(k),
+                state.summary ? state.summary->input_functions[k] : QString());
     }
     contact(QStringLiteral("emergency_stop_input"), Caption(QStringLiteral("Input_Label(7)"), chinese),
             QStringLiteral("Line4(6)"));
@@ -62,9 +64,9 @@ void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
                 QStringLiteral("Line7"));
 
     // Relay LEDs.
-    const auto led = [&](const QString& key, const char* led_name, const QString& name) {
+    const auto led = [&](const QString& key, const char* led_name, const QString& name, const QString& function = {}) {
         if (state.colours.contains(QLatin1String(led_name)))
-            report.indicators.push_back({key, name, Indicator_Kind::Led, lit(led_name)});
+            report.indicators.push_back({key, name, Indicator_Kind::Led, lit(led_name), function});
     };
     led(QStringLiteral("fuel_relay"), "fuel_out_LED", Caption(QStringLiteral("Label57(4)"), chinese));
     led(QStringLiteral("start_relay"), "start_out_LED", Caption(QStringLiteral("Label57(5)"), chinese));
@@ -75,7 +77,8 @@ void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
     const i18n::Bilingual output{"Relay output %1", "继电器输出%1"};
     for (int k = 0; k < 4; ++k) {
         const QString name = state.summary ? state.summary->output_captions[k] : output.Pick(chinese).arg(k + 1);
-        led(QStringLiteral("output_%1").arg(k + 1), outputs[k], name);
+        led(QStringLiteral("output_%1").arg(k + 1), outputs[k], name,
+            state.summary ? state.summary->output_functions[k] : QString());
     }
 }
 
@@ -174,7 +177,9 @@ QJsonObject Json_Object(const Live_State& state, const Live_Report& report, cons
     QJsonObject lamps, contacts, leds;
     for (const Reported_Indicator& i : report.indicators) {
         QJsonObject& group = i.kind == Indicator_Kind::Lamp ? lamps : i.kind == Indicator_Kind::Contact ? contacts : leds;
-        group.insert(i.key, QJsonObject{{"name", i.name}, {"on", i.on}});
+        QJsonObject o{{"name", i.name}, {"on", i.on}};
+        if (!i.function.isEmpty()) o.insert("function", i.function);
+        group.insert(i.key, o);
     }
     const auto array = [](const State_List& list) {
         QJsonArray entries;

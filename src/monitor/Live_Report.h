@@ -33,6 +33,7 @@ struct Reported_Indicator {
     QString name;
     Indicator_Kind kind;
     bool on = false;  // lamp lit, contact closed, relay active
+    QString function;  // inputs 1-6 and relay outputs 1-4: the configured function by key ("remote_start")
 };
 
 struct Live_Report {

@@ -150,7 +150,7 @@ void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& list
     const auto list_op = [&](const Entry& e, bool set) {
         State_List& list = List_Of(lists, chinese ? e.list_zh : e.list_en);
         const QString text = QString::fromUtf8(chinese ? e.zh : e.en);
-        if (set) Add_Once(list, {Entry_Key(e.en), text});
+        if (set) Add_Once(list, {i18n::Key_Of(e.en), text});
         else Remove_All(list, text);
     };
     const int last = auto_start ? 57 : 68;
@@ -230,17 +230,6 @@ QStringList Keys(const State_List& list)
     QStringList keys;
     for (const List_Entry& e : list) keys << e.key;
     return keys;
-}
-
-QString Entry_Key(const char* english)
-{
-    QString key;
-    for (const QChar c : QString::fromUtf8(english).toLower()) {
-        if (c.isLetterOrNumber()) key += c;
-        else if (!key.isEmpty() && !key.endsWith(QLatin1Char('_'))) key += QLatin1Char('_');
-    }
-    while (key.endsWith(QLatin1Char('_'))) key.chop(1);
-    return key;
 }
 
 Status_View Display_Status_331_352(QByteArrayView reply, const QString& Language, bool auto_start, State_Lists& lists,

@@ -12,7 +12,8 @@ namespace monitor {
 
 enum class Colour { White, Green, Red, Yellow, Button_Face };
 
-// An entry of a state list: the stable key of its coil's meaning ("low_fuel_level") and its name
+// An entry of a state list: the stable key of its coil's meaning (i18n::Key_Of its English name,
+// "low_fuel_level") and its name
 // in the language the lists were decoded in, as the window shows it.
 struct List_Entry {
     QString key;
@@ -46,9 +47,5 @@ Status_View Display_Status_331_352(QByteArrayView reply, const QString& Language
 // The ..._ITEM_ADDR operations, by name as the window's lists work.
 void Add_Once(State_List& list, const List_Entry& entry);
 void Remove_All(State_List& list, const QString& name);
-
-// The key of a list entry: its English name in lower case, words joined by "_" ("Emergency stop from
-// PC" -> "emergency_stop_from_pc").
-QString Entry_Key(const char* english);
 
 }  // namespace monitor

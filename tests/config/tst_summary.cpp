@@ -46,6 +46,11 @@ private slots:
         QCOMPARE(three.three_phase, Show::Shown);
         QCOMPARE(three.sensors[2].unit, QStringLiteral("kPa"));
         QCOMPARE(three.input_captions[0], QStringLiteral("超速输入"));
+        // Functions by key, the same in both languages; none for a code outside the list.
+        QCOMPARE(v.input_functions[0], QStringLiteral("over_speed_input"));
+        QCOMPARE(three.input_functions[0], QStringLiteral("over_speed_input"));
+        QCOMPARE(v.input_functions[1], QString());
+        QCOMPARE(v.output_functions[1], QStringLiteral("over_current"));
         image.Set_Word(73, 7);
         QCOMPARE(Set_Display_Value_B(image, "").three_phase, Show::Unchanged);
     }
