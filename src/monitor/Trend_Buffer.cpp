@@ -1,6 +1,7 @@
 #include "monitor/Trend_Buffer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace monitor {
@@ -17,6 +18,12 @@ void Trend_Buffer::Add(const QString& key, qint64 ms, double value)
     while (!samples.empty() &&
            (qint64(samples.front().ms) < offset - span_ms_ || static_cast<int>(samples.size()) > max_samples_))
         samples.pop_front();
+}
+
+void Trend_Buffer::Add_Gap(qint64 ms)
+{
+    for (auto it = series_.begin(); it != series_.end(); ++it)
+        if (!it->empty() && !std::isnan(it->back().value)) Add(it.key(), ms, std::numeric_limits<double>::quiet_NaN());
 }
 
 int Trend_Buffer::Sample_Count(const QString& key) const
@@ -53,16 +60,22 @@ std::vector<QPointF> Trend_Buffer::Points(const QString& key, qint64 from_ms, qi
     auto s = first;
     for (int b = 0; b < buckets && s != last; ++b) {
         const qint64 end = b + 1 == buckets ? to_ms + 1 : from_ms + qint64((b + 1) * width);
-        auto low = s, high = s;
+        auto low = last, high = last, gap = last;
         for (; s != last && base_ms_ + s->ms < end; ++s) {
-            if (s->value < low->value) low = s;
-            if (s->value > high->value) high = s;
+            if (std::isnan(s->value)) {
+                gap = s;
+                continue;
+            }
+            if (low == last || s->value < low->value) low = s;
+            if (high == last || s->value > high->value) high = s;
         }
-        if (s == low && s == high) continue;  // an empty bucket
-        // In time order, so the line does not double back.
-        const auto [a, z] = std::minmax(low, high, [](auto x, auto y) { return x->ms < y->ms; });
-        points.push_back(at(*a));
-        if (z != a) points.push_back(at(*z));
+        if (low != last) {
+            // In time order, so the line does not double back.
+            const auto [a, z] = std::minmax(low, high, [](auto x, auto y) { return x->ms < y->ms; });
+            points.push_back(at(*a));
+            if (z != a) points.push_back(at(*z));
+        }
+        if (gap != last) points.push_back(at(*gap));
     }
     return points;
 }

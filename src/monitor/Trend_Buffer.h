@@ -20,6 +20,8 @@ public:
 
     // One reading's value at a time (ms since the epoch); times are expected in order.
     void Add(const QString& key, qint64 ms, double value);
+    // A time without readings (the link was lost): every line breaks there instead of bridging it.
+    void Add_Gap(qint64 ms);
 
     int Sample_Count(const QString& key) const;
     // Bytes held by the samples (not by the hash's bookkeeping), for the memory bound.
@@ -27,7 +29,7 @@ public:
 
     // The samples of [from_ms, to_ms] as plot points (x in ms). At most about 2 x `buckets` points:
     // where more samples fall in the window, each bucket of time keeps its lowest and highest value,
-    // so a short spike still shows.
+    // so a short spike still shows. A gap is a point whose y is NaN.
     std::vector<QPointF> Points(const QString& key, qint64 from_ms, qint64 to_ms, int buckets) const;
 
 private:

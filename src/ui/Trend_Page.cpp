@@ -9,6 +9,10 @@
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QLineSeries>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <QListWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -108,6 +112,9 @@ void Trend_Page::Add_Sample(const monitor::Live_Report& report, const QDateTime&
 {
     newest_ms_ = time.toMSecsSinceEpoch();
     bool new_plot = false;
+    const bool stale = std::any_of(report.readings.begin(), report.readings.end(),
+                                   [](const monitor::Reported_Reading& r) { return r.validity == monitor::Validity::Stale; });
+    if (stale) buffer_.Add_Gap(newest_ms_);
     for (const monitor::Reported_Reading& r : report.readings) {
         if (!r.number) continue;
         buffer_.Add(r.key, newest_ms_, *r.number);
@@ -167,8 +174,6 @@ void Trend_Page::Rebuild_Plots()
         plot.chart->setTitle(offered_.value(plot.key).title);
         plot.chart->legend()->hide();
         plot.chart->setMargins(QMargins(4, 2, 4, 2));
-        plot.series = new QLineSeries(plot.chart);
-        plot.chart->addSeries(plot.series);
         plot.x = new QDateTimeAxis(plot.chart);
         plot.x->setTickCount(7);
         plot.y = new QValueAxis(plot.chart);
@@ -176,8 +181,6 @@ void Trend_Page::Rebuild_Plots()
         plot.y->setLabelFormat(QStringLiteral("%g"));
         plot.chart->addAxis(plot.x, Qt::AlignBottom);
         plot.chart->addAxis(plot.y, Qt::AlignLeft);
-        plot.series->attachAxis(plot.x);
-        plot.series->attachAxis(plot.y);
         plot.view = new QChartView(plot.chart);
         plot.view->setObjectName(QStringLiteral("Trend_Chart(%1)").arg(plot.key));
         plot.view->setRenderHint(QPainter::Antialiasing);
@@ -204,8 +207,10 @@ std::vector<QPointF> Trend_Page::Plotted(const QString& key) const
 {
     for (const Plot& plot : plots_)
         if (plot.key == key) {
-            const QList<QPointF> points = plot.series->points();
-            return {points.begin(), points.end()};
+            std::vector<QPointF> points;
+            for (const QLineSeries* line : plot.series)
+                for (const QPointF& p : line->points()) points.push_back(p);
+            return points;
         }
     return {};
 }
@@ -225,21 +230,47 @@ void Trend_Page::Redraw()
         // A bucket's low and high for about every three pixels: a finer line would not show.
         const int buckets = std::max(Min_Buckets, plot.view->width() / 3);
         const std::vector<QPointF> points = buffer_.Points(plot.key, from, to, buckets);
-        plot.series->replace(QList<QPointF>(points.begin(), points.end()));
+        Draw_Line(plot, points);
         plot.x->setFormat(to - from > 3'600'000 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
         plot.x->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
         double low = 0, high = 1;
         if (!points.empty()) {
-            const auto [a, z] = std::minmax_element(points.begin(), points.end(),
-                                                    [](const QPointF& p, const QPointF& q) { return p.y() < q.y(); });
-            low = std::min(0.0, a->y());  // readings are mostly positive: the axis starts at zero
-            high = std::max(z->y(), low + 1);
+            double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+            for (const QPointF& p : points)
+                if (!std::isnan(p.y())) {
+                    lowest = std::min(lowest, p.y());
+                    highest = std::max(highest, p.y());
+                }
+            if (std::isfinite(lowest)) {
+                low = std::min(0.0, lowest);  // readings are mostly positive: the axis starts at zero
+                high = std::max(highest, low + 1);
+            }
         }
         plot.y->setRange(low, high + (high - low) * 0.08);
         plot.y->applyNiceNumbers();
     }
     drawing_ = false;
     drawn_to_ms_ = to;
+}
+
+void Trend_Page::Draw_Line(Plot& plot, const std::vector<QPointF>& points)
+{
+    // The line breaks at every gap (a NaN point): each stretch is a series of its own.
+    std::vector<QList<QPointF>> stretches(1);
+    for (const QPointF& p : points) {
+        if (!std::isnan(p.y())) stretches.back().append(p);
+        else if (!stretches.back().isEmpty()) stretches.emplace_back();
+    }
+    while (plot.series.size() < stretches.size()) {
+        auto* line = new QLineSeries(plot.chart);
+        plot.chart->addSeries(line);
+        line->attachAxis(plot.x);
+        line->attachAxis(plot.y);
+        if (!plot.series.empty()) line->setColor(plot.series.front()->color());
+        plot.series.push_back(line);
+    }
+    for (size_t i = 0; i < plot.series.size(); ++i)
+        plot.series[i]->replace(i < stretches.size() ? stretches[i] : QList<QPointF>());
 }
 
 void Trend_Page::On_Zoomed(qint64 from_ms, qint64 to_ms)

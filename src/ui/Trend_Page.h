@@ -57,13 +57,14 @@ private:
         QString key;
         QChartView* view;
         QChart* chart;
-        QLineSeries* series;
+        std::vector<QLineSeries*> series;  // one line per stretch without a gap
         QDateTimeAxis* x;
         QValueAxis* y;
     };
     // Lists a reading the first time it comes; true when it is one plotted from the start.
     bool Offer_Reading(const monitor::Reported_Reading& reading);
     void Rebuild_Plots();
+    void Draw_Line(Plot& plot, const std::vector<QPointF>& points);
     void Redraw();
     void On_Zoomed(qint64 from_ms, qint64 to_ms);
     void Set_Paused(bool paused);

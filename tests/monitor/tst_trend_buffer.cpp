@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 using monitor::Trend_Buffer;
 
 namespace {
@@ -14,6 +17,26 @@ const QStringList Keys = {"generator_voltage_1", "generator_frequency", "load_cu
 class Tst_Trend_Buffer : public QObject {
     Q_OBJECT
 private slots:
+    void an_outage_breaks_the_line()
+    {
+        // Close up and over a long window (buckets): the points on both sides of the outage are
+        // separated by a NaN point, so no line bridges it; a second gap in a row adds nothing.
+        for (const int buckets : {1000, 5}) {
+            Trend_Buffer buffer;
+            for (qint64 s = 0; s < 20; ++s) buffer.Add("v", s * Second, 230.0);
+            buffer.Add_Gap(20 * Second);
+            buffer.Add_Gap(21 * Second);
+            for (qint64 s = 40; s < 60; ++s) buffer.Add("v", s * Second, 231.0);
+            const std::vector<QPointF> points = buffer.Points("v", 0, 60 * Second, buckets);
+            const auto gap = std::find_if(points.begin(), points.end(), [](const QPointF& p) { return std::isnan(p.y()); });
+            QVERIFY(gap != points.end());
+            QVERIFY(std::all_of(points.begin(), gap, [](const QPointF& p) { return p.y() == 230.0; }));
+            QVERIFY(std::all_of(gap + 1, points.end(), [](const QPointF& p) { return p.y() == 231.0; }));
+            QVERIFY(gap + 1 != points.end());
+            QCOMPARE(buffer.Sample_Count("v"), 41);
+        }
+    }
+
     void eight_hours_and_more_stay_bounded()
     {
         Trend_Buffer buffer;

@@ -154,15 +154,23 @@ private slots:
         QSignalSpy lost(&w.Session(), &monitor::Poll_Cycle::Link_Lost_Changed);
         QLabel* pending = f.Find<QLabel>("Pending_Command_Label");
 
-        // A short outage: shown as pending with a way to cancel, sent after the reconnect.
+        // A short outage: the old readings stay, greyed; a command is shown as pending with a way to
+        // cancel it, and sent after the reconnect.
+        QLabel* frequency = f.Find<QLabel>("MAINS_Freq_Label");
+        QTRY_VERIFY(frequency->text() != "---");  // a poll went through
+        const QString last_frequency = frequency->text();
+        QVERIFY(frequency->isEnabled());
         module.transport.Set_Silent(true);
         QVERIFY(lost.wait(3000));
+        QVERIFY(!frequency->isEnabled());
+        QCOMPARE(frequency->text(), last_frequency);
         f.Find<QPushButton>("Remote_Command(0)")->click();
         QVERIFY(f.Shown("Pending_Command_Label") && f.Shown("Cancel_Command_Button"));
         QVERIFY(pending->text().startsWith(f.Find<QPushButton>("Remote_Command(0)")->text() + " waits for the link"));
         module.transport.Set_Silent(false);
         QVERIFY(written.wait(3000));
         QVERIFY(!f.Shown("Pending_Command_Label"));
+        QTRY_VERIFY(frequency->isEnabled());
 
         // A long one: given up, said beside the link state, and never sent after the link is back.
         module.transport.Set_Silent(true);
