@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <functional>
+
 namespace kpl {
 
 namespace {
@@ -97,13 +99,19 @@ int Run_Monitor(const Options& options, const QStringList& args)
         }
     };
 
-    // One tick a second from tick start, as the window's timer; a tick still running when the next
-    // falls due (a silent module takes the whole reply window) skips that one.
+    // One tick a second from tick start, as the window's timer. A tick that falls due while one is still
+    // running (a silent module takes whole reply windows) follows right after it, so that a line comes
+    // at least every two seconds whatever the module does.
     QTimer pace;
     pace.setTimerType(Qt::PreciseTimer);
     pace.setInterval(1000);
-    const auto tick = [&] {
-        if (poll.Busy()) return;
+    bool overdue = false;
+    std::function<void()> tick = [&] {
+        if (poll.Busy()) {
+            overdue = true;
+            return;
+        }
+        overdue = false;
         poll.Tick();
         print();
         last_polled = !poll.State().link_lost;
@@ -112,6 +120,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
             Err() << "kpl: no valid reply from the controller at " << Where(options) << ": " << poll.Link_Lost_Reason()
                   << "; trying again every second" << Qt::endl;
         if (++ticks == o->count) QCoreApplication::exit(status);
+        else if (overdue) QTimer::singleShot(0, &pace, tick);
     };
     QObject::connect(&pace, &QTimer::timeout, tick);
     On_Interrupt(qApp, [] { QCoreApplication::exit(Exit_Ok); });

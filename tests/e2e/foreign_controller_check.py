@@ -29,7 +29,8 @@ def block(words):
 def controller(master, words, version, date, address, registers=None, coils=None, log=None, paced=False,
                quirks=()):
     """quirks: "silent_broadcast" (writes to address 0 taken without an echo, as a standard Modbus slave
-    does), "no_identity" (function 17 unanswered), "coil_exception" (function 1 answered with exception 2)."""
+    does), "no_identity" (function 17 unanswered), "coil_exception" (function 1 answered with exception 2),
+    "silent" (nothing answered while it is in the set)."""
     pending = b""
     def answer(reply):
         if paced:
@@ -45,7 +46,7 @@ def controller(master, words, version, date, address, registers=None, coils=None
         pending += chunk
         while len(pending) >= 8:
             frame, pending = pending[:8], pending[8:]
-            if with_crc(frame[:6]) != frame or frame[0] not in (address, 0):
+            if with_crc(frame[:6]) != frame or frame[0] not in (address, 0) or "silent" in quirks:
                 continue
             function, start, count = frame[1], struct.unpack(">H", frame[2:4])[0], struct.unpack(">H", frame[4:6])[0]
             if function == 6 and 4096 <= start < 4096 + 191:
