@@ -19,19 +19,15 @@ QString Caption(const QString& control, bool chinese)
 
 void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
 {
-    const auto lit = [&](const char* name) {
-        const Colour c = state.colours.value(QLatin1String(name), Colour::White);
-        return c == Colour::Green || c == Colour::Red || c == Colour::Yellow;
-    };
-    const auto lamp = [&](const char* key, const char* lamp_name, const QString& name) {
-        if (state.colours.contains(QLatin1String(lamp_name)))
-            report.indicators.push_back({QLatin1String(key), name, Indicator_Kind::Lamp, lit(lamp_name)});
+    const auto add = [&](const QString& key, Indicator_Kind kind, const QString& name, const QString& function = {}) {
+        if (const auto it = state.indicators.constFind(key); it != state.indicators.cend())
+            report.indicators.push_back({key, name, kind, *it, function});
     };
     // The mode and alarm lamps, named by their captions in the window.
-    lamp("auto_mode", "Test_Misc_Lamp(0)", Caption(QStringLiteral("Test_Misc_Label(0)"), chinese));
-    lamp("manual_mode", "Test_Misc_Lamp(1)", Caption(QStringLiteral("Test_Misc_Label(1)"), chinese));
-    lamp("manual_start", "Test_Misc_Lamp(3)", Caption(QStringLiteral("Test_Misc_Label(3)"), chinese));
-    lamp("remote_start", "Test_Misc_Lamp(4)", Caption(QStringLiteral("Test_Misc_Label(4)"), chinese));
+    add(QStringLiteral("auto_mode"), Indicator_Kind::Lamp, Caption(QStringLiteral("Test_Misc_Label(0)"), chinese));
+    add(QStringLiteral("manual_mode"), Indicator_Kind::Lamp, Caption(QStringLiteral("Test_Misc_Label(1)"), chinese));
+    add(QStringLiteral("manual_start"), Indicator_Kind::Lamp, Caption(QStringLiteral("Test_Misc_Label(3)"), chinese));
+    add(QStringLiteral("remote_start"), Indicator_Kind::Lamp, Caption(QStringLiteral("Test_Misc_Label(4)"), chinese));
     // The alarm lamp blinks; the alarm is on whenever NORMAL does not show.
     report.indicators.push_back({QStringLiteral("alarm"), Caption(QStringLiteral("Test_Misc_Label(5)"), chinese),
                                  Indicator_Kind::Lamp, !report.normal});
@@ -39,45 +35,33 @@ void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
     const i18n::Bilingual mains{"Mains", "市电"}, mains_breaker{"Mains breaker", "市电开关"},
         generator{"Generator", "发电"}, generator_breaker{"Generator breaker", "发电开关"};
     if (!state.auto_start) {
-        lamp("mimic_mains", "Test_Lamp(0)", mains.Pick(chinese));
-        lamp("mimic_mains_breaker", "Test_Lamp(1)", mains_breaker.Pick(chinese));
+        add(QStringLiteral("mimic_mains"), Indicator_Kind::Lamp, mains.Pick(chinese));
+        add(QStringLiteral("mimic_mains_breaker"), Indicator_Kind::Lamp, mains_breaker.Pick(chinese));
     }
-    lamp("mimic_generator", "Test_Lamp(2)", generator.Pick(chinese));
-    lamp("mimic_generator_breaker", "Test_Lamp(3)", generator_breaker.Pick(chinese));
+    add(QStringLiteral("mimic_generator"), Indicator_Kind::Lamp, generator.Pick(chinese));
+    add(QStringLiteral("mimic_generator_breaker"), Indicator_Kind::Lamp, generator_breaker.Pick(chinese));
 
     // Input contacts: inputs 1 to 6 carry the functions the configuration gives them.
-    const auto contact = [&](const QString& key, const QString& name, const QString& closed_stroke,
-                             const QString& function = {}) {
-        if (state.visible.contains(closed_stroke))
-            report.indicators.push_back({key, name, Indicator_Kind::Contact, state.visible.value(closed_stroke), function});
-    };
     for (int k = 0; k < 6; ++k) {
         const QString name = state.summary ? state.summary->input_captions[k]
                                            : Caption(QStringLiteral("Input_Label(%1)").arg(k + 1), chinese);
-        contact(QStringLiteral("input_%1").arg(k + 1), name, QStringLiteral("Line4(%1)").arg(k),
-                state.summary ? state.summary->input_functions[k] : QString());
+        add(QStringLiteral("input_%1").arg(k + 1), Indicator_Kind::Contact, name,
+            state.summary ? state.summary->input_functions[k] : QString());
     }
-    contact(QStringLiteral("emergency_stop_input"), Caption(QStringLiteral("Input_Label(7)"), chinese),
-            QStringLiteral("Line4(6)"));
+    add(QStringLiteral("emergency_stop_input"), Indicator_Kind::Contact, Caption(QStringLiteral("Input_Label(7)"), chinese));
     if (!state.auto_start)
-        contact(QStringLiteral("mains_closed_input"), Caption(QStringLiteral("Input_Label(8)"), chinese),
-                QStringLiteral("Line7"));
+        add(QStringLiteral("mains_closed_input"), Indicator_Kind::Contact, Caption(QStringLiteral("Input_Label(8)"), chinese));
 
     // Relay LEDs.
-    const auto led = [&](const QString& key, const char* led_name, const QString& name, const QString& function = {}) {
-        if (state.colours.contains(QLatin1String(led_name)))
-            report.indicators.push_back({key, name, Indicator_Kind::Led, lit(led_name), function});
-    };
-    led(QStringLiteral("fuel_relay"), "fuel_out_LED", Caption(QStringLiteral("Label57(4)"), chinese));
-    led(QStringLiteral("start_relay"), "start_out_LED", Caption(QStringLiteral("Label57(5)"), chinese));
-    led(QStringLiteral("generator_close_relay"), "Gens_Close_led", Caption(QStringLiteral("Label57(0)"), chinese));
+    add(QStringLiteral("fuel_relay"), Indicator_Kind::Led, Caption(QStringLiteral("Label57(4)"), chinese));
+    add(QStringLiteral("start_relay"), Indicator_Kind::Led, Caption(QStringLiteral("Label57(5)"), chinese));
+    add(QStringLiteral("generator_close_relay"), Indicator_Kind::Led, Caption(QStringLiteral("Label57(0)"), chinese));
     if (!state.auto_start)
-        led(QStringLiteral("mains_close_relay"), "Mains_Close_led", Caption(QStringLiteral("Label57(1)"), chinese));
-    static const char* const outputs[] = {"OUT1_LED", "OUT2_LED", "OUT3_LED", "OUT4_LED"};
+        add(QStringLiteral("mains_close_relay"), Indicator_Kind::Led, Caption(QStringLiteral("Label57(1)"), chinese));
     const i18n::Bilingual output{"Relay output %1", "继电器输出%1"};
     for (int k = 0; k < 4; ++k) {
         const QString name = state.summary ? state.summary->output_captions[k] : output.Pick(chinese).arg(k + 1);
-        led(QStringLiteral("output_%1").arg(k + 1), outputs[k], name,
+        add(QStringLiteral("output_%1").arg(k + 1), Indicator_Kind::Led, name,
             state.summary ? state.summary->output_functions[k] : QString());
     }
 }
@@ -104,7 +88,7 @@ Live_Report Describe_Live_State(const Live_State& state, const QString& Language
         }
         report.readings.push_back(r);
     }
-    report.normal = state.visible.value(QStringLiteral("NORMAL_Label"), true);
+    report.normal = !state.alarm.value_or(false);
     Add_Indicators(report, state, chinese);
     return report;
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "monitor/Live_State.h"
-#include "monitor/Reading_Presentation.h"
+#include "monitor/Live_Presentation.h"
 
 #include <QDateTime>
 #include <QJsonObject>

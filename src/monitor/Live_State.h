@@ -28,12 +28,13 @@ struct Live_State {
     // How readings are shown: units, sensor kinds and the two voltage modes.
     Display_Options display;
 
-    // The poll's results. A lamp or visibility that a reply did not mention keeps its last value.
+    // The poll's results.
     Readings measurements;          // every reading of the last measurement read that went through
     QDateTime measured_at;          // when that was (the PC's clock)
     Counter_Readings counters;      // run time, energy and clock as numbers, from the same read
-    QHash<QString, Colour> colours;  // lamps and LEDs by objectName
-    QHash<QString, bool> visible;    // NORMAL_Label and the contact strokes by objectName
+    Indicator_States indicators;    // lamps, contacts and LEDs by key, from the last status read
+    std::optional<bool> alarm;      // an alarm is active; unknown before the first status read
+    bool alarm_lamp_lit = false;    // the alarm lamp blinks: lit on every other status read of an alarm
     State_Lists lists;
 
     // The inhibit-load command operates or releases, as the module last said or was told.

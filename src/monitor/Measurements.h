@@ -10,7 +10,7 @@
 
 // The measurement registers of both models as typed readings: each by its stable key, with the
 // register values it comes from, its value at full resolution, its unit and whether it can be
-// trusted. How a reading is shown lives in Reading_Presentation.
+// trusted. How a reading is shown lives in Live_Presentation.
 namespace monitor {
 
 struct Display_Options {

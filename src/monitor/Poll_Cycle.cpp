@@ -273,11 +273,12 @@ void Poll_Cycle::Apply_Measurements(const QByteArray& reply)
 
 void Poll_Cycle::Apply_Status(const QByteArray& reply)
 {
-    const QString alarm_lamp = QStringLiteral("Test_Misc_Lamp(5)");
-    const Colour alarm_now = state_.colours.value(alarm_lamp, Colour::White) == Colour::Red ? Colour::Red : Colour::White;
-    const Status_View view = Display_Status_331_352(reply, language_, state_.auto_start, state_.lists, alarm_now);
-    for (auto it = view.colours.begin(); it != view.colours.end(); ++it) state_.colours[it.key()] = it.value();
-    for (auto it = view.visible.begin(); it != view.visible.end(); ++it) state_.visible[it.key()] = it.value();
+    const Status_View view = Display_Status_331_352(reply, language_, state_.auto_start, state_.lists);
+    for (auto it = view.indicators.begin(); it != view.indicators.end(); ++it) state_.indicators[it.key()] = it.value();
+    if (view.alarm) {
+        state_.alarm = view.alarm;
+        state_.alarm_lamp_lit = *view.alarm && !state_.alarm_lamp_lit;
+    }
     if (view.inhibit_caption) state_.inhibit_caption = view.inhibit_caption;
     if (view.inhibit_load_on) state_.inhibit_load_on = *view.inhibit_load_on;
 }

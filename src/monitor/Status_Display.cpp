@@ -98,35 +98,39 @@ const Entry Auto_Start_Entries[] = {
     {57, List::Shutdown, List::Shutdown, "Over current stop", "过流停机"},
 };
 
-// What a coil drives besides a list entry.
-enum class Effect { Lamp, Contact, Inverted_Contact, Mains_Contact, Led, Inhibit };
+// What a coil drives besides a list entry: an indicator by key (an inverted one is on while the coil
+// is clear: the emergency stop input is wired normally closed), or the inhibit-load state.
+enum class Effect { Indicator, Inverted, Inhibit };
 struct Indicator {
     int coil;
     Effect effect;
-    const char* target;  // a lamp or LED name, or the contact index as text
+    const char* key;
 };
 
 const Indicator Amf_Indicators[] = {
-    {21, Effect::Lamp, "Test_Lamp(0)"},     {22, Effect::Lamp, "Test_Lamp(2)"},
-    {38, Effect::Lamp, "Test_Lamp(1)"},     {39, Effect::Lamp, "Test_Lamp(3)"},
-    {42, Effect::Contact, "0"},             {43, Effect::Contact, "1"},
-    {44, Effect::Inverted_Contact, "6"},    {45, Effect::Contact, "5"},
-    {46, Effect::Mains_Contact, ""},        {46, Effect::Lamp, "Test_Lamp(1)"},
-    {47, Effect::Contact, "2"},             {48, Effect::Contact, "3"},
-    {49, Effect::Contact, "4"},             {50, Effect::Led, "fuel_out_LED"},
-    {51, Effect::Led, "start_out_LED"},     {52, Effect::Led, "OUT1_LED"},
-    {53, Effect::Led, "Gens_Close_led"},    {54, Effect::Led, "Mains_Close_led"},
-    {55, Effect::Led, "OUT2_LED"},          {56, Effect::Led, "OUT3_LED"},
-    {57, Effect::Led, "OUT4_LED"},          {60, Effect::Inhibit, ""},
+    {21, Effect::Indicator, "mimic_mains"},          {22, Effect::Indicator, "mimic_generator"},
+    {38, Effect::Indicator, "mimic_mains_breaker"},  {39, Effect::Indicator, "mimic_generator_breaker"},
+    {42, Effect::Indicator, "input_1"},              {43, Effect::Indicator, "input_2"},
+    {44, Effect::Inverted, "emergency_stop_input"},  {45, Effect::Indicator, "input_6"},
+    {46, Effect::Indicator, "mains_closed_input"},   {46, Effect::Indicator, "mimic_mains_breaker"},
+    {47, Effect::Indicator, "input_3"},              {48, Effect::Indicator, "input_4"},
+    {49, Effect::Indicator, "input_5"},              {50, Effect::Indicator, "fuel_relay"},
+    {51, Effect::Indicator, "start_relay"},          {52, Effect::Indicator, "output_1"},
+    {53, Effect::Indicator, "generator_close_relay"}, {54, Effect::Indicator, "mains_close_relay"},
+    {55, Effect::Indicator, "output_2"},             {56, Effect::Indicator, "output_3"},
+    {57, Effect::Indicator, "output_4"},             {60, Effect::Inhibit, ""},
 };
 
 const Indicator Auto_Start_Indicators[] = {
-    {21, Effect::Lamp, "Test_Lamp(2)"},  {31, Effect::Lamp, "Test_Lamp(3)"},  {33, Effect::Contact, "0"},
-    {34, Effect::Contact, "1"},          {35, Effect::Inverted_Contact, "6"}, {36, Effect::Contact, "5"},
-    {37, Effect::Contact, "2"},          {38, Effect::Contact, "3"},          {39, Effect::Contact, "4"},
-    {40, Effect::Led, "fuel_out_LED"},   {41, Effect::Led, "start_out_LED"},  {42, Effect::Led, "OUT1_LED"},
-    {43, Effect::Led, "Gens_Close_led"}, {44, Effect::Led, "OUT2_LED"},       {45, Effect::Led, "OUT3_LED"},
-    {46, Effect::Led, "OUT4_LED"},       {49, Effect::Inhibit, ""},
+    {21, Effect::Indicator, "mimic_generator"}, {31, Effect::Indicator, "mimic_generator_breaker"},
+    {33, Effect::Indicator, "input_1"},         {34, Effect::Indicator, "input_2"},
+    {35, Effect::Inverted, "emergency_stop_input"}, {36, Effect::Indicator, "input_6"},
+    {37, Effect::Indicator, "input_3"},         {38, Effect::Indicator, "input_4"},
+    {39, Effect::Indicator, "input_5"},         {40, Effect::Indicator, "fuel_relay"},
+    {41, Effect::Indicator, "start_relay"},     {42, Effect::Indicator, "output_1"},
+    {43, Effect::Indicator, "generator_close_relay"}, {44, Effect::Indicator, "output_2"},
+    {45, Effect::Indicator, "output_3"},        {46, Effect::Indicator, "output_4"},
+    {49, Effect::Inhibit, ""},
 };
 
 State_List& List_Of(State_Lists& lists, List list)
@@ -141,7 +145,7 @@ State_List& List_Of(State_Lists& lists, List list)
 
 template <size_t N, size_t M>
 void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& lists, Status_View& view,
-          Colour alarm_lamp, const Entry (&entries)[N], const Indicator (&indicators)[M])
+          const Entry (&entries)[N], const Indicator (&indicators)[M])
 {
     const auto bit = [&](int n) {
         const int index = 3 + n / 8;
@@ -158,15 +162,12 @@ void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& list
         const bool set = bit(n);
         // Coils 0 to 20.
         if (n == 0) {
-            view.visible[QStringLiteral("NORMAL_Label")] = !set;
-            view.colours[QStringLiteral("Test_Misc_Lamp(5)")] =
-                set ? (alarm_lamp == Colour::Red ? Colour::White : Colour::Red) : Colour::White;
+            view.alarm = set;
         } else if (n == 18) {
-            view.colours[QStringLiteral("Test_Misc_Lamp(0)")] = set ? Colour::Green : Colour::White;
-            view.colours[QStringLiteral("Test_Misc_Lamp(1)")] = set ? Colour::White : Colour::Green;
+            view.indicators[QStringLiteral("auto_mode")] = set;
+            view.indicators[QStringLiteral("manual_mode")] = !set;
         } else if (n == 19 || n == 20) {
-            view.colours[n == 19 ? QStringLiteral("Test_Misc_Lamp(4)") : QStringLiteral("Test_Misc_Lamp(3)")] =
-                set ? Colour::Green : Colour::White;
+            view.indicators[n == 19 ? QStringLiteral("remote_start") : QStringLiteral("manual_start")] = set;
         }
         for (const Entry& e : Common_Entries)
             if (e.coil == n) {
@@ -178,21 +179,9 @@ void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& list
             if (e.coil == n) list_op(e, set);
         for (const Indicator& i : indicators) {
             if (i.coil != n) continue;
-            const QString target = QLatin1String(i.target);
             switch (i.effect) {
-            case Effect::Lamp: view.colours[target] = set ? Colour::Green : Colour::White; break;
-            case Effect::Led: view.colours[target] = set ? Colour::Yellow : Colour::Button_Face; break;
-            case Effect::Contact:
-            case Effect::Inverted_Contact: {
-                const bool closed = i.effect == Effect::Contact ? set : !set;
-                view.visible[QStringLiteral("Line4(%1)").arg(target)] = closed;
-                view.visible[QStringLiteral("Line3(%1)").arg(target)] = !closed;
-                break;
-            }
-            case Effect::Mains_Contact:
-                view.visible[QStringLiteral("Line7")] = set;
-                view.visible[QStringLiteral("Line8")] = !set;
-                break;
+            case Effect::Indicator: view.indicators[QLatin1String(i.key)] = set; break;
+            case Effect::Inverted: view.indicators[QLatin1String(i.key)] = !set; break;
             case Effect::Inhibit:
                 view.inhibit_load_on = set;
                 if (chinese) view.inhibit_caption = QString::fromUtf8(set ? "取消禁止带载" : "禁止带载");
@@ -232,17 +221,16 @@ QStringList Keys(const State_List& list)
     return keys;
 }
 
-Status_View Display_Status_331_352(QByteArrayView reply, const QString& Language, bool auto_start, State_Lists& lists,
-                                   Colour alarm_lamp)
+Status_View Display_Status_331_352(QByteArrayView reply, const QString& Language, bool auto_start, State_Lists& lists)
 {
     Status_View view;
     const bool chinese = i18n::Is_Chinese(Language);
     // Bytes 3 to 11 only; in the auto-start reply byte 11 is a checksum byte, which no coil reaches.
     const QByteArrayView coils = reply.first(std::min<qsizetype>(reply.size(), 12));
     if (auto_start)
-        Pass(coils, chinese, true, lists, view, alarm_lamp, Auto_Start_Entries, Auto_Start_Indicators);
+        Pass(coils, chinese, true, lists, view, Auto_Start_Entries, Auto_Start_Indicators);
     else
-        Pass(coils, chinese, false, lists, view, alarm_lamp, Amf_Entries, Amf_Indicators);
+        Pass(coils, chinese, false, lists, view, Amf_Entries, Amf_Indicators);
     return view;
 }
 

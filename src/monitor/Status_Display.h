@@ -6,11 +6,9 @@
 
 #include <optional>
 
-// The status coils turned into lamps, contact symbols, relay LEDs, the inhibit-load caption and the
-// four state lists.
+// The status coils turned into lamps, contacts and relay LEDs by key, the inhibit-load caption and
+// the four state lists. How the window draws them lives in Live_Presentation.
 namespace monitor {
-
-enum class Colour { White, Green, Red, Yellow, Button_Face };
 
 // An entry of a state list: the stable key of its coil's meaning (i18n::Key_Of its English name,
 // "low_fuel_level") and its name
@@ -32,17 +30,19 @@ struct State_Lists {
 QStringList Names(const State_List& list);
 QStringList Keys(const State_List& list);
 
+// Lamps, contacts and relay LEDs by key ("auto_mode", "input_3", "fuel_relay"); true when the lamp
+// is lit, the contact closed, the relay active.
+using Indicator_States = QHash<QString, bool>;
+
 struct Status_View {
-    QHash<QString, Colour> colours;  // lamps and LEDs by objectName
-    QHash<QString, bool> visible;    // NORMAL_Label and the contact strokes by objectName
+    Indicator_States indicators;
+    std::optional<bool> alarm;               // coil 0: an alarm is active (NORMAL does not show)
     std::optional<QString> inhibit_caption;  // Remote_Command(6)
     std::optional<bool> inhibit_load_on;     // the inhibit-load coil, with the caption it gives
 };
 
-// One decoding pass over bytes 3 to 11 of a coil reply. `lists` are updated in place; `alarm_lamp`
-// is the colour Test_Misc_Lamp(5) shows now, which decides the next blink step.
-Status_View Display_Status_331_352(QByteArrayView reply, const QString& Language, bool auto_start, State_Lists& lists,
-                                   Colour alarm_lamp);
+// One decoding pass over bytes 3 to 11 of a coil reply. `lists` are updated in place.
+Status_View Display_Status_331_352(QByteArrayView reply, const QString& Language, bool auto_start, State_Lists& lists);
 
 // The ..._ITEM_ADDR operations, by name as the window's lists work.
 void Add_Once(State_List& list, const List_Entry& entry);

@@ -5,7 +5,7 @@
 #include "maintenance/Counter_Registers.h"
 #include "monitor/Measurements.h"
 #include "monitor/Poll_Requests.h"
-#include "monitor/Reading_Presentation.h"
+#include "monitor/Live_Presentation.h"
 #include "ui/Config_Manager_Page.h"
 #include "ui/Edit_Config_Page.h"
 #include "ui/FrmMain.h"
@@ -158,11 +158,12 @@ void FrmMain::Show_Live_State()
     for (auto it = labels.begin(); it != labels.end(); ++it)
         if (shown_labels_.value(it.key()) != it.value())
             if (auto* label = Live_Control<QLabel>(it.key())) label->setText(it.value());
-    for (auto it = live.colours.begin(); it != live.colours.end(); ++it)
+    const monitor::Indicator_Looks looks = monitor::Window_Looks(live.indicators, live.alarm, live.alarm_lamp_lit);
+    for (auto it = looks.colours.begin(); it != looks.colours.end(); ++it)
         if (auto* lamp = Live_Control<Lamp>(it.key())) lamp->Set_Colour(Colour_Of(it.value(), lamp));
     // Showing a widget that already shows costs nothing; the model's reshaping shows and hides some
     // of these too, so they are always set.
-    for (auto it = live.visible.begin(); it != live.visible.end(); ++it)
+    for (auto it = looks.visible.begin(); it != looks.visible.end(); ++it)
         if (auto* w = Live_Control<QWidget>(it.key())) w->setVisible(it.value());
     if (live.inhibit_caption && live.inhibit_caption != shown_.inhibit_caption)
         remote_->Remote_Command[6]->setText(*live.inhibit_caption);

@@ -1,7 +1,7 @@
 #include "link/FrameCodec.h"
 #include "Reference_Decoder.h"
 #include "monitor/Measurements.h"
-#include "monitor/Reading_Presentation.h"
+#include "monitor/Live_Presentation.h"
 
 #include <QRandomGenerator>
 

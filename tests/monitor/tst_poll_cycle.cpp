@@ -93,7 +93,7 @@ private slots:
         const double hz = Find_Reading(live.measurements, "mains_frequency")->value.value_or(0);
         QVERIFY(hz >= 49 && hz <= 51);
         QVERIFY(Names(live.lists.MAINS_State_List).contains("Mains closed"));
-        QVERIFY(live.visible.value("NORMAL_Label"));
+        QCOMPARE(live.alarm, false);
     }
 
     void rides_out_silence_damage_and_unplugging()
@@ -293,13 +293,13 @@ private slots:
         QVERIFY(s.poll.Connect());
         s.poll.Queue_Command(3);  // emergency stop
         s.poll.Tick();
-        QVERIFY(!s.poll.State().visible.value("NORMAL_Label"));
-        QList<Colour> seen;
+        QCOMPARE(s.poll.State().alarm, true);
+        QList<bool> seen;
         for (int i = 0; i < 4; ++i) {
             s.poll.Tick();
-            seen << s.poll.State().colours.value("Test_Misc_Lamp(5)");
+            seen << s.poll.State().alarm_lamp_lit;
         }
-        QCOMPARE(seen[0] == Colour::Red, seen[1] == Colour::White);
+        QCOMPARE(seen[0], !seen[1]);
         QCOMPARE(seen[0], seen[2]);
         QCOMPARE(seen[1], seen[3]);
         QVERIFY(Names(s.poll.State().lists.SHUTDOWN_List).contains("Emergency stop from PC"));

@@ -1,3 +1,4 @@
+#include "monitor/Live_Presentation.h"
 #include "monitor/Status_Display.h"
 
 #include <QTest>
@@ -20,22 +21,22 @@ private slots:
     void lists_keep_order_and_no_duplicates()
     {
         State_Lists lists;
-        Display_Status_331_352(Coils({1, 2, 5, 15, 41}), "Engliah", false, lists, Colour::White);
+        Display_Status_331_352(Coils({1, 2, 5, 15, 41}), "Engliah", false, lists);
         QCOMPARE(Names(lists.SHUTDOWN_List), (QStringList{"High temperature stop", "Low oil pressure stop", "Fail to start"}));
         QCOMPARE(Names(lists.GENS_State_List), (QStringList{"Crank success", "Stop mode"}));
-        Display_Status_331_352(Coils({1, 2, 5, 15, 41}), "Engliah", false, lists, Colour::White);
+        Display_Status_331_352(Coils({1, 2, 5, 15, 41}), "Engliah", false, lists);
         QCOMPARE(lists.SHUTDOWN_List.size(), 3);
-        Display_Status_331_352(Coils({2, 5, 15, 41}), "Engliah", false, lists, Colour::White);
-        Display_Status_331_352(Coils({1, 2, 5, 15, 41}), "Engliah", false, lists, Colour::White);
+        Display_Status_331_352(Coils({2, 5, 15, 41}), "Engliah", false, lists);
+        Display_Status_331_352(Coils({1, 2, 5, 15, 41}), "Engliah", false, lists);
         QCOMPARE(Names(lists.SHUTDOWN_List), (QStringList{"Low oil pressure stop", "Fail to start", "High temperature stop"}));
     }
 
     void emergency_stop_from_pc_replaces_the_plain_one()
     {
         State_Lists lists;
-        Display_Status_331_352(Coils({8, 10}), "Chinese", false, lists, Colour::White);
+        Display_Status_331_352(Coils({8, 10}), "Chinese", false, lists);
         QCOMPARE(Names(lists.SHUTDOWN_List), QStringList{"遥控紧急停机"});
-        Display_Status_331_352(Coils({8}), "Chinese", false, lists, Colour::White);
+        Display_Status_331_352(Coils({8}), "Chinese", false, lists);
         QCOMPARE(Names(lists.SHUTDOWN_List), QStringList{"紧急停机"});
     }
 
@@ -47,8 +48,8 @@ private slots:
             for (int coil = 1; coil < 69; ++coil) {
                 State_Lists en, zh;
                 const QByteArray coils = Coils({coil, 10, 11, 15, 19});  // with neighbours already listed
-                Display_Status_331_352(coils, "Engliah", auto_start, en, Colour::White);
-                Display_Status_331_352(coils, "Chinese", auto_start, zh, Colour::White);
+                Display_Status_331_352(coils, "Engliah", auto_start, en);
+                Display_Status_331_352(coils, "Chinese", auto_start, zh);
                 QStringList all_en, all_zh;
                 for (auto list : {&State_Lists::MAINS_State_List, &State_Lists::GENS_State_List, &State_Lists::WARN_List,
                                   &State_Lists::SHUTDOWN_List}) {
@@ -62,7 +63,7 @@ private slots:
             }
         }
         State_Lists en;
-        Display_Status_331_352(Coils({10, 11, 63}), "Engliah", false, en, Colour::White);
+        Display_Status_331_352(Coils({10, 11, 63}), "Engliah", false, en);
         QCOMPARE(Keys(en.SHUTDOWN_List), QStringList{"emergency_stop_from_pc"});
         QCOMPARE(Keys(en.WARN_List), (QStringList{"low_fuel_level", "breaker_tripped_input"}));
     }
@@ -70,31 +71,31 @@ private slots:
     void language_and_model_differences()
     {
         State_Lists en;
-        Display_Status_331_352(Coils({9, 12, 29}), "Engliah", false, en, Colour::White);
+        Display_Status_331_352(Coils({9, 12, 29}), "Engliah", false, en);
         QVERIFY(Names(en.WARN_List).contains("Charge alternator failure"));
         QVERIFY(Names(en.SHUTDOWN_List).contains("Inhibit start"));
         QCOMPARE(Names(en.GENS_State_List), QStringList{"Generator over frequency"});
         QVERIFY(Names(en.SHUTDOWN_List).contains("Generator over frequency"));
         State_Lists zh;
-        Display_Status_331_352(Coils({9, 12, 24}), "Chinese", true, zh, Colour::White);
+        Display_Status_331_352(Coils({9, 12, 24}), "Chinese", true, zh);
         QVERIFY(Names(zh.SHUTDOWN_List).contains("充电失败报警"));
         QVERIFY(Names(zh.WARN_List).contains("禁止油机开机"));
         QCOMPARE(Names(zh.GENS_State_List), QStringList{"发电过频"});
         QVERIFY(Names(zh.SHUTDOWN_List).contains("发电过频停机"));
 
         State_Lists lists;
-        QCOMPARE(*Display_Status_331_352(Coils({49}, 13), "Engliah", true, lists, Colour::White).inhibit_caption,
+        QCOMPARE(*Display_Status_331_352(Coils({49}, 13), "Engliah", true, lists).inhibit_caption,
                  QStringLiteral("Canel Inhibit load"));
-        QCOMPARE(*Display_Status_331_352(Coils({60}), "Engliah", false, lists, Colour::White).inhibit_caption,
+        QCOMPARE(*Display_Status_331_352(Coils({60}), "Engliah", false, lists).inhibit_caption,
                  QStringLiteral("Cancel Inhibit load"));
-        QCOMPARE(*Display_Status_331_352(Coils({}), "Chinese", false, lists, Colour::White).inhibit_caption,
+        QCOMPARE(*Display_Status_331_352(Coils({}), "Chinese", false, lists).inhibit_caption,
                  QStringLiteral("禁止带载"));
         // Byte 11 of an auto-start reply is a checksum byte and changes nothing.
         State_Lists a, b;
         QByteArray with_noise = Coils({}, 13);
         with_noise[11] = char(0xFF);
-        Display_Status_331_352(with_noise, "Engliah", true, a, Colour::White);
-        Display_Status_331_352(Coils({}, 13), "Engliah", true, b, Colour::White);
+        Display_Status_331_352(with_noise, "Engliah", true, a);
+        Display_Status_331_352(Coils({}, 13), "Engliah", true, b);
         QCOMPARE(Names(a.WARN_List), Names(b.WARN_List));
         QCOMPARE(Names(a.SHUTDOWN_List), Names(b.SHUTDOWN_List));
     }
@@ -102,22 +103,31 @@ private slots:
     void indicators()
     {
         State_Lists lists;
-        Status_View v = Display_Status_331_352(Coils({0, 18, 38, 44, 42, 50}), "Engliah", false, lists, Colour::White);
-        QCOMPARE(v.colours["Test_Misc_Lamp(5)"], Colour::Red);
-        QVERIFY(!v.visible["NORMAL_Label"]);
-        QCOMPARE(v.colours["Test_Misc_Lamp(0)"], Colour::Green);
-        QCOMPARE(v.colours["Test_Misc_Lamp(1)"], Colour::White);
-        QCOMPARE(v.colours["Test_Lamp(1)"], Colour::White);  // coil 46 clear overrides coil 38
+        const Status_View v = Display_Status_331_352(Coils({0, 18, 38, 44, 42, 50}), "Engliah", false, lists);
+        QCOMPARE(v.alarm, true);
+        QVERIFY(v.indicators["auto_mode"] && !v.indicators["manual_mode"]);
+        QVERIFY(!v.indicators["mimic_mains_breaker"]);  // coil 46 clear overrides coil 38
         QVERIFY(Names(lists.MAINS_State_List).contains("Mains closed"));
-        QVERIFY(v.visible["Line3(6)"] && !v.visible["Line4(6)"]);  // emergency stop drawn inverted
-        QVERIFY(v.visible["Line4(0)"] && !v.visible["Line3(0)"]);
-        QCOMPARE(v.colours["fuel_out_LED"], Colour::Yellow);
-        QCOMPARE(v.colours["OUT1_LED"], Colour::Button_Face);
-        v = Display_Status_331_352(Coils({0}), "Engliah", false, lists, Colour::Red);
-        QCOMPARE(v.colours["Test_Misc_Lamp(5)"], Colour::White);  // the alarm lamp blinks
-        v = Display_Status_331_352(Coils({}), "Engliah", false, lists, Colour::Red);
-        QCOMPARE(v.colours["Test_Misc_Lamp(5)"], Colour::White);
-        QVERIFY(v.visible["NORMAL_Label"]);
+        QVERIFY(!v.indicators["emergency_stop_input"]);  // coil 44 set: the normally closed input opened
+        QVERIFY(v.indicators["input_1"] && !v.indicators["input_2"]);
+        QVERIFY(v.indicators["fuel_relay"] && !v.indicators["output_1"]);
+
+        // The window draws them: lamps green, LEDs yellow, contacts as strokes, the alarm lamp blinking.
+        Indicator_Looks looks = Window_Looks(v.indicators, v.alarm, true);
+        QCOMPARE(looks.colours["Test_Misc_Lamp(5)"], Colour::Red);
+        QVERIFY(!looks.visible["NORMAL_Label"]);
+        QCOMPARE(looks.colours["Test_Misc_Lamp(0)"], Colour::Green);
+        QCOMPARE(looks.colours["Test_Misc_Lamp(1)"], Colour::White);
+        QCOMPARE(looks.colours["Test_Lamp(1)"], Colour::White);
+        QVERIFY(looks.visible["Line3(6)"] && !looks.visible["Line4(6)"]);
+        QVERIFY(looks.visible["Line4(0)"] && !looks.visible["Line3(0)"]);
+        QCOMPARE(looks.colours["fuel_out_LED"], Colour::Yellow);
+        QCOMPARE(looks.colours["OUT1_LED"], Colour::Button_Face);
+        QCOMPARE(Window_Looks(v.indicators, v.alarm, false).colours["Test_Misc_Lamp(5)"], Colour::White);
+        const Status_View calm = Display_Status_331_352(Coils({}), "Engliah", false, lists);
+        looks = Window_Looks(calm.indicators, calm.alarm, false);
+        QCOMPARE(looks.colours["Test_Misc_Lamp(5)"], Colour::White);
+        QVERIFY(looks.visible["NORMAL_Label"]);
     }
 };
 

@@ -1,11 +1,22 @@
 #pragma once
 #include "monitor/Measurements.h"
+#include "monitor/Status_Display.h"
 
 #include <QString>
 
-// How each reading is shown: the control that shows it in the window, its name in both languages
-// and its text. Every format of a reading is applied here and nowhere else.
+// How each reading and indicator is shown: the control that shows it in the window, its name in
+// both languages and its text. Every format of a reading is applied here and nowhere else.
 namespace monitor {
+
+enum class Colour { White, Green, Red, Yellow, Button_Face };
+
+// The lamps and LEDs by control name with their colours, and the controls shown or hidden (the
+// contact strokes and NORMAL_Label), for indicators and an alarm state as the status read gave them.
+struct Indicator_Looks {
+    QHash<QString, Colour> colours;
+    QHash<QString, bool> visible;
+};
+Indicator_Looks Window_Looks(const Indicator_States& indicators, std::optional<bool> alarm, bool alarm_lamp_lit);
 
 // The window's text of a reading: "0.85", "+++", "001234:56"; empty for an absent one.
 QString Window_Text(const Reading& reading);

@@ -1,4 +1,4 @@
-#include "monitor/Reading_Presentation.h"
+#include "monitor/Live_Presentation.h"
 
 #include <cmath>
 
@@ -157,6 +157,59 @@ QStringList Reading_Keys(bool auto_start)
     for (const Presentation& p : Table)
         if (!(p.amf_only && auto_start)) keys << QLatin1String(p.key);
     return keys;
+}
+
+Indicator_Looks Window_Looks(const Indicator_States& indicators, std::optional<bool> alarm, bool alarm_lamp_lit)
+{
+    struct Look {
+        const char* key;
+        const char* on_control;   // a lamp or LED; for a contact the stroke drawn closed
+        const char* off_control;  // a contact's stroke drawn open; null for lamps and LEDs
+        Colour on;                // lamps light green, LEDs yellow
+    };
+    static const Look looks[] = {
+        {"auto_mode", "Test_Misc_Lamp(0)", nullptr, Colour::Green},
+        {"manual_mode", "Test_Misc_Lamp(1)", nullptr, Colour::Green},
+        {"manual_start", "Test_Misc_Lamp(3)", nullptr, Colour::Green},
+        {"remote_start", "Test_Misc_Lamp(4)", nullptr, Colour::Green},
+        {"mimic_mains", "Test_Lamp(0)", nullptr, Colour::Green},
+        {"mimic_mains_breaker", "Test_Lamp(1)", nullptr, Colour::Green},
+        {"mimic_generator", "Test_Lamp(2)", nullptr, Colour::Green},
+        {"mimic_generator_breaker", "Test_Lamp(3)", nullptr, Colour::Green},
+        {"input_1", "Line4(0)", "Line3(0)", Colour::Green},
+        {"input_2", "Line4(1)", "Line3(1)", Colour::Green},
+        {"input_3", "Line4(2)", "Line3(2)", Colour::Green},
+        {"input_4", "Line4(3)", "Line3(3)", Colour::Green},
+        {"input_5", "Line4(4)", "Line3(4)", Colour::Green},
+        {"input_6", "Line4(5)", "Line3(5)", Colour::Green},
+        {"emergency_stop_input", "Line4(6)", "Line3(6)", Colour::Green},
+        {"mains_closed_input", "Line7", "Line8", Colour::Green},
+        {"fuel_relay", "fuel_out_LED", nullptr, Colour::Yellow},
+        {"start_relay", "start_out_LED", nullptr, Colour::Yellow},
+        {"generator_close_relay", "Gens_Close_led", nullptr, Colour::Yellow},
+        {"mains_close_relay", "Mains_Close_led", nullptr, Colour::Yellow},
+        {"output_1", "OUT1_LED", nullptr, Colour::Yellow},
+        {"output_2", "OUT2_LED", nullptr, Colour::Yellow},
+        {"output_3", "OUT3_LED", nullptr, Colour::Yellow},
+        {"output_4", "OUT4_LED", nullptr, Colour::Yellow},
+    };
+    Indicator_Looks result;
+    for (const Look& look : looks) {
+        const auto it = indicators.constFind(QLatin1String(look.key));
+        if (it == indicators.cend()) continue;
+        if (look.off_control) {
+            result.visible[QLatin1String(look.on_control)] = *it;
+            result.visible[QLatin1String(look.off_control)] = !*it;
+        } else {
+            const Colour off = look.on == Colour::Yellow ? Colour::Button_Face : Colour::White;
+            result.colours[QLatin1String(look.on_control)] = *it ? look.on : off;
+        }
+    }
+    if (alarm) {
+        result.visible[QStringLiteral("NORMAL_Label")] = !*alarm;
+        result.colours[QStringLiteral("Test_Misc_Lamp(5)")] = alarm_lamp_lit ? Colour::Red : Colour::White;
+    }
+    return result;
 }
 
 Label_Texts Set_Display_Value_331_A(QByteArrayView reply, const Display_Options& options)
