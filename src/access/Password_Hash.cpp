@@ -29,7 +29,7 @@ std::optional<QString> Hash_Password(const QString& password, Hash_Cost cost)
     return QString::fromLatin1(out);
 }
 
-QString Hash_Problem(const QString& hash, const QString& Language)
+QString Hash_Problem(const QString& hash, i18n::Language Language)
 {
     static const i18n::Bilingual incomplete{"it is not a complete Argon2id password hash", "不是完整的Argon2id口令散列"};
     static const i18n::Bilingual memory{"its hash asks for %1 KiB of memory, more than the %2 KiB this program uses",

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include <QString>
 
 #include <optional>
@@ -16,7 +17,7 @@ std::optional<QString> Hash_Password(const QString& password, Hash_Cost cost);
 // Why `hash` is not one this program writes (empty when it is): the Argon2id string form, a full
 // salt and digest, and cost parameters no higher than the interactive ones. A stored hash that asks
 // for more memory or passes would make every login wait on it, so it is refused, not tried.
-QString Hash_Problem(const QString& hash, const QString& Language = {});
+QString Hash_Problem(const QString& hash, i18n::Language Language = {});
 
 // False for a wrong password and for any hash Hash_Problem refuses.
 bool Verify_Password(const QString& hash, const QString& password);

@@ -42,7 +42,7 @@ QList<QByteArray> Split_Lines(const QByteArray& content)
 
 // Why a store line is neither empty nor a hash this program wrote (empty when it is fine): cut
 // short, overwritten or edited by hand, it is damage, not "no password".
-QString Line_Problem(const QString& line, const QString& Language)
+QString Line_Problem(const QString& line, i18n::Language Language)
 {
     if (line.isEmpty()) return {};
     const QString problem = Hash_Problem(line, Language);

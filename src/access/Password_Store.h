@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "access/Password_Hash.h"
 
 #include <QString>
@@ -24,7 +25,7 @@ public:
 
     QString Store_Path() const;
     // The language of the messages it gives.
-    void Set_Language(const QString& Language) { language_ = Language; }
+    void Set_Language(i18n::Language Language) { language_ = Language; }
     const QString& Folder() const { return folder_; }
 
     // The login's preparation: the installer-log step, creating an empty store when there is
@@ -41,7 +42,7 @@ private:
     bool Read(Store_Lines& lines, QString* error) const;
     QString folder_;
     Hash_Cost cost_;
-    QString language_;
+    i18n::Language language_ = i18n::Language::English;
 };
 
 // Records the store in the installer's uninstall log, when the log exists and the store does not.

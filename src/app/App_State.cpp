@@ -12,7 +12,7 @@ QString Main_Window_Caption()
     return QStringLiteral("Test Ver %1.%2").arg(KPL_VERSION_MAJOR).arg(KPL_VERSION_MINOR);
 }
 
-QString Access_Level_Caption(Access_Level level, const QString& Language)
+QString Access_Level_Caption(Access_Level level, i18n::Language Language)
 {
     static const i18n::Bilingual names[] = {
         {"operator", "操作员"}, {"Technician", "技术员"}, {"Engineer", "工程师"}, {"Superuser", "超级用户"}};

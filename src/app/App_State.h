@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include <QString>
 
 // The state every window of one run shares, and the state of the one main window.
@@ -9,13 +10,13 @@ enum class Access_Level { None = 0, Operator = 1, Technician = 2, Engineer = 3, 
 struct Global_State {
     int ComPortNumber = 1;
     Access_Level AccessLevel = Access_Level::None;
-    QString Language;  // empty before the login; only "Chinese" selects Chinese
+    i18n::Language Language = i18n::Language::English;  // as chosen at the login
     int CurveSelect = 0;  // no curve chosen yet
     bool CancelWrite = false;
 };
 
 // The access-level caption in the current language ("operator", "Technician", ...); empty for none.
-QString Access_Level_Caption(Access_Level level, const QString& Language);
+QString Access_Level_Caption(Access_Level level, i18n::Language Language);
 
 // "Test Ver " followed by the program's major and minor version numbers.
 QString Main_Window_Caption();

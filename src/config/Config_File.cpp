@@ -21,7 +21,7 @@ QByteArray SaveConfigVal1(const ConfigImage& image)
     return line;
 }
 
-Loaded_File LoadConfigVal1(const QByteArray& text, const QString& Language)
+Loaded_File LoadConfigVal1(const QByteArray& text, i18n::Language Language)
 {
     static const i18n::Bilingual too_big{"Field %1 (%2) holds %3, which does not fit a word.",
                                          "字段%1（%2）的值%3超出配置字范围。"};
@@ -58,7 +58,7 @@ Loaded_File LoadConfigVal1(const QByteArray& text, const QString& Language)
     return loaded;
 }
 
-Loaded_File Read_Config_File(const QString& path, const QString& Language)
+Loaded_File Read_Config_File(const QString& path, i18n::Language Language)
 {
     Loaded_File loaded;
     const std::optional<QByteArray> text = files::Read_Regular_File(path, Max_Config_File_Size, &loaded.error, Language);
@@ -69,7 +69,7 @@ Loaded_File Read_Config_File(const QString& path, const QString& Language)
     return LoadConfigVal1(*text, Language);
 }
 
-bool Write_Config_File(const QString& path, const ConfigImage& image, QString* error, const QString& Language)
+bool Write_Config_File(const QString& path, const ConfigImage& image, QString* error, i18n::Language Language)
 {
     return files::Save_Atomically(path, SaveConfigVal1(image) + "\r\n", error, files::Visibility::Normal, Language);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "config/ConfigImage.h"
 
 #include <QByteArray>
@@ -23,13 +24,13 @@ constexpr qint64 Max_Config_File_Size = 64 * 1024;
 
 // Checks the signature and reads the fields; missing fields read as 0. A field above 65535 does not
 // fit a word: the file is refused, naming the field, rather than misread.
-Loaded_File LoadConfigVal1(const QByteArray& text, const QString& Language = {});
+Loaded_File LoadConfigVal1(const QByteArray& text, i18n::Language Language = {});
 
 // Reads a configuration file from disk and decodes it.
-Loaded_File Read_Config_File(const QString& path, const QString& Language = {});
+Loaded_File Read_Config_File(const QString& path, i18n::Language Language = {});
 
 // Writes the file atomically; false with `error` set when it cannot be written (the old file, if
 // any, is then untouched).
-bool Write_Config_File(const QString& path, const ConfigImage& image, QString* error, const QString& Language = {});
+bool Write_Config_File(const QString& path, const ConfigImage& image, QString* error, i18n::Language Language = {});
 
 }  // namespace config

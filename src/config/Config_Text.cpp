@@ -59,14 +59,14 @@ Page_Place Place_Of_Control(const QString& control)
     return Misc_Place;
 }
 
-QString Page_Text(const Page_Place& place, const QString& Language)
+QString Page_Text(const Page_Place& place, i18n::Language Language)
 {
     const QString outer = i18n::Tab_Caption(QStringLiteral("SSTab2"), place.outer, Language);
     if (!place.inner_strip) return outer;
     return outer + QStringLiteral(" › ") + i18n::Tab_Caption(QLatin1String(place.inner_strip), place.inner, Language);
 }
 
-QString Label_Of(const Word_Layout& row, const QString& Language)
+QString Label_Of(const Word_Layout& row, i18n::Language Language)
 {
     if (!i18n::Is_Chinese(Language)) return row.meaning;
     if (row.control.startsWith(QLatin1String("Edit_DIn_Combo")))
@@ -82,7 +82,7 @@ Vocabulary Vocabulary_Of_Word(int word)
     return Layout_Of(word).vocabulary.value_or(Vocabulary::OutFunction);
 }
 
-QString List_Text(int word, int code, bool auto_start, const QString& Language)
+QString List_Text(int word, int code, bool auto_start, i18n::Language Language)
 {
     const Vocabulary vocabulary = Vocabulary_Of_Word(word);
     if (vocabulary == Vocabulary::OutFunction && auto_start)
@@ -91,7 +91,7 @@ QString List_Text(int word, int code, bool auto_start, const QString& Language)
     return editor::Entry_Of_Code(vocabulary, code, Language);
 }
 
-QString Mask_Text(int mask, const QString& Language)
+QString Mask_Text(int mask, i18n::Language Language)
 {
     static const std::pair<int, const char*> sources[] = {{4, "hide_Check(0)"}, {2, "hide_Check(2)"}, {1, "hide_Check(1)"}};
     static const char* english[] = {"Generator frequency", "Charge alternator voltage", "Magnetic pickup"};
@@ -104,7 +104,7 @@ QString Mask_Text(int mask, const QString& Language)
 }
 }  // namespace
 
-std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString& Language)
+std::vector<Field_Text> Describe_Config(const ConfigImage& image, i18n::Language Language)
 {
     Editor_Values values = Factory_Values();
     EditConfig_Value(values, image);  // out-of-range fields are marked below
@@ -160,9 +160,9 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString&
     return fields;
 }
 
-QString Word_Label(int word, const QString& Language) { return Label_Of(Layout_Of(word), Language); }
+QString Word_Label(int word, i18n::Language Language) { return Label_Of(Layout_Of(word), Language); }
 
-QStringList Editor_Pages(const QString& Language)
+QStringList Editor_Pages(i18n::Language Language)
 {
     QStringList pages;
     for (const Page_Place& place : {Module_Place, Misc_Place, Analogue_Place, Digital_Place, Outputs_Place,
@@ -172,7 +172,7 @@ QStringList Editor_Pages(const QString& Language)
     return pages;
 }
 
-std::vector<Field_Difference> Compare_Configs(const ConfigImage& left, const ConfigImage& right, const QString& Language)
+std::vector<Field_Difference> Compare_Configs(const ConfigImage& left, const ConfigImage& right, i18n::Language Language)
 {
     const std::vector<Field_Text> left_fields = Describe_Config(left, Language);
     const std::vector<Field_Text> right_fields = Describe_Config(right, Language);
@@ -196,7 +196,7 @@ std::vector<Field_Difference> Compare_Configs(const ConfigImage& left, const Con
     return differences;
 }
 
-QString Curve_Name(curves::Curve_Input input, const QString& Language)
+QString Curve_Name(curves::Curve_Input input, i18n::Language Language)
 {
     static const char* labels[] = {"Engine temperature", "Oil pressure", "Configurable sensor 1",
                                    "Configurable sensor 2", "Configurable sensor 3"};

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "curves/SenderCurve.h"
 #include "config/ConfigImage.h"
 
@@ -21,14 +22,14 @@ struct Field_Text {
 };
 
 // The editor's label of a word in the chosen language.
-QString Word_Label(int word, const QString& Language);
+QString Word_Label(int word, i18n::Language Language);
 // The name of a sender curve in the chosen language ("Engine temperature").
-QString Curve_Name(curves::Curve_Input input, const QString& Language);
+QString Curve_Name(curves::Curve_Input input, i18n::Language Language);
 
-std::vector<Field_Text> Describe_Config(const ConfigImage& image, const QString& Language);
+std::vector<Field_Text> Describe_Config(const ConfigImage& image, i18n::Language Language);
 
 // The editor pages in the order of its tabs, each as "Page › Inner page" where it has inner tabs.
-QStringList Editor_Pages(const QString& Language);
+QStringList Editor_Pages(i18n::Language Language);
 
 // One field that two configurations hold differently, with both values as the editor shows them.
 struct Field_Difference {
@@ -41,6 +42,6 @@ struct Field_Difference {
 
 // Every field whose value differs, in the editor's order (words, then the curves in use).
 std::vector<Field_Difference> Compare_Configs(const ConfigImage& left, const ConfigImage& right,
-                                              const QString& Language);
+                                              i18n::Language Language);
 
 }  // namespace config

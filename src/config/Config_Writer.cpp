@@ -7,13 +7,13 @@
 
 namespace config {
 
-QString Type_Mismatch_Text(const QString& Language)
+QString Type_Mismatch_Text(i18n::Language Language)
 {
     static const i18n::Bilingual text{"Module type not match!", "模块类型不匹配!"};
     return text.Pick(Language);
 }
 
-QString Shared_Line_Note(const QString& Language)
+QString Shared_Line_Note(i18n::Language Language)
 {
     static const i18n::Bilingual note{
         "Register writes go to address 0: every controller on the line takes them, whatever its address.",
@@ -21,7 +21,7 @@ QString Shared_Line_Note(const QString& Language)
     return note.Pick(Language);
 }
 
-QString Shared_Line_Question(const std::vector<int>& addresses, const QString& Language)
+QString Shared_Line_Question(const std::vector<int>& addresses, i18n::Language Language)
 {
     static const i18n::Bilingual question{
         "The scan found %1 controllers on this line. This write goes to address 0 and every one of them takes it: "
@@ -32,7 +32,7 @@ QString Shared_Line_Question(const std::vector<int>& addresses, const QString& L
     return question.Pick(Language).arg(addresses.size()).arg(list.join(QStringLiteral(", ")));
 }
 
-QString Verdict_Text(const Register_Check& check, const QString& Language)
+QString Verdict_Text(const Register_Check& check, i18n::Language Language)
 {
     static const i18n::Bilingual taken{"taken", "已写入"}, not_taken{"not taken (holds %1)", "未写入（现为%1）"},
         unknown{"unknown (no reply to the read-back)", "未知（回读无应答）"};
@@ -40,7 +40,7 @@ QString Verdict_Text(const Register_Check& check, const QString& Language)
     return check.Taken() ? taken.Pick(Language) : not_taken.Pick(Language).arg(*check.held);
 }
 
-QString Damaged_Echo_Note(const QString& Language)
+QString Damaged_Echo_Note(i18n::Language Language)
 {
     static const i18n::Bilingual note{
         "the echo came damaged: several controllers on the line answering the same write at once is one likely cause",

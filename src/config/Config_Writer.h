@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "config/ConfigImage.h"
 
 #include "config/Write_Plan.h"
@@ -34,9 +35,9 @@ struct Register_Check {
     bool Taken() const { return held == wanted; }
 };
 // "taken", "not taken (holds 2)", "unknown (no reply to the read-back)".
-QString Verdict_Text(const Register_Check& check, const QString& Language);
+QString Verdict_Text(const Register_Check& check, i18n::Language Language);
 // Said with a damaged echo: on a shared line every controller echoes a write to address 0.
-QString Damaged_Echo_Note(const QString& Language);
+QString Damaged_Echo_Note(i18n::Language Language);
 
 struct Write_Hooks {
     std::function<void()> started;              // after the model check: show the progress
@@ -58,13 +59,13 @@ struct Write_Hooks {
 // The model check compares the module-type byte with the model being written: 1 for the
 // auto-start model, 2 for the AMF model; any other byte is neither and is refused.
 // "Module type not match!" in the chosen language.
-QString Type_Mismatch_Text(const QString& Language);
+QString Type_Mismatch_Text(i18n::Language Language);
 
 // Configuration and counter registers are written to address 0, which every controller on the line
 // takes, whatever its own address: said wherever such a write is decided.
-QString Shared_Line_Note(const QString& Language);
+QString Shared_Line_Note(i18n::Language Language);
 // Asked before such a write when the line is known to hold several controllers (their addresses).
-QString Shared_Line_Question(const std::vector<int>& addresses, const QString& Language);
+QString Shared_Line_Question(const std::vector<int>& addresses, i18n::Language Language);
 
 Write_Result Write_AllConfig(comlink::Link& link, int Ats_Addr, const ConfigImage& edited, bool auto_start,
                              bool superuser, const Write_Hooks& hooks);

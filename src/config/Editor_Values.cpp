@@ -59,7 +59,7 @@ curves::SenderCurve Decode_Curve(curves::Curve_Input input, int entry, const std
     return curve;
 }
 
-QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image, const QString& Language)
+QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image, i18n::Language Language)
 {
     static const i18n::Bilingual range{"%1: %2 (range %3 to %4)", "%1：%2（范围%3至%4）"};
     QStringList out_of_range;
@@ -99,7 +99,7 @@ QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image, co
     return out_of_range;
 }
 
-std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* error, const QString& Language)
+std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* error, i18n::Language Language)
 {
     static const i18n::Bilingual word_too_big{"%1: %2 does not fit a word", "%1：%2超出配置字范围"};
     static const i18n::Bilingual point_too_big{"%1: point %2 (%3, %4) does not fit a word",

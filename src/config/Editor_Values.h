@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "config/ConfigImage.h"
 #include "curves/SenderCurve.h"
 
@@ -26,11 +27,11 @@ Editor_Values Factory_Values();
 // Decodes an image into the editor, as a read from the controller or a file load does. A value that
 // its control cannot hold leaves that control as it was; the fields concerned are returned as
 // readable lines ("Generator Over Volts: 20 (range 30 to 360)") so the user can be told.
-QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image, const QString& Language = {});
+QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image, i18n::Language Language = {});
 
 // The image the editor would write: reserved words 0, word 87 the model, the curves of the selected
 // senders. Empty, with `error` naming the point, when a curve point does not fit a word.
-std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* error, const QString& Language = {});
+std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* error, i18n::Language Language = {});
 
 // Takes one field of `from` into `into`, as the compare window's "take" does: the control value of a
 // word (the model for the module type), or for a curve line the whole curve `from` has in use.

@@ -17,7 +17,7 @@ QString Auto_Start_Module_Name() { return QStringLiteral("Auto Start Module"); }
 QString Amf_Module_Name() { return QStringLiteral("AMF Module"); }
 QString Model_Short_Name(bool auto_start) { return auto_start ? QStringLiteral("ASM") : QStringLiteral("AMF"); }
 
-QString Module_Type_Text(bool auto_start, const QString& Language)
+QString Module_Type_Text(bool auto_start, i18n::Language Language)
 {
     static const i18n::Bilingual asm_text{"Auto Start Module", "自起动模块"};
     static const i18n::Bilingual amf_text{"AMF Module", "市电检测自起动模块"};

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "config/ConfigImage.h"
 
 #include <QByteArrayView>
@@ -16,7 +17,7 @@ QString Amf_Module_Name();         // "AMF Module"
 QString Model_Short_Name(bool auto_start);  // "ASM" or "AMF"
 
 // The model as "Module information" names it, in the chosen language.
-QString Module_Type_Text(bool auto_start, const QString& Language);
+QString Module_Type_Text(bool auto_start, i18n::Language Language);
 
 // "V" and the version number with two decimals: the hexadecimal digits of byte 5 and of byte 6,
 // each without a leading zero, read together as a decimal number over 100 (01 35 -> V1.35).

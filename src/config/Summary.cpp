@@ -99,7 +99,7 @@ const i18n::Bilingual Output_Texts[] = {
 };
 
 template <size_t N>
-QString Text_Of(const i18n::Bilingual (&table)[N], int code, const QString& Language)
+QString Text_Of(const i18n::Bilingual (&table)[N], int code, i18n::Language Language)
 {
     return code >= 1 && code <= static_cast<int>(N) ? table[code - 1].Pick(Language) : QString();
 }
@@ -128,11 +128,11 @@ Sensor_Summary Sensor(int type, std::initializer_list<std::pair<std::initializer
 }
 }  // namespace
 
-QString Display_InputConfig(int code, const QString& Language) { return Text_Of(Input_Texts, code, Language); }
+QString Display_InputConfig(int code, i18n::Language Language) { return Text_Of(Input_Texts, code, Language); }
 
-QString outConfig(int code, const QString& Language) { return Text_Of(Output_Texts, code, Language); }
+QString outConfig(int code, i18n::Language Language) { return Text_Of(Output_Texts, code, Language); }
 
-Summary_View Set_Display_Value_B(const ConfigImage& image, const QString& Language)
+Summary_View Set_Display_Value_B(const ConfigImage& image, i18n::Language Language)
 {
     Summary_View view;
     for (int i = 0; i < 6; ++i) {
@@ -153,7 +153,7 @@ Summary_View Set_Display_Value_B(const ConfigImage& image, const QString& Langua
     return view;
 }
 
-QStringList Summary_Lines(const ConfigImage& image, const QString& Language)
+QStringList Summary_Lines(const ConfigImage& image, i18n::Language Language)
 {
     const Summary_View view = Set_Display_Value_B(image, Language);
     QStringList lines;

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "config/ConfigImage.h"
 
 #include <QString>
@@ -8,8 +9,8 @@
 // The read-only summary of the module's configuration that the live view follows.
 namespace config {
 
-QString Display_InputConfig(int code, const QString& Language);
-QString outConfig(int code, const QString& Language);
+QString Display_InputConfig(int code, i18n::Language Language);
+QString outConfig(int code, i18n::Language Language);
 
 enum class Show { Unchanged, Hidden, Shown };
 
@@ -29,9 +30,9 @@ struct Summary_View {
     Show three_phase = Show::Unchanged;      // the second and third phase readings
 };
 
-Summary_View Set_Display_Value_B(const ConfigImage& image, const QString& Language);
+Summary_View Set_Display_Value_B(const ConfigImage& image, i18n::Language Language);
 
 // The summary as lines of text, for the command line.
-QStringList Summary_Lines(const ConfigImage& image, const QString& Language);
+QStringList Summary_Lines(const ConfigImage& image, i18n::Language Language);
 
 }  // namespace config

@@ -9,7 +9,7 @@
 namespace curves {
 
 namespace {
-bool Chinese(const QString& Language) { return Language == QLatin1String("Chinese"); }
+bool Chinese(i18n::Language Language) { return i18n::Is_Chinese(Language); }
 
 double Number_Of(const QString& text)
 {
@@ -46,7 +46,7 @@ QString Normalised_Signal(const QString& text) { return Decimal_Text(Number_Of(t
 
 bool Signal_Key_Accepted(QChar c) { return c.unicode() >= 46 && c.unicode() <= 57; }
 
-Curve_Editor_Setup Oil_Pressure_Setup(int entry, const QString& Language)
+Curve_Editor_Setup Oil_Pressure_Setup(int entry, i18n::Language Language)
 {
     Curve_Editor_Setup s;
     s.object_name = QStringLiteral("OPCurve");
@@ -70,7 +70,7 @@ Curve_Editor_Setup Oil_Pressure_Setup(int entry, const QString& Language)
     return s;
 }
 
-Curve_Editor_Setup Temperature_Fuel_Setup(int CurveSelect, int p, const QString& Language)
+Curve_Editor_Setup Temperature_Fuel_Setup(int CurveSelect, int p, i18n::Language Language)
 {
     Curve_Editor_Setup s;
     s.object_name = QStringLiteral("TemFuelCurve");
@@ -154,7 +154,7 @@ Curve_Editor_Setup Temperature_Fuel_Setup(int CurveSelect, int p, const QString&
     return s;
 }
 
-Curve_Editor_Setup Setup_Of(Curve_Input input, int entry, const QString& Language)
+Curve_Editor_Setup Setup_Of(Curve_Input input, int entry, i18n::Language Language)
 {
     switch (input) {
     case Curve_Input::OilIn: return Oil_Pressure_Setup(entry, Language);
@@ -223,7 +223,7 @@ void Curve_Editor_Model::Key_Down()
 void Curve_Editor_Model::Key_Left() { Select(selected_ == 0 ? Curve_Points - 1 : selected_ - 1); }
 void Curve_Editor_Model::Key_Right() { Select(selected_ == Curve_Points - 1 ? 0 : selected_ + 1); }
 
-std::optional<QString> Curve_Editor_Model::Leave_Signal(int k, const QString& Language)
+std::optional<QString> Curve_Editor_Model::Leave_Signal(int k, i18n::Language Language)
 {
     if (!Encode_Signal(Normalised_Signal(signals_[k]))) {
         static const i18n::Bilingual refused{"%1: point %2 (%3) does not fit a configuration word; it is back to %4.",

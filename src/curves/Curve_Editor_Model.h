@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "curves/SenderCurve.h"
 
 #include <QString>
@@ -38,11 +39,11 @@ struct Curve_Editor_Setup {
 };
 
 // The oil pressure editor for the sender at list position `entry`.
-Curve_Editor_Setup Oil_Pressure_Setup(int entry, const QString& Language);
+Curve_Editor_Setup Oil_Pressure_Setup(int entry, i18n::Language Language);
 // The temperature and fuel editor for CurveSelect 1 to 4 (anything else: no curve) and `entry`.
-Curve_Editor_Setup Temperature_Fuel_Setup(int CurveSelect, int entry, const QString& Language);
+Curve_Editor_Setup Temperature_Fuel_Setup(int CurveSelect, int entry, i18n::Language Language);
 // The editor of an input's curve at list position `entry`: scale, units and title.
-Curve_Editor_Setup Setup_Of(Curve_Input input, int entry, const QString& Language);
+Curve_Editor_Setup Setup_Of(Curve_Input input, int entry, i18n::Language Language);
 
 class Curve_Editor_Model {
 public:
@@ -64,7 +65,7 @@ public:
     void Set_Signal_Text(int k, const QString& text) { signals_[k] = text; }
     // Normalises the signal and keeps the signals in order. A signal that cannot be stored in a
     // configuration word goes back to what the field held before and the reason is returned.
-    std::optional<QString> Leave_Signal(int k, const QString& Language);
+    std::optional<QString> Leave_Signal(int k, i18n::Language Language);
 
     QString Signal_Display() const;                 // display_Ohms: "25 Ohms"
     std::pair<QString, QString> Secondary_Texts() const;  // OFPSI/Label3 and OFBAR/Label4; empty: hidden

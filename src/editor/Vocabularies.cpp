@@ -173,21 +173,21 @@ std::span<const i18n::Bilingual> Table(Vocabulary vocabulary)
 }
 }  // namespace
 
-QStringList Entries(Vocabulary vocabulary, const QString& Language)
+QStringList Entries(Vocabulary vocabulary, i18n::Language Language)
 {
     QStringList entries;
     for (const i18n::Bilingual& entry : Table(vocabulary)) entries << entry.Pick(Language);
     return entries;
 }
 
-QString Entry_Of_Code(Vocabulary vocabulary, int code, const QString& Language)
+QString Entry_Of_Code(Vocabulary vocabulary, int code, i18n::Language Language)
 {
     const auto table = Table(vocabulary);
     if (code < 1 || code > static_cast<int>(table.size())) return {};
     return table[code - 1].Pick(Language);
 }
 
-QString Auto_Start_Output_Text(const QString& Language)
+QString Auto_Start_Output_Text(i18n::Language Language)
 {
     static const i18n::Bilingual not_used{"Not used", "未使用"};
     return not_used.Pick(Language);

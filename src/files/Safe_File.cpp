@@ -68,7 +68,7 @@ bool Sync(QFileDevice& file, QString* reason)
 }  // namespace
 
 bool Save_Atomically(const QString& path, const QByteArray& content, QString* error, Visibility visibility,
-                     const QString& Language)
+                     i18n::Language Language)
 {
     QSaveFile file(path);
     QString reason;
@@ -97,7 +97,7 @@ bool Save_Atomically(const QString& path, const QByteArray& content, QString* er
     return true;
 }
 
-bool Create_Empty(const QString& path, QString* error, Visibility visibility, const QString& Language)
+bool Create_Empty(const QString& path, QString* error, Visibility visibility, i18n::Language Language)
 {
     if (QFileInfo::exists(path)) return true;
     const QFileDevice::Permissions permissions =
@@ -113,7 +113,7 @@ bool Create_Empty(const QString& path, QString* error, Visibility visibility, co
 }
 
 std::optional<QByteArray> Read_Regular_File(const QString& path, qint64 max_bytes, QString* error,
-                                            const QString& Language)
+                                            i18n::Language Language)
 {
     const auto fail = [&](const QString& why) -> std::optional<QByteArray> {
         if (error) *error = Cannot_Read.Pick(Language).arg(path, why);

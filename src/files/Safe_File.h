@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include <QByteArray>
 #include <QString>
 
@@ -19,15 +20,15 @@ enum class Visibility {
 // and `error` names the file and the reason.
 // Messages are in the chosen language (English unless Chinese); the system's reason is its own.
 bool Save_Atomically(const QString& path, const QByteArray& content, QString* error,
-                     Visibility visibility = Visibility::Normal, const QString& Language = {});
+                     Visibility visibility = Visibility::Normal, i18n::Language Language = {});
 
 // Creates `path` empty when it does not exist yet. False with `error` when it cannot.
 bool Create_Empty(const QString& path, QString* error, Visibility visibility = Visibility::Normal,
-                  const QString& Language = {});
+                  i18n::Language Language = {});
 
 // Reads a regular file of at most `max_bytes`. Anything else (a folder, a FIFO, a device, a file
 // that is too large) is refused at once without waiting on it; `error` names the file and why.
 std::optional<QByteArray> Read_Regular_File(const QString& path, qint64 max_bytes, QString* error,
-                                            const QString& Language = {});
+                                            i18n::Language Language = {});
 
 }  // namespace files

@@ -227,7 +227,7 @@ QString English_Caption(const QString& control, int tab)
 }  // namespace i18n
 
 namespace i18n {
-QString Tab_Caption(const QString& strip, int tab, const QString& Language)
+QString Tab_Caption(const QString& strip, int tab, i18n::Language Language)
 {
     for (const Caption_Row& row : Rows)
         if (row.tab == tab && row.kind == Caption_Kind::Tab && strip == QLatin1String(row.control))

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include <QString>
 
 #include <span>
@@ -22,7 +23,7 @@ std::span<const Caption_Row> Main_Window_Captions();
 QString English_Caption(const QString& control, int tab = -1);
 
 // A tab's caption in the chosen language, without the padding blanks the tab strip shows.
-QString Tab_Caption(const QString& strip, int tab, const QString& Language);
+QString Tab_Caption(const QString& strip, int tab, i18n::Language Language);
 
 }  // namespace i18n
 

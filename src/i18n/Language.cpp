@@ -2,9 +2,9 @@
 
 namespace i18n {
 
-bool Is_Chinese(const QString& Language) { return Language == Chinese_Language; }
+bool Is_Chinese(Language language) { return language == Language::Chinese; }
 
-QString Bilingual::Pick(const QString& Language) const { return Pick(Is_Chinese(Language)); }
+QString Bilingual::Pick(Language language) const { return Pick(Is_Chinese(language)); }
 
 QString Bilingual::Pick(bool chinese) const
 {

@@ -3,17 +3,17 @@
 
 namespace i18n {
 
-// The login stores "Engliah" for English; only the exact value "Chinese" selects Chinese.
-inline const QString English_Language = QStringLiteral("Engliah");
-inline const QString Chinese_Language = QStringLiteral("Chinese");
+// The language of the interface and of every text the tool gives, chosen at the login or with
+// `kpl --lang`.
+enum class Language { English, Chinese };
 
-bool Is_Chinese(const QString& Language);
+bool Is_Chinese(Language language);
 
 // A user-visible text in both of its forms, picked at the point of use.
 struct Bilingual {
     const char* en;
     const char* zh;  // UTF-8
-    QString Pick(const QString& Language) const;
+    QString Pick(Language language) const;
     QString Pick(bool chinese) const;
 };
 

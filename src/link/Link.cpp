@@ -59,7 +59,7 @@ void Link::Wait_For_Reply(Wait_End end, int expected)
 }
 
 namespace {
-QString Exception_Name(int code, const QString& Language)
+QString Exception_Name(int code, i18n::Language Language)
 {
     struct Name {
         int code;
@@ -90,7 +90,7 @@ int Exception_Code(QByteArrayView reply, int function)
     return static_cast<uint8_t>(reply[2]);
 }
 
-QString Describe_Outcome(Outcome outcome, const Outcome_Detail& detail, const QString& Language)
+QString Describe_Outcome(Outcome outcome, const Outcome_Detail& detail, i18n::Language Language)
 {
     static const i18n::Bilingual ok{"ok", "正常"}, timeout{"no reply within %1 ms", "%1 ms内无应答"},
         checksum{"bad checksum", "校验错误"}, count{"%1 bytes instead of %2", "收到%1字节，应为%2字节"},

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "link/FrameCodec.h"
 #include "link/Prompter.h"
 #include "link/Serial_Port.h"
@@ -22,7 +23,7 @@ struct Outcome_Detail {
 
 // "no reply within 1000 ms", "bad checksum", "12 bytes instead of 61", "the module answered
 // exception 3 (illegal data value)", in the chosen language.
-QString Describe_Outcome(Outcome outcome, const Outcome_Detail& detail, const QString& Language);
+QString Describe_Outcome(Outcome outcome, const Outcome_Detail& detail, i18n::Language Language);
 
 // The exception code of a valid Modbus exception reply to `function` (5 bytes: address,
 // function | 0x80, code, CRC); 0 when the bytes are not one.
@@ -51,7 +52,7 @@ public:
     Link(Serial_Port& port, Prompter& prompter, int reply_window_ms = Default_Reply_Window_Ms,
          QObject* parent = nullptr);
 
-    void Set_Language(const QString& Language) { language_ = Language; }
+    void Set_Language(i18n::Language Language) { language_ = Language; }
     // Fast writes: a write counts as done as soon as its echo is complete and equal to what was sent
     // (a different echo is a failed write), then the line rests `settle_ms` before the next request.
     // Off (the default), every write waits out the whole reply window, as documented.
@@ -104,7 +105,7 @@ private:
     Serial_Port& port_;
     Prompter& prompter_;
     int reply_window_ms_;
-    QString language_;
+    i18n::Language language_ = i18n::Language::English;
     QTimer Rxd_Timer;
     QByteArray ReplyBuffer_;
     bool RxTimedOut_ = false;

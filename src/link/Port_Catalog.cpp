@@ -63,7 +63,7 @@ bool Port_Catalog::Open_Port(int number)
     return Open_Number(number) == Serial_Port::Open_Result::Opened;
 }
 
-Port_Catalog::Selection Port_Catalog::Select(int number, const QString& Language)
+Port_Catalog::Selection Port_Catalog::Select(int number, i18n::Language Language)
 {
     if (port_.Is_Open()) port_.Close();
     const Serial_Port::Open_Result result = Open_Number(number);

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "link/Serial_Port.h"
 
 #include <QStringList>
@@ -35,7 +36,7 @@ public:
         QString message;
     };
     // The user picked entry `number`: close and reopen on it; a failure carries its message.
-    Selection Select(int number, const QString& Language);
+    Selection Select(int number, i18n::Language Language);
 
 private:
     Serial_Port::Open_Result Open_Number(int number);

@@ -25,7 +25,7 @@ namespace {
 using app::Access_Level;
 
 // The editor's image of a configuration file, by the same road as the window's Load then Write.
-std::optional<config::Editor_Values> Load_For_Writing(const QString& path, const QString& Language, int* status)
+std::optional<config::Editor_Values> Load_For_Writing(const QString& path, i18n::Language Language, int* status)
 {
     const config::Loaded_File loaded = config::Read_Config_File(path, Language);
     if (!loaded.image) {
@@ -46,7 +46,7 @@ std::optional<config::Editor_Values> Load_For_Writing(const QString& path, const
 
 // "register  label  old -> new" for every register the plan sends.
 void Print_Plan(const std::vector<config::Write_Step>& plan, const config::ConfigImage& reference,
-                const QString& Language)
+                i18n::Language Language)
 {
     for (const config::Write_Step& step : plan) {
         if (!step.value) continue;
@@ -76,7 +76,7 @@ QString Written_List(const QStringList& written)
 }
 
 // After a write that ended without a good echo: what the module holds in each register of the plan.
-void Print_Read_Back(const std::vector<config::Register_Check>& checks, bool damaged, int address, const QString& Language)
+void Print_Read_Back(const std::vector<config::Register_Check>& checks, bool damaged, int address, i18n::Language Language)
 {
     if (damaged) Err() << "kpl: " << config::Damaged_Echo_Note(Language) << Qt::endl;
     Err() << "kpl: read back from address " << address << ":" << Qt::endl;

@@ -136,7 +136,7 @@ int Run_Sim(const Options&, const QStringList& args)
     return QCoreApplication::exec() == 0 ? Exit_Ok : Exit_Failure;
 }
 
-int Save_Values(const config::Editor_Values& values, const QString& path, const QString& Language)
+int Save_Values(const config::Editor_Values& values, const QString& path, i18n::Language Language)
 {
     QString error;
     const std::optional<config::ConfigImage> image = config::Encode_Editor(values, &error, Language);

@@ -1,4 +1,6 @@
 #pragma once
+#include "i18n/Language.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +21,7 @@ constexpr int Exit_Model_Mismatch = 4;
 struct Options {
     QStringList ports;  // every --port given; the first is the one used
     int address = 1;
-    QString Language = QStringLiteral("Engliah");
+    i18n::Language Language = i18n::Language::English;
     QString data_dir;   // --data-dir: the folder of the password store and its settings
     QString password_file;  // --password-file: the password is its first line, else standard input's
     QString trace_file;     // --trace: every request and reply is appended to it

@@ -251,7 +251,7 @@ int Read_Configuration(const Options& options, Session& session, std::optional<c
 }
 
 // Reads a configuration file; the empty result has said why on standard error.
-std::optional<config::ConfigImage> Read_Config_File(const QString& path, const QString& Language)
+std::optional<config::ConfigImage> Read_Config_File(const QString& path, i18n::Language Language)
 {
     const config::Loaded_File loaded = config::Read_Config_File(path, Language);
     if (loaded.unreadable) Fail(loaded.error);

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "app/App_State.h"
 #include "config/ConfigImage.h"
 #include "link/Link.h"
@@ -74,7 +75,7 @@ int Link_Failure(const Options& options, const comlink::Link& link, const char* 
 int Read_Configuration(const Options& options, Session& session, std::optional<config::ConfigImage>& image);
 
 // Reads a configuration file; the empty result has said why on standard error.
-std::optional<config::ConfigImage> Read_Config_File(const QString& path, const QString& Language);
+std::optional<config::ConfigImage> Read_Config_File(const QString& path, i18n::Language Language);
 
 // --check-line and --shared-line of the writing commands: register writes go to address 0, which
 // every controller on the line takes.

@@ -115,7 +115,7 @@ int main(int argc, char** argv)
                 err << "kpl: --lang takes en or zh\n";
                 return kpl::Exit_Usage;
             }
-            options.Language = value == QLatin1String("zh") ? QStringLiteral("Chinese") : QStringLiteral("Engliah");
+            options.Language = value == QLatin1String("zh") ? i18n::Language::Chinese : i18n::Language::English;
         } else {
             err << "kpl: unknown option " << option << '\n';
             Print_Usage(err);

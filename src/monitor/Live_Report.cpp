@@ -68,7 +68,7 @@ void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
 
 }  // namespace
 
-Live_Report Describe_Live_State(const Live_State& state, const QString& Language)
+Live_Report Describe_Live_State(const Live_State& state, i18n::Language Language)
 {
     const bool chinese = i18n::Is_Chinese(Language);
     Live_Report report;
@@ -117,7 +117,7 @@ QString State_Word(const Reported_Indicator& i, bool chinese)
 }  // namespace
 
 std::vector<std::pair<QString, QString>> Live_Rows(const Live_Report& report, const State_Lists& lists,
-                                                  const QString& Language)
+                                                  i18n::Language Language)
 {
     const bool chinese = i18n::Is_Chinese(Language);
     static const i18n::Bilingual list_names[] = {
@@ -133,7 +133,7 @@ std::vector<std::pair<QString, QString>> Live_Rows(const Live_Report& report, co
     return rows;
 }
 
-QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, const QString& Language)
+QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, i18n::Language Language)
 {
     const std::vector<std::pair<QString, QString>> rows = Live_Rows(report, lists, Language);
     qsizetype width = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "monitor/Live_State.h"
 #include "monitor/Live_Presentation.h"
 
@@ -44,15 +45,15 @@ struct Live_Report {
 
 // Every reading of the last measurement read (none before the first); while the link is lost they
 // are stale: no value and no text, the last value kept apart.
-Live_Report Describe_Live_State(const Live_State& state, const QString& Language);
+Live_Report Describe_Live_State(const Live_State& state, i18n::Language Language);
 
 // Every reading, lamp, contact and LED as (name, "value unit"), then the four state lists.
 std::vector<std::pair<QString, QString>> Live_Rows(const Live_Report& report, const State_Lists& lists,
-                                                  const QString& Language);
+                                                  i18n::Language Language);
 
 // The report for people: one "name  value unit" line each, names padded to one column, then the
 // four state lists.
-QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, const QString& Language);
+QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, i18n::Language Language);
 
 // The report for scripts, one object per poll (the keys are documented in the README).
 QJsonObject Json_Object(const Live_State& state, const Live_Report& report, const QDateTime& time);

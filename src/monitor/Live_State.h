@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "config/ConfigImage.h"
 #include "config/Summary.h"
 #include "monitor/Measurements.h"
@@ -46,6 +47,6 @@ struct Live_State {
 };
 
 // "Cancel Inhibit load" after a successful operate command.
-QString Cancel_Inhibit_Caption(const QString& Language);
+QString Cancel_Inhibit_Caption(i18n::Language Language);
 
 }  // namespace monitor

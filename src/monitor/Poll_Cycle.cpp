@@ -8,7 +8,7 @@
 
 namespace monitor {
 
-QString Cancel_Inhibit_Caption(const QString& Language)
+QString Cancel_Inhibit_Caption(i18n::Language Language)
 {
     static const i18n::Bilingual caption{"Cancel Inhibit load", "取消禁止带载"};
     return caption.Pick(Language);

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "maintenance/Counter_Registers.h"
 #include "monitor/Live_State.h"
 
@@ -34,7 +35,7 @@ class Poll_Cycle : public QObject {
 public:
     explicit Poll_Cycle(comlink::Link& link, QObject* parent = nullptr);
 
-    void Set_Language(const QString& Language) { language_ = Language; }
+    void Set_Language(i18n::Language Language) { language_ = Language; }
     void Set_Address(int Ats_Addr) { address_ = Ats_Addr; }
     int Address() const { return address_; }
     // The model chosen in the editor; identification sets it from the module.
@@ -123,7 +124,7 @@ private:
     void Apply_Status(const QByteArray& reply);
 
     comlink::Link& link_;
-    QString language_;
+    i18n::Language language_ = i18n::Language::English;
     int address_ = 1;
     bool units_from_editor_ = false;
     bool busy_ = false;

@@ -221,7 +221,7 @@ QStringList Keys(const State_List& list)
     return keys;
 }
 
-Status_View Display_Status_331_352(QByteArrayView reply, const QString& Language, bool auto_start, State_Lists& lists)
+Status_View Display_Status_331_352(QByteArrayView reply, i18n::Language Language, bool auto_start, State_Lists& lists)
 {
     Status_View view;
     const bool chinese = i18n::Is_Chinese(Language);

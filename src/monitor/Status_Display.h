@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
@@ -42,7 +43,7 @@ struct Status_View {
 };
 
 // One decoding pass over bytes 3 to 11 of a coil reply. `lists` are updated in place.
-Status_View Display_Status_331_352(QByteArrayView reply, const QString& Language, bool auto_start, State_Lists& lists);
+Status_View Display_Status_331_352(QByteArrayView reply, i18n::Language Language, bool auto_start, State_Lists& lists);
 
 // The ..._ITEM_ADDR operations, by name as the window's lists work.
 void Add_Once(State_List& list, const List_Entry& entry);

@@ -46,7 +46,7 @@ QString Table(const QString& rows) { return QStringLiteral("<table cellspacing=\
 
 QString Identity_Html(const Report_Content& c)
 {
-    const QString& L = c.Language;
+    const i18n::Language L = c.Language;
     QString rows = Row(Tool_Name.Pick(L), c.tool) + Row(Model_Name.Pick(L), c.model) +
                    Row(Version_Name.Pick(L), c.version.isEmpty() ? Not_Read.Pick(L) : c.version) +
                    Row(Date_Name.Pick(L), c.date.isEmpty() ? Not_Read.Pick(L) : c.date) +
@@ -90,7 +90,7 @@ config::Editor_Values Values_Of(const config::ConfigImage& image)
 }
 QString Curves_Html(const Report_Content& c, const config::Editor_Values& values)
 {
-    const QString& L = c.Language;
+    const i18n::Language L = c.Language;
     QString html = QStringLiteral("<h2>%1</h2>").arg(Esc(Curves_Heading.Pick(L)));
     for (size_t i = 0; i < curves::All_Curve_Inputs.size(); ++i) {
         const curves::Curve_Input input = curves::All_Curve_Inputs[i];
@@ -118,7 +118,7 @@ QString Curves_Html(const Report_Content& c, const config::Editor_Values& values
 
 QString Live_Html(const Report_Content& c)
 {
-    const QString& L = c.Language;
+    const i18n::Language L = c.Language;
     QString html = QStringLiteral("<h2>%1</h2>").arg(Esc(Live_Heading.Pick(L)));
     if (!c.live) return html + QStringLiteral("<p>%1</p>").arg(Esc(Not_Connected.Pick(L)));
     // A header row: a long table repeats it on each page it runs onto.

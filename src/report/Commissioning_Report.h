@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "config/ConfigImage.h"
 #include "monitor/Live_State.h"
 
@@ -15,7 +16,7 @@ class QPagedPaintDevice;
 namespace report {
 
 struct Report_Content {
-    QString Language;
+    i18n::Language Language = i18n::Language::English;
     QString tool;                 // "kplconfig 1.0"
     QDateTime made;
     QString access_level;         // the level of whoever made it, as the window names it

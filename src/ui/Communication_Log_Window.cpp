@@ -8,7 +8,7 @@
 
 namespace ui {
 
-Communication_Log_Window::Communication_Log_Window(comlink::Traffic_Log& log, const QString& Language, QWidget* parent)
+Communication_Log_Window::Communication_Log_Window(comlink::Traffic_Log& log, i18n::Language Language, QWidget* parent)
     : QDialog(parent), log_(log)
 {
     static const i18n::Bilingual caption{"Communication log", "通讯记录"};

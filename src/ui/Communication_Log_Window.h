@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "link/Traffic_Log.h"
 
 #include <QDialog>
@@ -14,7 +15,7 @@ namespace ui {
 class Communication_Log_Window final : public QDialog {
     Q_OBJECT
 public:
-    Communication_Log_Window(comlink::Traffic_Log& log, const QString& Language, QWidget* parent = nullptr);
+    Communication_Log_Window(comlink::Traffic_Log& log, i18n::Language Language, QWidget* parent = nullptr);
 
 private:
     void Add(const QString& line);

@@ -23,7 +23,7 @@ const i18n::Bilingual Count_Text{"%2 field(s) differ between the editor and %1."
 const i18n::Bilingual Not_Used{"(not in use)", "（未使用）"};
 }  // namespace
 
-Compare_Window::Compare_Window(const QString& other_name, const QString& Language, QWidget* parent)
+Compare_Window::Compare_Window(const QString& other_name, i18n::Language Language, QWidget* parent)
     : QDialog(parent), other_name_(other_name), language_(Language)
 {
     setObjectName(QStringLiteral("Compare_Window"));

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "config/Config_Text.h"
 
 #include <QDialog>
@@ -16,7 +17,7 @@ namespace ui {
 class Compare_Window final : public QDialog {
     Q_OBJECT
 public:
-    Compare_Window(const QString& other_name, const QString& Language, QWidget* parent = nullptr);
+    Compare_Window(const QString& other_name, i18n::Language Language, QWidget* parent = nullptr);
     void Show_Differences(const std::vector<config::Field_Difference>& differences);
 
     QTableWidget* Difference_Table;
@@ -35,7 +36,7 @@ protected:
 
 private:
     QString other_name_;
-    QString language_;
+    i18n::Language language_ = i18n::Language::English;
 };
 
 }  // namespace ui

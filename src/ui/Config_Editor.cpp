@@ -31,7 +31,7 @@ Vocabulary Vocabulary_Of(const QString& list)
 }
 }  // namespace
 
-Config_Editor::Config_Editor(Edit_Config_Page& page, curves::Curve_Tables& curves, const QString& Language,
+Config_Editor::Config_Editor(Edit_Config_Page& page, curves::Curve_Tables& curves, i18n::Language Language,
                              QObject* parent)
     : QObject(parent), page_(page), curves_(curves), language_(Language)
 {

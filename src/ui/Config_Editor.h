@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "config/ConfigImage.h"
 #include "config/Editor_Values.h"
 #include "curves/SenderCurve.h"
@@ -14,7 +15,7 @@ class Edit_Config_Page;
 class Config_Editor : public QObject {
     Q_OBJECT
 public:
-    Config_Editor(Edit_Config_Page& page, curves::Curve_Tables& curves, const QString& Language,
+    Config_Editor(Edit_Config_Page& page, curves::Curve_Tables& curves, i18n::Language Language,
                   QObject* parent = nullptr);
 
     void Fill_OptionLists();
@@ -40,7 +41,7 @@ private:
 
     Edit_Config_Page& page_;
     curves::Curve_Tables& curves_;
-    QString language_;
+    i18n::Language language_ = i18n::Language::English;
 };
 
 }  // namespace ui

@@ -36,7 +36,7 @@ QAction* Menu_Entry(QPushButton* button, const QString& name, const QString& tex
 }
 }  // namespace
 
-Config_Manager_Page::Config_Manager_Page(const QString& Language, QWidget* parent) : QWidget(parent)
+Config_Manager_Page::Config_Manager_Page(i18n::Language Language, QWidget* parent) : QWidget(parent)
 {
     auto* info_box = new QGroupBox(this);
     auto* info = new QGridLayout(info_box);

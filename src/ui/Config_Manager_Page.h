@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include <QWidget>
 
 class QAction;
@@ -12,7 +13,7 @@ namespace ui {
 class Config_Manager_Page : public QWidget {
     Q_OBJECT
 public:
-    explicit Config_Manager_Page(const QString& Language, QWidget* parent = nullptr);
+    explicit Config_Manager_Page(i18n::Language Language, QWidget* parent = nullptr);
     QLabel* Module_Label;
     QLabel* Access_Label;
     QLabel* FileLoad_Label;

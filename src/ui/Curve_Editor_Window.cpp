@@ -41,7 +41,7 @@ private:
 }  // namespace
 
 Curve_Editor_Window::Curve_Editor_Window(const curves::Curve_Editor_Setup& setup, const curves::SenderCurve& curve,
-                                         const QString& Language, QWidget* parent)
+                                         i18n::Language Language, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), model_(setup, curve), language_(Language)
 {
     const bool chinese = i18n::Is_Chinese(Language);

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "curves/Curve_Editor_Model.h"
 
 #include <QDialog>
@@ -21,7 +22,7 @@ class Curve_Editor_Window : public QDialog {
     Q_OBJECT
 public:
     Curve_Editor_Window(const curves::Curve_Editor_Setup& setup, const curves::SenderCurve& curve,
-                        const QString& Language, QWidget* parent = nullptr);
+                        i18n::Language Language, QWidget* parent = nullptr);
 
     curves::Curve_Editor_Model& Model() { return model_; }
     // What OK stored; empty after Cancel.
@@ -53,7 +54,7 @@ private:
     QLabel* secondary_[2];
     std::optional<curves::SenderCurve> stored_;
     bool dragging_ = false;
-    QString language_;
+    i18n::Language language_ = i18n::Language::English;
 };
 
 }  // namespace ui

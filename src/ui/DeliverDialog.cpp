@@ -9,7 +9,7 @@
 
 namespace ui {
 
-DeliverDialog::DeliverDialog(const QString& Language, bool& cancel, QWidget* parent)
+DeliverDialog::DeliverDialog(i18n::Language Language, bool& cancel, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), CancelWrite(cancel)
 {
     static const i18n::Bilingual caption{"File transfer progress", "文件传送进程"};

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include <QDialog>
 
 class QLabel;
@@ -10,7 +11,7 @@ namespace ui {
 class DeliverDialog : public QDialog {
     Q_OBJECT
 public:
-    DeliverDialog(const QString& Language, bool& CancelWrite, QWidget* parent = nullptr);
+    DeliverDialog(i18n::Language Language, bool& CancelWrite, QWidget* parent = nullptr);
 
     // The percentage; 100 closes the window (and starts it again from 0). While a cancel is pending
     // every new value reads 0.

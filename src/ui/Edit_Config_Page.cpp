@@ -23,7 +23,7 @@ namespace {
 const i18n::Bilingual Curve_Caption{"Curve...", "曲线..."};
 }
 
-void Edit_Config_Page::Show_Language(const QString& Language)
+void Edit_Config_Page::Show_Language(i18n::Language Language)
 {
     // Our own captions that the window's caption table does not hold.
     for (QPushButton* button : Curve_Buttons) button->setText(Curve_Caption.Pick(Language));

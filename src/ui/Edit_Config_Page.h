@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "config/Config_Text.h"
 
 #include <QPointer>
@@ -45,7 +46,7 @@ public:
     std::array<QLabel*, 2> Soft_ADDR_Label{};
     std::array<QRadioButton*, 2> Module_Option{};
     std::array<QPushButton*, 5> Curve_Buttons{};  // the sender lists' curve buttons
-    void Show_Language(const QString& Language);
+    void Show_Language(i18n::Language Language);
     QLabel* Label55_0;  // the short model label of the module type
 
     // Misc page.

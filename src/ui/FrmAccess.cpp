@@ -90,7 +90,7 @@ FrmAccess::FrmAccess(app::Global_State& global, security::Password_Store& store,
 void FrmAccess::On_Language_Option()
 {
     const bool chinese = !option_[0]->isChecked();
-    global_.Language = chinese ? i18n::Chinese_Language : i18n::English_Language;
+    global_.Language = chinese ? i18n::Language::Chinese : i18n::Language::English;
     Use_Qt_Translations(global_.Language);
     store_.Set_Language(global_.Language);
     Apply_Captions(chinese);

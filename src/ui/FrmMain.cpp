@@ -80,7 +80,7 @@ void FrmMain::Build()
 
 void FrmMain::Load()
 {
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     link_.Set_Language(Language);
     poll_.Set_Language(Language);
     Use_Qt_Translations(Language);
@@ -175,7 +175,7 @@ void FrmMain::Apply_Access_Level()
 
 void FrmMain::closeEvent(QCloseEvent* event)
 {
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     if (!services_.prompter.Ok_Cancel(Exit_Title.Pick(Language), Exit_Question.Pick(Language))) {
         event->ignore();
         return;

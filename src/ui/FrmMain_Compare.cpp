@@ -58,7 +58,7 @@ void FrmMain::Start_Compare(const config::ConfigImage& other, const QString& oth
 
 bool FrmMain::Refresh_Compare()
 {
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     QString error;
     const std::optional<config::ConfigImage> mine = config::Encode_Editor(editor_->Values(), &error, Language);
     if (!mine) {

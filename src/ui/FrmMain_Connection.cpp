@@ -195,7 +195,7 @@ void FrmMain::Scan_Line()
     static const i18n::Bilingual scanning{"scanning address %1 …", "正在搜索地址%1…"};
     static const i18n::Bilingual none{"No controller answers at addresses 1 to 254.", "地址1至254均无控制器应答。"};
     static const i18n::Bilingual line{"Address %1: %2 %3 %4", "地址%1：%2 %3 %4"};
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     if (link_.Busy() || poll_.Busy() || connecting_) return;
     if (!catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1)) return;
     // The poll waits while the line is scanned; the scan keeps the window alive between replies.
@@ -223,7 +223,7 @@ void FrmMain::Scan_Line()
 bool FrmMain::Confirm_Shared_Line_Write()
 {
     static const i18n::Bilingual title{"Several controllers on the line", "线路上有多个控制器"};
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     if (line_addresses_.size() < 2) return true;
     return services_.prompter.Ok_Cancel(title.Pick(Language), config::Shared_Line_Question(line_addresses_, Language));
 }
@@ -284,7 +284,7 @@ void FrmMain::Show_Pending_Command()
     static const i18n::Bilingual waiting{"%1 waits for the link (given up after %2 s)", "%1等待通讯恢复（%2秒后放弃）"};
     static const i18n::Bilingual dropped{"%1 was not sent: the link did not come back within %2 s",
                                          "%1未发送：通讯在%2秒内未恢复"};
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     const int seconds = monitor::Poll_Cycle::Default_Command_Expiry_Ms / 1000;
     const bool waits = poll_.Pending_Command() != 0 && poll_.State().link_lost;
     if (!poll_.State().link_lost) expired_caption_.clear();
@@ -410,7 +410,7 @@ void FrmMain::Hold_Commands(bool held)
 
 std::optional<config::ConfigImage> FrmMain::Read_Controller_Config()
 {
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     std::optional<config::ConfigImage> image;
     for (;;) {
         if (catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1))
@@ -425,7 +425,7 @@ std::optional<config::ConfigImage> FrmMain::Read_Controller_Config()
 
 void FrmMain::Read_Config_From_Controller()
 {
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     const std::optional<config::ConfigImage> image = Read_Controller_Config();
     if (!image) return;
     EditConfig_Value(*image);

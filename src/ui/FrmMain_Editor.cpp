@@ -74,7 +74,7 @@ void FrmMain::Connect_Editor()
 
 void FrmMain::Write_AllConfig()
 {
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     if (!catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1)) {
         services_.prompter.Warning(i18n::Error_Title.Pick(Language), Com_Cannot_Open.Pick(Language));
         return;
@@ -162,7 +162,7 @@ void FrmMain::Warn_Through_Prompter(Curve_Editor_Window& editor)
 
 void FrmMain::Open_Oil_Pressure_Curve()
 {
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     const int entry = edit_config_->Edit_OilIn_Combo->currentIndex();
     if (entry < 0) return;
     Curve_Editor_Window editor(curves::Oil_Pressure_Setup(entry, Language),
@@ -175,7 +175,7 @@ void FrmMain::Open_Oil_Pressure_Curve()
 
 void FrmMain::Open_Curve(int CurveSelect)
 {
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     struct Target {
         curves::Curve_Input input;
         QComboBox* list;
@@ -219,14 +219,14 @@ void FrmMain::EditConfig_Value(const config::ConfigImage& image)
 {
     const QStringList out_of_range = editor_->EditConfig_Value(image);
     if (out_of_range.isEmpty()) return;
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     services_.prompter.Information(Out_Of_Range_Title.Pick(Language),
                                    Out_Of_Range_Text.Pick(Language) + QLatin1Char('\n') + out_of_range.join('\n'));
 }
 
 void FrmMain::Save_Config_File()
 {
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     QString path = services_.prompter.Save_File_Name(Save_Title.Pick(Language), File_Filter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".Kpl");
@@ -241,7 +241,7 @@ void FrmMain::Save_Config_File()
 
 std::optional<config::ConfigImage> FrmMain::Open_Config_File(const QString& title, QString* path)
 {
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     *path = services_.prompter.Open_File_Name(title, File_Filter);
     if (path->isEmpty()) return std::nullopt;
     const config::Loaded_File loaded = config::Read_Config_File(*path, Language);

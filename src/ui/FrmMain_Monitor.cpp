@@ -89,7 +89,7 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event)
 
 void FrmMain::Queue_Counter(monitor::Counter counter)
 {
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     std::optional<std::vector<maintenance::Register_Write>> writes;
     switch (counter) {
     case monitor::Counter::Run_Time:
@@ -118,7 +118,7 @@ void FrmMain::On_Counter_Read_Back(monitor::Counter counter, monitor::Read_Back 
                                       "%1未得到模块回显确认。从地址%2回读：%3。"};
     static const i18n::Bilingual verdicts[] = {{"taken", "已写入"}, {"not taken", "未写入"},
                                                {"unknown (no reply to the read-back)", "未知（回读无应答）"}};
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     services_.prompter.Warning(title.Pick(Language), text.Pick(Language)
                                                          .arg(names[static_cast<int>(counter)].Pick(Language))
                                                          .arg(poll_.Address())

@@ -34,7 +34,7 @@ void FrmMain::Connect_Report()
 
 std::optional<report::Report_Content> FrmMain::Report_Of_Editor()
 {
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     QString error;
     const std::optional<config::ConfigImage> image = config::Encode_Editor(editor_->Values(), &error, Language);
     if (!image) {
@@ -61,7 +61,7 @@ std::optional<report::Report_Content> FrmMain::Report_Of_Editor()
 
 void FrmMain::Export_Report_Pdf()
 {
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     const std::optional<report::Report_Content> content = Report_Of_Editor();
     if (!content) return;
     QString path = services_.prompter.Save_File_Name(Export_Title.Pick(Language), Pdf_Filter.Pick(Language));

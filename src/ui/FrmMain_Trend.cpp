@@ -36,7 +36,7 @@ void FrmMain::Add_Trend_Sample()
     remote_->Trend->Add_Sample(report, now);
     if (!recording_.Is_Open()) return;
     if (!recording_.Append(report, state.auto_start, state.link_lost, now)) {
-        const QString& Language = services_.global.Language;
+        i18n::Language Language = services_.global.Language;
         const QString error = recording_.Error();
         remote_->Trend->Trend_Record_Command->setChecked(false);  // closes the file
         services_.prompter.Information(i18n::Error_Title.Pick(Language), Record_Stopped.Pick(Language) + QLatin1Char('\n') + error);
@@ -48,7 +48,7 @@ void FrmMain::Add_Trend_Sample()
 
 void FrmMain::Start_Recording()
 {
-    const QString& Language = services_.global.Language;
+    i18n::Language Language = services_.global.Language;
     QString path = services_.prompter.Save_File_Name(Record_Title.Pick(Language), Csv_Filter.Pick(Language));
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
     if (path.isEmpty() || !recording_.Open(path)) {

@@ -18,7 +18,7 @@ const i18n::Bilingual Mismatch_Title{"Warning", "警告"};
 const i18n::Bilingual Mismatch_Text{"New passwords error, Please try again!", "新密码输入不一致, 请重新输入"};
 }  // namespace
 
-FrmPassword::FrmPassword(const QString& Language, comlink::Prompter& prompter, QWidget* parent)
+FrmPassword::FrmPassword(i18n::Language Language, comlink::Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), language_(Language), prompter_(prompter)
 {
     setObjectName(QStringLiteral("FrmPassword"));

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "link/Prompter.h"
 
 #include <QDialog>
@@ -11,14 +12,14 @@ namespace ui {
 class FrmPassword : public QDialog {
     Q_OBJECT
 public:
-    FrmPassword(const QString& Language, comlink::Prompter& prompter, QWidget* parent = nullptr);
+    FrmPassword(i18n::Language Language, comlink::Prompter& prompter, QWidget* parent = nullptr);
 
     bool SetPassword = false;
     QString New_Password() const;
 
 private:
     void On_OK();
-    QString language_;
+    i18n::Language language_ = i18n::Language::English;
     comlink::Prompter& prompter_;
     QLineEdit* txtPassword_;
     QLineEdit* txtPassword_Re_;

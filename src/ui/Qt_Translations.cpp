@@ -8,7 +8,7 @@
 
 namespace ui {
 
-void Use_Qt_Translations(const QString& Language)
+void Use_Qt_Translations(i18n::Language Language)
 {
     static QTranslator* qt_chinese = nullptr;
     const bool chinese = i18n::Is_Chinese(Language);

@@ -8,7 +8,7 @@
 
 namespace ui {
 
-Reminder::Reminder(const QString& Language, QWidget* parent, int close_after_ms) : QDialog(parent)
+Reminder::Reminder(i18n::Language Language, QWidget* parent, int close_after_ms) : QDialog(parent)
 {
     static const i18n::Bilingual caption{"HINT", "提示"};
     static const i18n::Bilingual text{"Write the config successfully!", "写入完成"};

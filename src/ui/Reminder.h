@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include <QDialog>
 #include <QTimer>
 
@@ -8,7 +9,7 @@ namespace ui {
 class Reminder : public QDialog {
     Q_OBJECT
 public:
-    explicit Reminder(const QString& Language, QWidget* parent = nullptr, int close_after_ms = 1000);
+    explicit Reminder(i18n::Language Language, QWidget* parent = nullptr, int close_after_ms = 1000);
     QTimer Timer1;
 };
 

@@ -70,7 +70,7 @@ QLabel* Status_Label(QWidget* parent, const QString& name, const QString& style)
 }
 }  // namespace
 
-Remote_Instrumentation_Page::Remote_Instrumentation_Page(const QString& Language, QWidget* parent)
+Remote_Instrumentation_Page::Remote_Instrumentation_Page(i18n::Language Language, QWidget* parent)
     : QWidget(parent), language_(Language)
 {
     Build_Hint_Frame();

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include <QWidget>
 
 #include <array>
@@ -23,7 +24,7 @@ class Contact_Symbol;
 class Remote_Instrumentation_Page : public QWidget {
     Q_OBJECT
 public:
-    explicit Remote_Instrumentation_Page(const QString& Language, QWidget* parent = nullptr);
+    explicit Remote_Instrumentation_Page(i18n::Language Language, QWidget* parent = nullptr);
 
     // Shows or hides the named controls of this page.
     void Set_Shown(const QStringList& names, bool shown);
@@ -92,7 +93,7 @@ public:
     QLabel* ModInf_Date_Label;
 
 private:
-    QString language_;
+    i18n::Language language_ = i18n::Language::English;
     void Build_Hint_Frame();
     QWidget* Build_Mimic();
     QWidget* Build_One_Line_Diagram(QWidget* parent);

@@ -44,7 +44,7 @@ const QStringList Trend_Page::Default_Keys = {QStringLiteral("generator_voltage_
                                               QStringLiteral("load_current_1"), QStringLiteral("engine_temperature"),
                                               QStringLiteral("oil_pressure")};
 
-Trend_Page::Trend_Page(const QString& Language, QWidget* parent) : QWidget(parent), language_(Language)
+Trend_Page::Trend_Page(i18n::Language Language, QWidget* parent) : QWidget(parent), language_(Language)
 {
     setObjectName(QStringLiteral("Trend_Page"));
     Trend_Readings = Named<QListWidget>(this, QStringLiteral("Trend_Readings"));

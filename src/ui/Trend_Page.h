@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "monitor/Live_Report.h"
 #include "monitor/Trend_Buffer.h"
 
@@ -29,7 +30,7 @@ namespace ui {
 class Trend_Page : public QWidget {
     Q_OBJECT
 public:
-    explicit Trend_Page(const QString& Language, QWidget* parent = nullptr);
+    explicit Trend_Page(i18n::Language Language, QWidget* parent = nullptr);
 
     // One poll's readings.
     void Add_Sample(const monitor::Live_Report& report, const QDateTime& time);
@@ -69,7 +70,7 @@ private:
     void On_Zoomed(qint64 from_ms, qint64 to_ms);
     void Set_Paused(bool paused);
 
-    QString language_;
+    i18n::Language language_ = i18n::Language::English;
     monitor::Trend_Buffer buffer_;
     qint64 newest_ms_ = 0;
     qint64 drawn_to_ms_ = 0;  // the end of the window the plots last showed

@@ -1,5 +1,6 @@
 #pragma once
 #include "access/Password_Store.h"
+#include "i18n/Language.h"
 #include "common/Fake_Serial_Port.h"
 #include "common/Scripted_Prompter.h"
 #include "ui/FrmMain.h"
@@ -21,7 +22,7 @@ struct Main_Window_Fixture {
     std::optional<QString> next_password;  // what the password window answers; empty: Cancel
     std::unique_ptr<ui::FrmMain> window;
 
-    ui::FrmMain& Open(int level, const QString& Language, const QStringList& ports = {},
+    ui::FrmMain& Open(int level, i18n::Language Language, const QStringList& ports = {},
                       comlink::Serial_Port* port = nullptr,
                       int reply_window_ms = comlink::Link::Default_Reply_Window_Ms)
     {

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Main_Window_Fixture.h"
+#include "i18n/Language.h"
 #include "link/Qt_Serial_Port.h"
 #include "sim/Controller_Model.h"
 #include "sim/Pty_Transport.h"
@@ -24,7 +25,7 @@ struct Simulated_Window {
     comlink::Qt_Serial_Port port;
     Main_Window_Fixture f;
     explicit Simulated_Window(sim::Model kind) : module(kind) {}
-    ui::FrmMain& Open(int level, const QString& Language, int reply_window_ms)
+    ui::FrmMain& Open(int level, i18n::Language Language, int reply_window_ms)
     {
         return f.Open(level, Language, {module.Path()}, &port, reply_window_ms);
     }

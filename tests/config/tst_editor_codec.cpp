@@ -1,4 +1,5 @@
 #include "config/Config_File.h"
+#include "i18n/Language.h"
 #include "config/Config_Text.h"
 #include "config/Editor_Values.h"
 #include "config/Factory_Config.h"
@@ -105,7 +106,7 @@ private slots:
     {
         ConfigImage image = Factory_Image(true);
         image.Set_Word(60, 23);  // "Close mains" is "Not used" on the auto-start model
-        const std::vector<Field_Text> fields = Describe_Config(image, "Engliah");
+        const std::vector<Field_Text> fields = Describe_Config(image, i18n::Language::English);
         const auto find = [&](int word) {
             for (const Field_Text& f : fields)
                 if (f.word == word) return f;
@@ -116,7 +117,7 @@ private slots:
         QCOMPARE(find(60).text, QStringLiteral("Not used"));
         QCOMPARE(find(87).text, QStringLiteral("Auto Start Module"));
         QCOMPARE(find(41).text, QStringLiteral("98°C/208°F"));
-        QCOMPARE(Describe_Config(image, "Chinese").front().label, QStringLiteral("市电正常延时"));
+        QCOMPARE(Describe_Config(image, i18n::Language::Chinese).front().label, QStringLiteral("市电正常延时"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "config/Module_Info.h"
+#include "i18n/Language.h"
 
 #include <QTest>
 
@@ -33,11 +34,10 @@ private slots:
 
     void model_texts()
     {
-        QCOMPARE(Module_Type_Text(true, "Engliah"), QStringLiteral("Auto Start Module"));
-        QCOMPARE(Module_Type_Text(false, ""), QStringLiteral("AMF Module"));
-        QCOMPARE(Module_Type_Text(true, "Chinese"), QStringLiteral("自起动模块"));
-        QCOMPARE(Module_Type_Text(false, "Chinese"), QStringLiteral("市电检测自起动模块"));
-        QCOMPARE(Module_Type_Text(false, "chinese"), QStringLiteral("AMF Module"));
+        QCOMPARE(Module_Type_Text(true, i18n::Language::English), QStringLiteral("Auto Start Module"));
+        QCOMPARE(Module_Type_Text(false, i18n::Language::English), QStringLiteral("AMF Module"));
+        QCOMPARE(Module_Type_Text(true, i18n::Language::Chinese), QStringLiteral("自起动模块"));
+        QCOMPARE(Module_Type_Text(false, i18n::Language::Chinese), QStringLiteral("市电检测自起动模块"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "config/Summary.h"
+#include "i18n/Language.h"
 
 #include <QTest>
 
@@ -9,15 +10,15 @@ class Tst_Summary : public QObject {
 private slots:
     void captions_by_code()
     {
-        QCOMPARE(Display_InputConfig(1, "Engliah"), QStringLiteral("Not used"));
-        QCOMPARE(Display_InputConfig(27, "Engliah"), QStringLiteral("Auxiliary Manual stop"));
-        QCOMPARE(Display_InputConfig(0, "Engliah"), QString());
-        QCOMPARE(Display_InputConfig(28, "Chinese"), QString());
-        QCOMPARE(outConfig(23, "Engliah"), QStringLiteral("Close mains "));
-        QCOMPARE(outConfig(23, "Chinese"), QStringLiteral("未使用"));
-        QCOMPARE(outConfig(60, "Engliah"), QStringLiteral(" Not used"));
-        QCOMPARE(outConfig(61, "Engliah"), QString());
-        QCOMPARE(outConfig(33, "Engliah"), QStringLiteral("Emergency stop form PC"));
+        QCOMPARE(Display_InputConfig(1, i18n::Language::English), QStringLiteral("Not used"));
+        QCOMPARE(Display_InputConfig(27, i18n::Language::English), QStringLiteral("Auxiliary Manual stop"));
+        QCOMPARE(Display_InputConfig(0, i18n::Language::English), QString());
+        QCOMPARE(Display_InputConfig(28, i18n::Language::Chinese), QString());
+        QCOMPARE(outConfig(23, i18n::Language::English), QStringLiteral("Close mains "));
+        QCOMPARE(outConfig(23, i18n::Language::Chinese), QStringLiteral("未使用"));
+        QCOMPARE(outConfig(60, i18n::Language::English), QStringLiteral(" Not used"));
+        QCOMPARE(outConfig(61, i18n::Language::English), QString());
+        QCOMPARE(outConfig(33, i18n::Language::English), QStringLiteral("Emergency stop form PC"));
     }
 
     void view_follows_the_image()
@@ -29,7 +30,7 @@ private slots:
         image.Set_Word(68, 5);
         image.Set_Word(69, 0);
         image.Set_Word(73, 2);
-        const Summary_View v = Set_Display_Value_B(image, "Engliah");
+        const Summary_View v = Set_Display_Value_B(image, i18n::Language::English);
         QCOMPARE(v.input_captions[0], QStringLiteral("over speed input"));
         QCOMPARE(v.input_captions[1], QString());
         QCOMPARE(v.output_captions[1], QStringLiteral("over current"));
@@ -42,7 +43,7 @@ private slots:
         QCOMPARE(v.three_phase, Show::Hidden);
         image.Set_Word(73, 1);
         image.Set_Word(69, 3);
-        const Summary_View three = Set_Display_Value_B(image, "Chinese");
+        const Summary_View three = Set_Display_Value_B(image, i18n::Language::Chinese);
         QCOMPARE(three.three_phase, Show::Shown);
         QCOMPARE(three.sensors[2].unit, QStringLiteral("kPa"));
         QCOMPARE(three.input_captions[0], QStringLiteral("超速输入"));
@@ -52,7 +53,7 @@ private slots:
         QCOMPARE(v.input_functions[1], QString());
         QCOMPARE(v.output_functions[1], QStringLiteral("over_current"));
         image.Set_Word(73, 7);
-        QCOMPARE(Set_Display_Value_B(image, "").three_phase, Show::Unchanged);
+        QCOMPARE(Set_Display_Value_B(image, i18n::Language::English).three_phase, Show::Unchanged);
     }
 };
 

@@ -1,6 +1,7 @@
 // Saves on a file system that is really full: a small tmpfs mounted for the test (it needs root,
 // as CI has; elsewhere it is skipped and says why). Nothing may report success or lose the old file.
 #include "access/Login.h"
+#include "i18n/Language.h"
 #include "access/Password_Store.h"
 #include "common/Kpl_Process.h"
 #include "common/Main_Window_Fixture.h"
@@ -111,7 +112,7 @@ private slots:
         // The window's "Save to disk".
         {
             Main_Window_Fixture f;
-            f.Open(3, "Engliah");
+            f.Open(3, i18n::Language::English);
             f.prompter.file_name = site;
             f.Find<QPushButton>("Save_Command")->click();
             QVERIFY2(f.prompter.asked.last().contains("No space left on device"), qPrintable(f.prompter.asked.last()));

@@ -1,6 +1,7 @@
 // What kpl hands over after a visit: the differences between two configurations (files or the
 // controller) and the commissioning report.
 #include "common/Kpl_Process.h"
+#include "i18n/Language.h"
 #include "common/Pdf_Text.h"
 #include "config/Config_File.h"
 #include "config/Config_Layout.h"
@@ -116,21 +117,21 @@ private slots:
     void report_of_a_file_in_both_languages_data()
     {
         QTest::addColumn<QString>("lang");
-        QTest::addColumn<QString>("Language");
+        QTest::addColumn<i18n::Language>("Language");
         QTest::addColumn<QString>("font");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("English") << "en" << "Engliah" << "DejaVuSans"
+        QTest::newRow("English") << "en" << i18n::Language::English << "DejaVuSans"
                                  << QStringList{"Commissioning report", "AMF Module", "site.Kpl", "not logged in",
                                                 "Generator Over Volts", "276V", "Digital input 3", "Sender curves",
                                                 "Not connected"};
-        QTest::newRow("Chinese") << "zh" << "Chinese" << "WenQuanYiMicroHei"
+        QTest::newRow("Chinese") << "zh" << i18n::Language::Chinese << "WenQuanYiMicroHei"
                                  << QStringList{"调试报告", "带检测市电模块", "site.Kpl", "未登录", "发电过压阈值", "276V",
                                                 "传感器曲线", "未连接"};
     }
     void report_of_a_file_in_both_languages()
     {
         QFETCH(QString, lang);
-        QFETCH(QString, Language);
+        QFETCH(i18n::Language, Language);
         QFETCH(QString, font);
         QFETCH(QStringList, texts);
         Site site;

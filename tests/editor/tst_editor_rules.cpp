@@ -1,4 +1,5 @@
 #include "editor/Scroll_Rules.h"
+#include "i18n/Language.h"
 #include "editor/Validated_Fields.h"
 #include "editor/Vocabularies.h"
 
@@ -11,22 +12,22 @@ class Tst_Editor_Rules : public QObject {
 private slots:
     void vocabularies()
     {
-        QCOMPARE(Entries(Vocabulary::DInFunction, "Engliah").size(), 27);
-        QCOMPARE(Entries(Vocabulary::DInFunction, "Chinese").size(), 27);
-        const QStringList out = Entries(Vocabulary::OutFunction, "Engliah");
+        QCOMPARE(Entries(Vocabulary::DInFunction, i18n::Language::English).size(), 27);
+        QCOMPARE(Entries(Vocabulary::DInFunction, i18n::Language::Chinese).size(), 27);
+        const QStringList out = Entries(Vocabulary::OutFunction, i18n::Language::English);
         QCOMPARE(out.size(), 60);
-        QCOMPARE(Entries(Vocabulary::OutFunction, "Chinese").size(), 60);
+        QCOMPARE(Entries(Vocabulary::OutFunction, i18n::Language::Chinese).size(), 60);
         for (int position : {0, 19, 21, 57, 58, 59}) QCOMPARE(out[position], QStringLiteral("Not used"));
-        QCOMPARE(Entry_Of_Code(Vocabulary::OutFunction, 33, "Engliah"), QStringLiteral("PC emergency stop"));
-        QCOMPARE(Entry_Of_Code(Vocabulary::OutFunction, 33, "Chinese"), QStringLiteral("遥控紧急停机"));
-        QCOMPARE(Entry_Of_Code(Vocabulary::OutFunction, 23, "Chinese"), QStringLiteral("市电带载(合闸)"));
-        QCOMPARE(Entry_Of_Code(Vocabulary::DInFunction, 14, "Engliah"), QStringLiteral("Low oil pressure warning input"));
-        QCOMPARE(Entry_Of_Code(Vocabulary::DInFunction, 0, "Engliah"), QString());
-        QCOMPARE(Entry_Of_Code(Vocabulary::DInFunction, 28, "Engliah"), QString());
-        QCOMPARE(Entries(Vocabulary::TempUnit, "Chinese"), (QStringList{"°C", "°F"}));
-        QCOMPARE(Entries(Vocabulary::PressUnit, "Chinese"), (QStringList{"kPa", "Bar", "Psi"}));
-        QCOMPARE(Entries(Vocabulary::TemInSender, "Engliah").size(), 11);
-        QCOMPARE(Entries(Vocabulary::BA3InSender, "Chinese")[1], QStringLiteral("充电机D+(WL)"));
+        QCOMPARE(Entry_Of_Code(Vocabulary::OutFunction, 33, i18n::Language::English), QStringLiteral("PC emergency stop"));
+        QCOMPARE(Entry_Of_Code(Vocabulary::OutFunction, 33, i18n::Language::Chinese), QStringLiteral("遥控紧急停机"));
+        QCOMPARE(Entry_Of_Code(Vocabulary::OutFunction, 23, i18n::Language::Chinese), QStringLiteral("市电带载(合闸)"));
+        QCOMPARE(Entry_Of_Code(Vocabulary::DInFunction, 14, i18n::Language::English), QStringLiteral("Low oil pressure warning input"));
+        QCOMPARE(Entry_Of_Code(Vocabulary::DInFunction, 0, i18n::Language::English), QString());
+        QCOMPARE(Entry_Of_Code(Vocabulary::DInFunction, 28, i18n::Language::English), QString());
+        QCOMPARE(Entries(Vocabulary::TempUnit, i18n::Language::Chinese), (QStringList{"°C", "°F"}));
+        QCOMPARE(Entries(Vocabulary::PressUnit, i18n::Language::Chinese), (QStringList{"kPa", "Bar", "Psi"}));
+        QCOMPARE(Entries(Vocabulary::TemInSender, i18n::Language::English).size(), 11);
+        QCOMPARE(Entries(Vocabulary::BA3InSender, i18n::Language::Chinese)[1], QStringLiteral("充电机D+(WL)"));
     }
 
     void label_rules_data()

@@ -1,4 +1,5 @@
 #include "common/Fake_Serial_Port.h"
+#include "i18n/Language.h"
 #include "common/Scripted_Prompter.h"
 #include "link/Link.h"
 
@@ -161,7 +162,7 @@ private slots:
     void write_cancel_and_closed_port()
     {
         port->Close();
-        link->Set_Language(QStringLiteral("Chinese"));
+        link->Set_Language(i18n::Language::Chinese);
         prompter->answers = {true, false};
         QVERIFY(!link->WriteConfig_Value(0, 6, 5, 0x12));
         // A closed port fails at once; Retry opens it again and sends (here nothing answers).

@@ -1,4 +1,5 @@
 #include "common/Fake_Serial_Port.h"
+#include "i18n/Language.h"
 #include "link/Port_Catalog.h"
 #include "link/Qt_Serial_Port.h"
 
@@ -68,15 +69,15 @@ private slots:
         Port_Catalog catalog(port);
         catalog.Set_Candidates({"/dev/ttyS0", "/dev/ttyUSB0"});
         catalog.Scan_Ports();
-        QVERIFY(catalog.Select(1, QString()).opened);
+        QVERIFY(catalog.Select(1, i18n::Language::English).opened);
         QVERIFY(port.Is_Open());
-        const auto held = catalog.Select(2, QStringLiteral("Engliah"));
+        const auto held = catalog.Select(2, i18n::Language::English);
         QVERIFY(!held.opened);
         QVERIFY(!port.Is_Open());
         QCOMPARE(held.title, QStringLiteral("Warning"));
         QVERIFY(held.message.startsWith(QStringLiteral("The Com2 can't open! Please select other one!")));
         QVERIFY(held.message.contains(QStringLiteral("/dev/ttyUSB0")));
-        const auto zh = catalog.Select(2, QStringLiteral("Chinese"));
+        const auto zh = catalog.Select(2, i18n::Language::Chinese);
         QCOMPARE(zh.title, QStringLiteral("通讯口设置错误"));
         QVERIFY(zh.message.startsWith(QStringLiteral("Com2口打开错误！请重新设置！")));
     }
@@ -91,7 +92,7 @@ private slots:
         const int opens = port.opens;
         QVERIFY(catalog.Open_Port(1));
         QCOMPARE(port.opens, opens);
-        QVERIFY(catalog.Select(1, QString()).opened);
+        QVERIFY(catalog.Select(1, i18n::Language::English).opened);
         QCOMPARE(port.opens, opens + 1);
         QCOMPARE(catalog.ComPortNumber(), 1);
     }

@@ -1,6 +1,7 @@
 // The live session without a window: connection sequence, tick order, failures and reconnects,
 // the command queue, inhibit-load, blink and units, against the simulated controller on a fake port.
 #include "common/Fake_Serial_Port.h"
+#include "i18n/Language.h"
 #include "common/Scripted_Prompter.h"
 #include "link/FrameCodec.h"
 #include "link/Link.h"
@@ -306,7 +307,7 @@ private slots:
         const bool phase = s.poll.State().shutdown_blink;
         s.poll.Blink_Step();
         QCOMPARE(s.poll.State().shutdown_blink, !phase);
-        const Live_Report report = Describe_Live_State(s.poll.State(), "Engliah");
+        const Live_Report report = Describe_Live_State(s.poll.State(), i18n::Language::English);
         QVERIFY(!report.normal);
     }
 
@@ -332,7 +333,7 @@ private slots:
 
         s.poll.Toggle_Voltage_Mode(0);
         s.poll.Tick();
-        const Live_Report report = Describe_Live_State(s.poll.State(), "Engliah");
+        const Live_Report report = Describe_Live_State(s.poll.State(), i18n::Language::English);
         QCOMPARE(report.readings.front().name, QStringLiteral("Mains L1-L2 voltage"));
         QVERIFY(report.readings.front().number.value_or(0) > 390);
     }

@@ -1,5 +1,6 @@
 // The main window's connection to a module: the simulator on a pseudo-terminal, or a silent port.
 #include "common/Simulated_Module.h"
+#include "i18n/Language.h"
 #include "link/Qt_Serial_Port.h"
 #include "monitor/Poll_Cycle.h"
 #include "sim/Controller_Model.h"
@@ -24,7 +25,7 @@ using namespace ui;
 namespace {
 // The connection tests open the window at engineer level on a given port.
 struct Window_Fixture : Main_Window_Fixture {
-    FrmMain& Open(comlink::Serial_Port& port, const QStringList& ports, const QString& Language = "Engliah",
+    FrmMain& Open(comlink::Serial_Port& port, const QStringList& ports, i18n::Language Language = i18n::Language::English,
                   int reply_window_ms = comlink::Link::Default_Reply_Window_Ms)
     {
         return Main_Window_Fixture::Open(3, Language, ports, &port, reply_window_ms);
@@ -85,7 +86,7 @@ private slots:
         module.model.Set_Image(image);
         comlink::Qt_Serial_Port port;
         Window_Fixture f;
-        FrmMain& w = f.Open(port, {module.Path()}, "Chinese");
+        FrmMain& w = f.Open(port, {module.Path()}, i18n::Language::Chinese);
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         QCOMPARE(f.Find<QLabel>("ModInf_Type_Label")->text(), QStringLiteral("市电检测自起动模块"));
         QCOMPARE(f.Find<QLabel>("Out_Label(1)")->text(), QStringLiteral("未使用"));
@@ -101,7 +102,7 @@ private slots:
     {
         Fake_Serial_Port port;
         Window_Fixture f;
-        FrmMain& w = f.Open(port, {"silent"}, "Engliah", 50);
+        FrmMain& w = f.Open(port, {"silent"}, i18n::Language::English, 50);
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         QVERIFY(port.Is_Open());
         QVERIFY(w.Live().link_lost);
@@ -122,7 +123,7 @@ private slots:
         module.transport.Set_Silent(true);
         comlink::Qt_Serial_Port port;
         Main_Window_Fixture f;
-        FrmMain& w = f.Open(1, "Engliah", {module.Path()}, &port, 100);
+        FrmMain& w = f.Open(1, i18n::Language::English, {module.Path()}, &port, 100);
         QSignalSpy written(&w.Session(), &monitor::Poll_Cycle::Command_Written);
         QSignalSpy polled(&w.Session(), &monitor::Poll_Cycle::Polled);
         // Not identified: the panel's commands are off, and a press keeps nothing.
@@ -146,7 +147,7 @@ private slots:
         Simulated_Module module(sim::Model::Amf);
         comlink::Qt_Serial_Port port;
         Window_Fixture f;
-        FrmMain& w = f.Open(port, {module.Path()}, "Engliah", 100);
+        FrmMain& w = f.Open(port, {module.Path()}, i18n::Language::English, 100);
         w.Sample_Timer.setInterval(100);
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         w.Session().Set_Command_Expiry(1500);  // stands for the ten seconds
@@ -200,7 +201,7 @@ private slots:
     {
         Fake_Serial_Port port;
         Window_Fixture f;
-        FrmMain& w = f.Open(port, {"silent"}, "Engliah", 50);
+        FrmMain& w = f.Open(port, {"silent"}, i18n::Language::English, 50);
         const auto before = config::Encode_Editor(w.Editor().Values(), nullptr);
         f.prompter.answers = {true, false};
         f.Find<QPushButton>("Read_Command")->click();
@@ -219,7 +220,7 @@ private slots:
         module.model.Set_Image(image);
         comlink::Qt_Serial_Port port;
         Window_Fixture f;
-        FrmMain& w = f.Open(port, {module.Path()}, "Chinese");
+        FrmMain& w = f.Open(port, {module.Path()}, i18n::Language::Chinese);
         QCOMPARE(w.ModuleTypeName(), QStringLiteral("AMF Module"));
         f.Find<QPushButton>("Read_Command")->click();
         QCOMPARE(config::Encode_Editor(w.Editor().Values(), nullptr), image);

@@ -1,5 +1,6 @@
 // The curve editors opened from the main window.
 #include "common/Main_Window_Fixture.h"
+#include "i18n/Language.h"
 #include "ui/Curve_Editor_Window.h"
 #include "ui/Edit_Config_Page.h"
 #include "ui/Up_Down.h"
@@ -20,7 +21,7 @@ private slots:
     void oil_pressure_curve_is_edited_and_stored()
     {
         Main_Window_Fixture f;
-        FrmMain& w = f.Open(3, "Engliah");
+        FrmMain& w = f.Open(3, i18n::Language::English);
         f.Find<QComboBox>("Edit_OilIn_Combo")->setCurrentIndex(4);  // DATCON 10 bar
         w.Run_Dialog = [](QDialog& dialog) {
             auto* up_down = dialog.findChild<Up_Down*>("UpDown1");
@@ -44,7 +45,7 @@ private slots:
     void enter_in_a_signal_field_cancels()
     {
         Main_Window_Fixture f;
-        FrmMain& w = f.Open(3, "Engliah");
+        FrmMain& w = f.Open(3, i18n::Language::English);
         const curves::SenderCurve before = w.Curves().Curve(curves::Curve_Input::TemIn, 8);
         w.Run_Dialog = [](QDialog& dialog) {
             dialog.show();
@@ -61,7 +62,7 @@ private slots:
     void signal_fields_edit_with_home_end_delete_and_refuse_too_big()
     {
         Main_Window_Fixture f;
-        FrmMain& w = f.Open(3, "Engliah");
+        FrmMain& w = f.Open(3, i18n::Language::English);
         f.Find<QComboBox>("Edit_OilIn_Combo")->setCurrentIndex(4);
         QStringList warned;
         w.Run_Dialog = [&warned](QDialog& dialog) {
@@ -99,7 +100,7 @@ private slots:
     void no_curve_before_a_curve_button()
     {
         Main_Window_Fixture f;
-        FrmMain& w = f.Open(3, "Engliah");
+        FrmMain& w = f.Open(3, i18n::Language::English);
         const curves::Curve_Tables before = w.Curves();
         bool opened = false;
         w.Run_Dialog = [&opened](QDialog& dialog) {
@@ -116,7 +117,7 @@ private slots:
     void double_click_reopens_the_last_curve()
     {
         Main_Window_Fixture f;
-        FrmMain& w = f.Open(3, "Chinese");
+        FrmMain& w = f.Open(3, i18n::Language::Chinese);
         QString opened;
         w.Run_Dialog = [&opened](QDialog& dialog) {
             opened = dialog.windowTitle();

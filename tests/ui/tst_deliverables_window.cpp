@@ -3,6 +3,7 @@
 // "Print / Export PDF...": the report of the editor's configuration, with the live readings when
 // connected. "Trend": the readings over time, their recording, and what eight hours cost.
 #include "common/Pdf_Text.h"
+#include "i18n/Language.h"
 #include "common/Simulated_Module.h"
 #include "config/Config_File.h"
 #include "config/Factory_Config.h"
@@ -55,7 +56,7 @@ class Tst_Deliverables_Window : public QObject {
     {
         setup = std::make_unique<Simulated_Window>(sim::Model::Amf);
         f = &setup->f;
-        return setup->Open(3, "Engliah", 100);
+        return setup->Open(3, i18n::Language::English, 100);
     }
     void Trigger(const char* action) { f->Find<QAction>(QLatin1String(action))->trigger(); }
 
@@ -269,7 +270,7 @@ private slots:
     // Eight hours at one sample a second, in simulated time: the history and the plots stay small.
     void eight_hours_of_trend_stay_small()
     {
-        Trend_Page trend("Engliah");
+        Trend_Page trend(i18n::Language::English);
         trend.resize(1000, 700);
         trend.show();
         monitor::Live_Report report;

@@ -1,5 +1,6 @@
 // The configuration editor in the main window: labels, fields, model switch, files.
 #include "common/Main_Window_Fixture.h"
+#include "i18n/Language.h"
 #include "config/Config_File.h"
 #include "config/Factory_Config.h"
 #include "ui/Config_Editor.h"
@@ -23,7 +24,7 @@ using namespace ui;
 
 namespace {
 struct Editor_Fixture : Main_Window_Fixture {
-    explicit Editor_Fixture(const QString& Language = "Engliah") { Open(3, Language); }
+    explicit Editor_Fixture(i18n::Language Language = i18n::Language::English) { Open(3, Language); }
     void Leave(const QString& field, const QString& text)
     {
         auto* f = Find<QLineEdit>(field);
@@ -131,7 +132,7 @@ private slots:
 
     void chinese_lists_and_captions()
     {
-        Editor_Fixture f("Chinese");
+        Editor_Fixture f(i18n::Language::Chinese);
         QCOMPARE(f.Find<QComboBox>("Edit_Out_Combo(3)")->currentText(), QStringLiteral("公共报警输出"));
         QCOMPARE(f.Find<QComboBox>("Tem_unit_Combo")->itemText(1), QStringLiteral("°F"));
         QCOMPARE(f.Find<QRadioButton>("Module_Option(1)")->text(), QStringLiteral("带检测市电模块"));
@@ -200,7 +201,7 @@ private slots:
 
     void chinese_messages_are_chinese_to_the_last_line()
     {
-        Editor_Fixture f("Chinese");
+        Editor_Fixture f(i18n::Language::Chinese);
         f.prompter.file_name = f.dir.filePath("no/such/folder/x.Kpl");
         f.Find<QPushButton>("Save_Command")->click();
         QVERIFY2(f.prompter.asked.last().contains(QString::fromUtf8("无法写入")), qPrintable(f.prompter.asked.last()));

@@ -1,4 +1,5 @@
 #include "common/Scripted_Prompter.h"
+#include "i18n/Language.h"
 #include "ui/FrmAccess.h"
 #include "ui/FrmPassword.h"
 #include "ui/Reminder.h"
@@ -24,12 +25,12 @@ private slots:
         security::Password_Store store(dir.path(), security::Hash_Cost::Minimal);
         Scripted_Prompter prompter;
         FrmAccess login(global, store, security::Builtin_Passwords::Factory(), prompter);
-        QCOMPARE(global.Language, QString());
+        QCOMPARE(global.Language, i18n::Language::English);  // until a language is chosen
         auto* chinese = login.findChild<QRadioButton*>("Language_Option(1)");
         auto* english = login.findChild<QRadioButton*>("Language_Option(0)");
         QVERIFY(english->isChecked());
         chinese->click();
-        QCOMPARE(global.Language, QStringLiteral("Chinese"));
+        QCOMPARE(global.Language, i18n::Language::Chinese);
         QCOMPARE(login.windowTitle(), QStringLiteral("登录"));
         QCOMPARE(login.findChild<QLabel*>("Label1")->text(), QStringLiteral("输入口令："));
         QCOMPARE(login.findChild<QPushButton*>("cmdOK")->text(), QStringLiteral("确定(&O)"));
@@ -39,7 +40,7 @@ private slots:
         // The picture beside an option selects it like the option itself.
         QTest::mouseClick(login.findChild<QLabel*>("Image1(0)"), Qt::LeftButton);
         QVERIFY(english->isChecked());
-        QCOMPARE(global.Language, QStringLiteral("Engliah"));
+        QCOMPARE(global.Language, i18n::Language::English);
         QCOMPARE(login.windowTitle(), QStringLiteral("Security Access"));
         QCOMPARE(login.findChild<QPushButton*>("cmdCancel")->text(), QStringLiteral("&EXIT"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
@@ -94,7 +95,7 @@ private slots:
     void password_window_requires_two_equal_entries()
     {
         Scripted_Prompter prompter;
-        FrmPassword window("Chinese", prompter);
+        FrmPassword window(i18n::Language::Chinese, prompter);
         QCOMPARE(window.windowTitle(), QStringLiteral("修改密码"));
         QCOMPARE(window.findChild<QPushButton*>("cmdCancel")->text(), QStringLiteral("取消"));
         window.findChild<QLineEdit*>("txtPassword")->setText("Secret");
@@ -108,7 +109,7 @@ private slots:
         QVERIFY(window.SetPassword);
         QCOMPARE(window.New_Password(), QStringLiteral("Secret"));
 
-        FrmPassword english("Engliah", prompter);
+        FrmPassword english(i18n::Language::English, prompter);
         QCOMPARE(english.findChild<QPushButton*>("cmdCancel")->text(), QStringLiteral("Cancer"));
         english.findChild<QPushButton*>("cmdCancel")->click();
         QVERIFY(!english.SetPassword);
@@ -116,7 +117,7 @@ private slots:
 
     void reminder_closes_itself()
     {
-        Reminder note("Chinese", nullptr, 50);
+        Reminder note(i18n::Language::Chinese, nullptr, 50);
         QCOMPARE(note.windowTitle(), QStringLiteral("提示"));
         QCOMPARE(note.findChild<QLabel*>("Label110")->text(), QStringLiteral("写入完成"));
         QSignalSpy finished(&note, &QDialog::finished);

@@ -1,4 +1,5 @@
 #include "common/Main_Window_Fixture.h"
+#include "i18n/Language.h"
 #include "access/Login.h"
 #include "ui/FrmMain.h"
 #include "app/Command_Line.h"
@@ -25,7 +26,7 @@ private slots:
     void access_levels_data()
     {
         QTest::addColumn<int>("level");
-        QTest::addColumn<QString>("language");
+        QTest::addColumn<i18n::Language>("language");
         QTest::addColumn<int>("selected");
         QTest::addColumn<QList<bool>>("tabs_visible");
         QTest::addColumn<bool>("change_password_visible");
@@ -33,19 +34,19 @@ private slots:
         QTest::addColumn<QString>("access_label");
         const QList<bool> all{true, true, true, true};
         const QList<bool> operator_tabs{false, false, true, true};
-        QTest::newRow("operator") << 1 << "Engliah" << 2 << operator_tabs << false << false << "operator";
-        QTest::newRow("technician") << 2 << "" << 0 << all << false << true << "Technician";
-        QTest::newRow("engineer") << 3 << "Engliah" << 0 << all << true << true << "Engineer";
-        QTest::newRow("superuser") << 4 << "Engliah" << 0 << all << true << true << "Superuser";
-        QTest::newRow("operator zh") << 1 << "Chinese" << 2 << operator_tabs << false << false << "操作员";
-        QTest::newRow("technician zh") << 2 << "Chinese" << 0 << all << false << true << "技术员";
-        QTest::newRow("engineer zh") << 3 << "Chinese" << 0 << all << true << true << "工程师";
-        QTest::newRow("superuser zh") << 4 << "Chinese" << 0 << all << true << true << "超级用户";
+        QTest::newRow("operator") << 1 << i18n::Language::English << 2 << operator_tabs << false << false << "operator";
+        QTest::newRow("technician") << 2 << i18n::Language::English << 0 << all << false << true << "Technician";
+        QTest::newRow("engineer") << 3 << i18n::Language::English << 0 << all << true << true << "Engineer";
+        QTest::newRow("superuser") << 4 << i18n::Language::English << 0 << all << true << true << "Superuser";
+        QTest::newRow("operator zh") << 1 << i18n::Language::Chinese << 2 << operator_tabs << false << false << "操作员";
+        QTest::newRow("technician zh") << 2 << i18n::Language::Chinese << 0 << all << false << true << "技术员";
+        QTest::newRow("engineer zh") << 3 << i18n::Language::Chinese << 0 << all << true << true << "工程师";
+        QTest::newRow("superuser zh") << 4 << i18n::Language::Chinese << 0 << all << true << true << "超级用户";
     }
     void access_levels()
     {
         QFETCH(int, level);
-        QFETCH(QString, language);
+        QFETCH(i18n::Language, language);
         QFETCH(int, selected);
         QFETCH(QList<bool>, tabs_visible);
         QFETCH(bool, change_password_visible);
@@ -68,7 +69,7 @@ private slots:
     void chinese_captions_come_from_the_table()
     {
         Fixture f;
-        FrmMain& w = f.Open(3, "Chinese");
+        FrmMain& w = f.Open(3, i18n::Language::Chinese);
         QCOMPARE(w.SSTab1->tabText(0), QStringLiteral("    配置管理    "));
         QCOMPARE(f.Find<QTabWidget>("SSTab2")->tabText(2), QStringLiteral("  输入/输出　"));
         QCOMPARE(f.Find<QLabel>("Label2(23)")->text(), QStringLiteral("模块类型"));
@@ -78,7 +79,7 @@ private slots:
         QCOMPARE(f.Find<QTabWidget>("SSTab9")->tabText(1), QStringLiteral(" 状态显示 "));
 
         Fixture english;
-        FrmMain& e = english.Open(3, "Engliah");
+        FrmMain& e = english.Open(3, i18n::Language::English);
         QCOMPARE(e.SSTab1->tabText(2), QStringLiteral(" Remote instrumentation "));
         QCOMPARE(english.Find<QTabWidget>("SSTab2")->tabText(5), QStringLiteral("Engine  Run"));
         QCOMPARE(english.Find<QLabel>("FileLoad_Label")->text(), QStringLiteral("Default"));
@@ -88,7 +89,7 @@ private slots:
     void every_caption_row_names_one_control()
     {
         Fixture f;
-        f.Open(4, "Engliah");
+        f.Open(4, i18n::Language::English);
         const QStringList missing = Apply_Chinese_Captions(f.window.get());
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
         for (const i18n::Caption_Row& row : i18n::Main_Window_Captions())
@@ -114,7 +115,7 @@ private slots:
     void exit_confirmation()
     {
         Fixture f;
-        FrmMain& w = f.Open(3, "Chinese");
+        FrmMain& w = f.Open(3, i18n::Language::Chinese);
         w.show();
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         QVERIFY(w.Sample_Timer.isActive());
@@ -134,7 +135,7 @@ private slots:
     void port_follows_the_page()
     {
         Fixture f;
-        FrmMain& w = f.Open(3, "Engliah", {"fake-port"});
+        FrmMain& w = f.Open(3, i18n::Language::English, {"fake-port"});
         QCOMPARE(f.Find<QComboBox>("COM_Combo")->count(), 1);
         QVERIFY(!f.fake_port.Is_Open());  // the load ends on Config Manager, port closed
         w.SSTab1->setCurrentIndex(FrmMain::Setup_Tab);
@@ -152,7 +153,7 @@ private slots:
     {
         Fixture f;
         f.fake_port.open_result = comlink::Serial_Port::Open_Result::Already_Open;
-        f.Open(3, "Engliah", {"held-port"});
+        f.Open(3, i18n::Language::English, {"held-port"});
         QCOMPARE(f.Find<QComboBox>("COM_Combo")->count(), 1);  // held ports are listed
         QCOMPARE(f.prompter.asked.size(), 1);
         QVERIFY(f.prompter.asked.first().startsWith("Warning|The Com1 can't open! Please select other one!"));
@@ -161,7 +162,7 @@ private slots:
     void password_change_from_the_setup_page()
     {
         Fixture f;
-        f.Open(3, "Engliah");
+        f.Open(3, i18n::Language::English);
         QVERIFY(f.store.Change_Password(security::Store_Line::Engineer, "eng", nullptr));
         QFile file(f.store.Store_Path());
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -1,5 +1,6 @@
 // The poll against the simulator: live values, remote commands, alarms and counter settings.
 #include "common/Simulated_Module.h"
+#include "i18n/Language.h"
 #include "ui/Indicators.h"
 #include "ui/Remote_Instrumentation_Page.h"
 
@@ -28,7 +29,7 @@ class Tst_Poll : public QObject {
     Main_Window_Fixture* f = nullptr;
     sim::Controller_Model* model = nullptr;
 
-    FrmMain& Start(sim::Model kind, const QString& Language = "Engliah")
+    FrmMain& Start(sim::Model kind, i18n::Language Language = i18n::Language::English)
     {
         setup = std::make_unique<Simulated_Window>(kind);
         f = &setup->f;
@@ -79,7 +80,7 @@ private slots:
 
     void clock_and_counters_are_set_from_the_engine_run_page()
     {
-        FrmMain& w = Start(sim::Model::Auto_Start, "Chinese");
+        FrmMain& w = Start(sim::Model::Auto_Start, i18n::Language::Chinese);
         w.Pc_Clock = [] { return QDateTime(QDate(2009, 6, 15), QTime(8, 30, 45)); };
         QTRY_VERIFY(!w.Live().link_lost);
         f->Find<QPushButton>("Command2")->click();

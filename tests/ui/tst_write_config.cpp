@@ -1,5 +1,6 @@
 // "Write to controller" against the simulator.
 #include "common/Simulated_Module.h"
+#include "i18n/Language.h"
 #include "ui/Config_Editor.h"
 #include "ui/DeliverDialog.h"
 
@@ -23,7 +24,7 @@ class Tst_Write_Config : public QObject {
         setup = std::make_unique<Simulated_Window>(kind);
         f = &setup->f;
         model = &setup->module.model;
-        FrmMain& w = setup->Open(level, "Engliah", 100);
+        FrmMain& w = setup->Open(level, i18n::Language::English, 100);
         w.Reminder_Ms = 20;
         return w;
     }
