@@ -132,4 +132,9 @@ const Word_Layout* Layout_Of_Control(const QString& control)
     return nullptr;
 }
 
+bool Applies_To(int word, bool auto_start)
+{
+    return !(auto_start && Layout_Of(word).model == Model_Use::Amf_Only);
+}
+
 }  // namespace config

@@ -45,6 +45,10 @@ struct Word_Layout {
     int Register() const { return First_Register + word; }
 };
 
+// Whether a word means anything to a model: the mains settings do not to the auto-start model. The
+// write plan, the comparison and the report leave out what does not.
+bool Applies_To(int word, bool auto_start);
+
 const std::vector<Word_Layout>& Layout();
 const Word_Layout& Layout_Of(int word);
 // The row a control of the editor shows; null for a control that shows no word.

@@ -185,10 +185,16 @@ std::vector<Field_Difference> Compare_Configs(const ConfigImage& left, const Con
             if (same_field(f, key)) return &f;
         return nullptr;
     };
+    // Of one model, what the model does not use is left out, as the write leaves it out; of two
+    // models, the model comes first and every field either of them uses is compared.
+    const bool same_model = left.Is_Auto_Start() == right.Is_Auto_Start();
     std::vector<Field_Difference> differences;
     const auto add = [&](const Field_Text& key, const Field_Text* l, const Field_Text* r) {
         if (l && r && l->raw == r->raw && l->text == r->text) return;
-        differences.push_back({key.page, key.label, l ? l->text : QString(), r ? r->text : QString(), key.word, key.curve});
+        if (same_model && key.word >= 0 && !Applies_To(key.word, left.Is_Auto_Start())) return;
+        Field_Difference d{key.page, key.label, l ? l->text : QString(), r ? r->text : QString(), key.word, key.curve};
+        if (key.word == Word::Module_Type) differences.insert(differences.begin(), d);
+        else differences.push_back(d);
     };
     for (const Field_Text& l : left_fields) add(l, &l, find(right_fields, l));
     for (const Field_Text& r : right_fields)

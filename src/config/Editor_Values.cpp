@@ -62,6 +62,8 @@ curves::SenderCurve Decode_Curve(curves::Curve_Input input, int entry, const std
 QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image, i18n::Language Language)
 {
     static const i18n::Bilingual range{"%1: %2 (range %3 to %4)", "%1：%2（范围%3至%4）"};
+    auto origin = std::make_shared<Editor_Origin>();
+    origin->image = image;
     QStringList out_of_range;
     const auto refuse = [&](const Word_Layout& row, int value) {
         out_of_range << range.Pick(Language).arg(Word_Label(row.word, Language)).arg(value).arg(row.min).arg(row.max);
@@ -85,6 +87,7 @@ QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image, i1
             values.current_address = value;  // the current address; its change sets the setting too
         }
         values.word[k] = value;
+        origin->taken[k] = true;
     }
     // The curves, into the records of the senders now selected.
     for (curves::Curve_Input input : curves::All_Curve_Inputs) {
@@ -96,8 +99,37 @@ QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image, i1
         values.curves.Curve(input, entry) = Decode_Curve(input, entry, words);
     }
     values.auto_start = image.Is_Auto_Start();
+    origin->word = values.word;
+    origin->auto_start = values.auto_start;
+    origin->curves = values.curves;
+    values.origin = std::move(origin);
     return out_of_range;
 }
+
+namespace {
+// Gives back the words of the origin whose fields still hold what decoding it gave them.
+void Keep_Origin_Words(ConfigImage& image, const Editor_Values& values, const Editor_Origin& origin)
+{
+    for (int k = 0; k < Word_Count; ++k) {
+        const Word_Layout& row = Layout_Of(k);
+        if (k >= Word::First_Curve || k == Word::Module_Type) continue;
+        const bool reserved = !Holds_Value(row);
+        if (reserved || (origin.taken[k] && values.word[k] == origin.word[k])) image.Set_Word(k, origin.image.Word(k));
+    }
+    if (values.auto_start == origin.auto_start) image.Set_Word(Word::Module_Type, origin.image.Word(Word::Module_Type));
+    // A curve counts as changed when its input's sender or the selected sender's points changed.
+    for (curves::Curve_Input input : curves::All_Curve_Inputs) {
+        const int sender = Sender_Word_Of(input);
+        if (values.word[sender] != origin.word[sender]) continue;
+        const int entry = values.word[sender] - 1;
+        if (entry >= 0 && entry < curves::Entry_Count(input) &&
+            !(values.curves.Curve(input, entry) == origin.curves.Curve(input, entry)))
+            continue;
+        const int first = Word::First_Curve + 16 * static_cast<int>(input);
+        for (int i = 0; i < 16; ++i) image.Set_Word(first + i, origin.image.Word(first + i));
+    }
+}
+}  // namespace
 
 std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* error, i18n::Language Language)
 {
@@ -135,6 +167,7 @@ std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* e
             image.Set_Word(first + 8 + p, static_cast<uint16_t>(*r));
         }
     }
+    if (values.origin) Keep_Origin_Words(image, values, *values.origin);
     return image;
 }
 

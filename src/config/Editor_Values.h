@@ -6,11 +6,14 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 // The configuration editor's contents as plain data: what the controls hold, word by word, and the
 // curve tables. The window shows and reads these; the codec here moves them to and from an image.
 namespace config {
+
+struct Editor_Origin;
 
 struct Editor_Values {
     // The control value of every word the editor holds: a scroll value, a field's number, a list
@@ -18,6 +21,19 @@ struct Editor_Values {
     std::array<int, Word_Count> word{};
     int current_address = 1;  // Soft_Addr_HScroll(0)
     bool auto_start = false;  // Module_Option(0) selected
+    curves::Curve_Tables curves;
+    // The configuration these values were decoded from (a read or a file), if any: a field the user
+    // did not change is written back with the word it came with.
+    std::shared_ptr<const Editor_Origin> origin;
+};
+
+// What a decoded configuration was: its words, which of them the editor took, and the editor's
+// values right after decoding it.
+struct Editor_Origin {
+    ConfigImage image;
+    std::array<bool, Word_Count> taken{};
+    std::array<int, Word_Count> word{};
+    bool auto_start = false;
     curves::Curve_Tables curves;
 };
 
@@ -30,7 +46,10 @@ Editor_Values Factory_Values();
 QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image, i18n::Language Language = {});
 
 // The image the editor would write: reserved words 0, word 87 the model, the curves of the selected
-// senders. Empty, with `error` naming the point, when a curve point does not fit a word.
+// senders. Empty, with `error` naming the point, when a curve point does not fit a word. With an
+// origin, every word whose field the user left as it was decoded keeps the word it came with
+// (reserved words, the fraction of a curve signal, the curves of an unused input, the model word's
+// high byte), so a configuration read and written back untouched is written back word for word.
 std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* error, i18n::Language Language = {});
 
 // Takes one field of `from` into `into`, as the compare window's "take" does: the control value of a

@@ -10,7 +10,8 @@ constexpr int Reserved_Gap = Word::First_Curve - Word::AC_System - 1;
 std::vector<Write_Step> Write_Plan(const ConfigImage& editor, const ConfigImage& reference, bool auto_start,
                                    bool superuser)
 {
-    const int first_word = auto_start ? Word::Last_Amf_Only + 1 : 0;  // the auto-start model has no mains settings
+    int first_word = 0;  // the auto-start model has no mains settings: its plan starts after them
+    while (!Applies_To(first_word, auto_start)) ++first_word;
     const int first = First_Register + first_word;
     const int curve_base = first + Reserved_Gap;
     const int span = (First_Register + Word_Count - 1) - first - Reserved_Gap;  // 153 or 146

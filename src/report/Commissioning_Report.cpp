@@ -67,7 +67,7 @@ QString Configuration_Html(const Report_Content& c)
         QString rows;
         for (const config::Field_Text& f : fields) {
             if (f.page != page || f.curve) continue;
-            if (auto_start && config::Layout_Of(f.word).model == config::Model_Use::Amf_Only) continue;
+            if (!config::Applies_To(f.word, auto_start)) continue;
             rows += Row(f.label, f.text);
         }
         if (!rows.isEmpty()) html += QStringLiteral("<h3>%1</h3>").arg(Esc(page)) + Table(rows);

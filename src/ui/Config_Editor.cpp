@@ -167,11 +167,13 @@ config::Editor_Values Config_Editor::Values() const
     values.current_address = page_.Soft_Addr_HScroll[0]->value();
     values.auto_start = page_.Module_Option[0]->isChecked();
     values.curves = curves_;
+    values.origin = origin_;
     return values;
 }
 
 void Config_Editor::Show(const config::Editor_Values& values)
 {
+    origin_ = values.origin;
     // In word order: the full-load rating before the overcurrent percentage, the sender lists
     // before the curves, the module type last.
     for (const config::Word_Layout& row : config::Layout()) {
@@ -214,6 +216,13 @@ QStringList Config_Editor::EditConfig_Value(const config::ConfigImage& image)
     config::Editor_Values values = Values();
     const QStringList out_of_range = config::EditConfig_Value(values, image, language_);
     Show(values);
+    // What the controls now hold is the untouched state: a field counts as changed when it differs.
+    auto settled = std::make_shared<config::Editor_Origin>(*values.origin);
+    const config::Editor_Values shown = Values();
+    settled->word = shown.word;
+    settled->curves = shown.curves;
+    settled->auto_start = shown.auto_start;
+    origin_ = std::move(settled);
     return out_of_range;
 }
 

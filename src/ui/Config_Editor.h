@@ -41,6 +41,7 @@ private:
 
     Edit_Config_Page& page_;
     curves::Curve_Tables& curves_;
+    std::shared_ptr<const config::Editor_Origin> origin_;  // what the values shown were decoded from
     i18n::Language language_ = i18n::Language::English;
 };
 

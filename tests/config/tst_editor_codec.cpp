@@ -4,7 +4,11 @@
 #include "config/Editor_Values.h"
 #include "config/Factory_Config.h"
 
+#include "config/Config_Layout.h"
+
 #include <QFile>
+
+#include <algorithm>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +57,60 @@ private slots:
         QCOMPARE(values.curves.Curve(Curve_Input::BA3In, 1).ReadingPoints[7], QStringLiteral("35"));
         // Other entries keep their curves.
         QCOMPARE(values.curves.Curve(Curve_Input::OilIn, 4).ReadingPoints[0], QStringLiteral("1034"));
+    }
+
+    void untouched_fields_keep_the_words_they_came_with()
+    {
+        // A module image with what the editor cannot show: reserved words, curve signals that are not
+        // whole ohms, the curves of an unused input, a model word with a high byte.
+        ConfigImage module = Factory_Image(false);
+        module.Set_Word(80, 12);
+        module.Set_Word(Word::Module_Type, 0x0E02);
+        const int tem = Word::First_Curve;  // engine temperature: signals, then readings
+        module.Set_Word(tem + 1, 1165);
+        module.Set_Word(Word::BA1In_Sender, 1);  // sensor 1 not used, its curve words still there
+        const int ba1 = Word::First_Curve + 16 * 2;
+        for (int i = 0; i < 16; ++i) module.Set_Word(ba1 + i, 7 * i + 3);
+        Editor_Values values = Factory_Values();
+        QVERIFY(EditConfig_Value(values, module).isEmpty());
+        QCOMPARE(*Encode_Editor(values, nullptr), module);  // read, written back untouched: the same words
+
+        // A field the user changes takes the editor's word; everything else keeps its own.
+        Editor_Values changed = values;
+        changed.word[10] = 250;
+        ConfigImage expected = module;
+        expected.Set_Word(10, 250);
+        QCOMPARE(*Encode_Editor(changed, nullptr), expected);
+        // Another sender for an input changes its curve; the other inputs keep theirs.
+        changed.word[Word::TemIn_Sender] = values.word[Word::TemIn_Sender] == 1 ? 2 : 1;
+        const ConfigImage resent = *Encode_Editor(changed, nullptr);
+        QVERIFY(resent.Word(tem + 1) != 1165);
+        QCOMPARE(resent.Word(ba1 + 5), module.Word(ba1 + 5));
+        // A curve point edited: that input's curve is the editor's.
+        Editor_Values edited = values;
+        const int entry = values.word[Word::TemIn_Sender] - 1;
+        edited.curves.Curve(curves::Curve_Input::TemIn, entry).ReadingPoints[0] = "99";
+        QCOMPARE(Encode_Editor(edited, nullptr)->Word(tem + 1), uint16_t(1160));  // tenths dropped, as shown
+        // Another model: the model word is the editor's.
+        Editor_Values other = values;
+        other.auto_start = true;
+        QCOMPARE(Encode_Editor(other, nullptr)->Word(Word::Module_Type), uint16_t(1));
+    }
+
+    void comparison_leaves_out_what_the_model_does_not_use()
+    {
+        ConfigImage a = Factory_Image(true), b = Factory_Image(true);
+        b.Set_Word(0, 300);  // a mains setting: means nothing to the auto-start model
+        QVERIFY(Compare_Configs(a, b, i18n::Language::English).empty());
+        b.Set_Word(10, 250);
+        QCOMPARE(Compare_Configs(a, b, i18n::Language::English).size(), size_t(1));
+        // Two models: the model first, then every field either uses.
+        ConfigImage amf = Factory_Image(false);
+        amf.Set_Word(0, 300);
+        const std::vector<Field_Difference> d = Compare_Configs(a, amf, i18n::Language::English);
+        QVERIFY(d.size() >= 2);
+        QCOMPARE(d.front().word, Word::Module_Type);
+        QVERIFY(std::any_of(d.begin(), d.end(), [](const Field_Difference& f) { return f.word == 0; }));
     }
 
     void curve_that_does_not_fit_is_refused_by_name()

@@ -87,7 +87,9 @@ def start_controller(words, version, date, address, registers=None, coils=None, 
 
 
 def check_read_config(kpl):
-    """read-config saves what the controller holds, word for word where the editor keeps a value."""
+    """read-config saves what the controller holds word for word, also the words the editor cannot show
+    (reserved words, curve signals that are not whole ohms); writing the file back writes nothing and
+    diff sees no difference."""
     words = [0] * 191
     values = {0: 30, 1: 7, 2: 250, 3: 190, 4: 520, 5: 480, 6: 25, 7: 3, 8: 4, 9: 12, 10: 250, 11: 200, 12: 560,
               13: 420, 14: 800, 15: 640, 16: 110, 17: 20, 18: 5, 19: 8, 20: 12, 21: 15, 22: 2, 23: 30, 24: 60, 25: 4,
@@ -108,7 +110,8 @@ def check_read_config(kpl):
     words[167:175] = [140, 120, 100, 90, 80, 60, 50, 40]
     words[175:183] = [0, 50, 100, 150, 200, 250, 300, 320]
     words[183:191] = [0, 0, 200, 400, 600, 800, 1000, 1000]
-    link = start_controller(words, bytes([0x01, 0x35]), bytes([0x20, 0x08, 0x12, 0x25]), 7)
+    log = []
+    link = start_controller(words, bytes([0x01, 0x35]), bytes([0x20, 0x08, 0x12, 0x25]), 7, log=log)
     out = os.path.join(tempfile.mkdtemp(), "read.Kpl")
     result = subprocess.run([kpl, "--port", link, "--address", "7", "read-config", out], capture_output=True,
                             text=True, timeout=30)
@@ -117,10 +120,6 @@ def check_read_config(kpl):
         sys.exit(1)
     content = open(out, "rb").read()
     expected = list(words)
-    for k in (72, 80, 100):
-        expected[k] = 0
-    for k in list(range(111, 119)) + list(range(127, 135)):
-        expected[k] = words[k] // 10 * 10
     fields = [int(content[10 + 5 * k:15 + 5 * k]) for k in range(191)]
     if len(content) != 967 or not content.startswith(b"KPL3000000") or not content.endswith(b"\r\n"):
         print("FAIL: read-config file layout", len(content), content[:12])
@@ -129,7 +128,14 @@ def check_read_config(kpl):
     if wrong:
         print("FAIL: read-config fields differ (word, file, expected):", wrong)
         sys.exit(1)
-    print("ok: read-config saves a foreign controller's configuration word for word")
+    data = tempfile.mkdtemp()
+    common = [kpl, "--data-dir", data, "--port", link, "--address", "7"]
+    written = run(common + ["write-config", out])
+    diff = subprocess.run(common + ["diff", out, "controller"], capture_output=True, text=True, timeout=30)
+    if written.returncode != 0 or log or diff.returncode != 0:
+        print("FAIL: read-config then write-config", written.returncode, log, written.stderr, diff.stdout)
+        sys.exit(1)
+    print("ok: read-config saves a foreign controller's configuration word for word; writing it back writes nothing")
 
 
 def check_monitor(kpl):
@@ -275,6 +281,29 @@ def check_write_config(kpl):
     print("ok: kpl write-config changes a foreign controller register for register, in plan order")
 
 
+def check_mains_fields_on_an_auto_start_module(kpl):
+    """diff and write-config agree on an auto-start module: its mains settings mean nothing to it."""
+    factory = os.path.join(tempfile.mkdtemp(), "asm.Kpl")
+    subprocess.run([kpl, "factory-config", factory, "--model", "asm"], check=True, timeout=30)
+    content = open(factory, "rb").read()
+    words = [int(content[10 + 5 * k:15 + 5 * k]) for k in range(191)]
+    words[64] = 8
+    log = []
+    link = start_controller(list(words), bytes([0x01, 0x05]), bytes([0x20, 0x08, 0x05, 0x25]), 8, log=log)
+    edited = bytearray(content)
+    edited[10 + 5 * 64:15 + 5 * 64] = b"00008"
+    edited[10:15] = b"00300"                               # a mains setting
+    path = os.path.join(tempfile.mkdtemp(), "asm_with_mains.Kpl")
+    open(path, "wb").write(bytes(edited))
+    common = [kpl, "--data-dir", tempfile.mkdtemp(), "--port", link, "--address", "8"]
+    diff = subprocess.run(common + ["diff", path, "controller"], capture_output=True, text=True, timeout=30)
+    write = run(common + ["write-config", path])
+    if diff.returncode != 0 or write.returncode != 0 or log or "nothing to write" not in write.stderr:
+        print("FAIL: diff and write-config disagree on mains fields", diff.returncode, diff.stdout, write.stderr, log)
+        sys.exit(1)
+    print("ok: diff and write-config agree that mains settings mean nothing to an auto-start module")
+
+
 def check_fast_write(kpl):
     """A fast write of 60 registers to a controller paced at the line time takes under a tenth of
     the documented write's 60 s, in the same order, and leaves the controller equal to the file."""
@@ -309,6 +338,7 @@ def check_fast_write(kpl):
 def main():
     kpl = sys.argv[1]
     check_fast_write(kpl)
+    check_mains_fields_on_an_auto_start_module(kpl)
     check_tcp_bridge(kpl)
     check_write_config(kpl)
     check_read_config(kpl)
