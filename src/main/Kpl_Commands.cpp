@@ -253,6 +253,44 @@ int Run_Set_Builtin_Password(const Options& options, const QStringList& args)
     return Exit_Ok;
 }
 
+int Run_Passwd(const Options& options, const QStringList& args)
+{
+    static const std::pair<const char*, security::Store_Line> lines[] = {
+        {"operator", security::Store_Line::Operator},
+        {"technician", security::Store_Line::Technician},
+        {"engineer", security::Store_Line::Engineer},
+    };
+    QString level, new_password_file;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--new-password-file") && i + 1 < args.size()) new_password_file = args[++i];
+        else if (level.isEmpty()) level = args[i];
+        else level = QStringLiteral("?");
+    }
+    const auto line = std::find_if(std::begin(lines), std::end(lines), [&](const auto& l) { return level == QLatin1String(l.first); });
+    if (line == std::end(lines))
+        return Usage_Error(QStringLiteral("passwd takes operator, technician or engineer, and optionally --new-password-file FILE"));
+    if (new_password_file.isEmpty() && !Stdin_Is_Terminal())
+        return Usage_Error(QStringLiteral("give the new password with --new-password-file FILE, or type it on a terminal"));
+    if (const int refused = Require_Access(options, app::Access_Level::Engineer, QStringLiteral("changing a password")))
+        return refused;
+    QString password;
+    if (!new_password_file.isEmpty()) {
+        const std::optional<QString> read = Read_Password_File(new_password_file);
+        if (!read) return Exit_Usage;
+        password = *read;
+    } else {
+        password = Read_Standard_Input_Line("New password: ");
+        if (Read_Standard_Input_Line("Once more: ") != password)
+            return Usage_Error(QStringLiteral("the two entries differ; nothing was changed"));
+    }
+    security::Password_Store store(security::Data_Folder(options.data_dir));
+    store.Set_Language(options.Language);
+    QString error;
+    if (!store.Change_Password(line->second, password, &error)) return Fail(error);
+    Err() << "kpl: the " << line->first << " password was changed in " << store.Folder() << Qt::endl;
+    return Exit_Ok;
+}
+
 }  // namespace
 
 const std::vector<Command>& Commands()
@@ -295,6 +333,10 @@ const std::vector<Command>& Commands()
          Run_Report},
         {S("factory-config"), S("factory-config FILE.Kpl [--model asm|amf]"), S("save the factory configuration"),
          Run_Factory_Config},
+        {S("passwd"), S("passwd operator|technician|engineer [--new-password-file FILE]"),
+         S("change a level's password in the data folder's store, as the Setup page does: typed twice on a "
+           "terminal, or the first line of FILE [engineer]"),
+         Run_Passwd},
         {S("set-builtin-password"), S("set-builtin-password superuser|special"),
          S("store a new built-in password read from standard input (in the data folder, --data-dir DIR)"),
          Run_Set_Builtin_Password},

@@ -74,10 +74,16 @@ bool Stderr_Is_Terminal()
 #endif
 }
 
-namespace {
-// The first line of standard input; without echo when it is a terminal (POSIX; elsewhere untested
-// and shown as typed).
-QString Read_Standard_Input_Line()
+bool Stdin_Is_Terminal()
+{
+#ifdef Q_OS_UNIX
+    return ::isatty(STDIN_FILENO);
+#else
+    return ::_isatty(::_fileno(stdin));
+#endif
+}
+
+QString Read_Standard_Input_Line(const char* prompt)
 {
 #ifdef Q_OS_UNIX
     const bool terminal = ::isatty(STDIN_FILENO);
@@ -85,7 +91,7 @@ QString Read_Standard_Input_Line()
     if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        Err() << "Password: " << Qt::flush;
+        Err() << prompt << Qt::flush;
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
 #endif
@@ -101,11 +107,10 @@ QString Read_Standard_Input_Line()
     return QString::fromStdString(line);
 }
 
-std::optional<QString> Read_Password(const Options& options)
+std::optional<QString> Read_Password_File(const QString& path)
 {
-    if (options.password_file.isEmpty()) return Read_Standard_Input_Line();
     QString error;
-    const std::optional<QByteArray> content = files::Read_Regular_File(options.password_file, 4096, &error);
+    const std::optional<QByteArray> content = files::Read_Regular_File(path, 4096, &error);
     if (!content) {
         Err() << "kpl: " << error << Qt::endl;
         return std::nullopt;
@@ -113,6 +118,13 @@ std::optional<QString> Read_Password(const Options& options)
     QByteArray line = content->left(content->indexOf('\n'));
     if (line.endsWith('\r')) line.chop(1);
     return QString::fromUtf8(line);
+}
+
+namespace {
+std::optional<QString> Read_Password(const Options& options)
+{
+    if (options.password_file.isEmpty()) return Read_Standard_Input_Line("Password: ");
+    return Read_Password_File(options.password_file);
 }
 }  // namespace
 

@@ -63,6 +63,14 @@ int Open_Session(const Options& options, Session& session);
 int Require_Access(const Options& options, app::Access_Level needed, const QString& action,
                    app::Access_Level* granted = nullptr);
 
+// The next line of standard input; typed without echo, after `prompt` on standard error, when it
+// is a terminal (POSIX; elsewhere shown as typed).
+QString Read_Standard_Input_Line(const char* prompt);
+// The first line of a password file (a regular file of at most 4 KiB); empty when it cannot be read,
+// said on standard error.
+std::optional<QString> Read_Password_File(const QString& path);
+bool Stdin_Is_Terminal();
+
 // Whether standard error (or input) is a terminal: progress bars and hidden password typing.
 bool Stderr_Is_Terminal();
 

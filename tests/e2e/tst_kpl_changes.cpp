@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 
 #include <csignal>
@@ -182,6 +183,30 @@ private slots:
         const Kpl_Result gone = site.Kpl({"set-energy", "1"}, "tech");  // nobody at address 1 any more
         QCOMPARE(gone.status, 1);
         QVERIFY(gone.err.contains("no controller answers at address 1"));
+    }
+
+    void passwd_changes_a_level_as_the_setup_page_does()
+    {
+        Site site;
+        QFile file(site.dir.filePath("new-tech"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("shift-b\n");
+        file.close();
+        const QStringList passwd{"passwd", "technician", "--new-password-file", file.fileName()};
+        QCOMPARE(site.Kpl(passwd, "tech").status, 3);  // an engineer's job
+        const Kpl_Result changed = site.Kpl(passwd, "eng");
+        QCOMPARE(changed.status, 0);
+        QVERIFY2(changed.err.contains("technician password was changed"), qPrintable(changed.err));
+        // The technician now logs in with the new password only; the file's write is checked first.
+        const QString config = site.dir.filePath("site.Kpl");
+        QCOMPARE(Run_Kpl({"factory-config", config}).status, 0);
+        const QStringList write{"write-config", config, "--dry-run"};
+        QCOMPARE(site.Kpl(write, "shift-b").status, 0);
+        QCOMPARE(site.Kpl(write, "tech").status, 3);
+        // Without a terminal the new password comes from a file; a missing one changes nothing.
+        QCOMPARE(site.Kpl({"passwd", "operator"}, "eng").status, 2);
+        QCOMPARE(site.Kpl({"passwd", "operator", "--new-password-file", site.dir.filePath("none")}, "eng").status, 2);
+        QCOMPARE(site.Kpl({"command", "stop"}, "op").status, 0);  // the other levels keep theirs
     }
 };
 
