@@ -114,6 +114,7 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, i18n::Language
         if (row.kind == Word_Kind::Reserved || row.kind == Word_Kind::Curve_Signal || row.kind == Word_Kind::Curve_Reading)
             continue;
         Field_Text f;
+        f.key = Word_Key(row.word);
         f.word = row.word;
         f.raw = image.Word(row.word);
         f.label = Label_Of(row, Language);
@@ -151,7 +152,9 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, i18n::Language
         signal.label = name + signal_suffix.Pick(Language);
         signal.text = QStringList(curve.SignalPoints.begin(), curve.SignalPoints.end()).join(' ');
         signal.curve = input;
+        signal.key = Curve_Key(input) + QStringLiteral("_signal");
         Field_Text reading = signal;
+        reading.key = Curve_Key(input) + QStringLiteral("_reading");
         reading.label = name + reading_suffix.Pick(Language);
         reading.text = QStringList(curve.ReadingPoints.begin(), curve.ReadingPoints.end()).join(' ');
         fields.push_back(signal);
@@ -161,6 +164,29 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, i18n::Language
 }
 
 QString Word_Label(int word, i18n::Language Language) { return Label_Of(Layout_Of(word), Language); }
+
+QString Word_Key(int word) { return i18n::Key_Of(Layout_Of(word).meaning.toUtf8().constData()); }
+
+std::optional<int> Word_Of_Key(const QString& key)
+{
+    for (const Word_Layout& row : Layout())
+        if (row.kind != Word_Kind::Reserved && row.kind != Word_Kind::Curve_Signal && row.kind != Word_Kind::Curve_Reading &&
+            Word_Key(row.word) == key)
+            return row.word;
+    return std::nullopt;
+}
+
+QString Curve_Key(curves::Curve_Input input)
+{
+    return i18n::Key_Of(Curve_Name(input, i18n::Language::English).toUtf8().constData()) + QStringLiteral("_curve");
+}
+
+std::optional<curves::Curve_Input> Curve_Of_Key(const QString& key)
+{
+    for (curves::Curve_Input input : curves::All_Curve_Inputs)
+        if (Curve_Key(input) == key) return input;
+    return std::nullopt;
+}
 
 QStringList Editor_Pages(i18n::Language Language)
 {

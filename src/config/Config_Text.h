@@ -12,6 +12,7 @@
 namespace config {
 
 struct Field_Text {
+    QString key;          // stable, from the English label: "start_delay", "engine_temperature_curve_signal"
     int word = -1;        // -1 for a curve line
     int raw = 0;
     QString page;         // the editor page that shows it: "Timers › Start Timers"
@@ -20,6 +21,13 @@ struct Field_Text {
     bool out_of_range = false;
     std::optional<curves::Curve_Input> curve;  // the sender of a curve line
 };
+
+// The stable key of a word's field ("start_delay"), and the word of a key.
+QString Word_Key(int word);
+std::optional<int> Word_Of_Key(const QString& key);
+// The key of a sender curve as a whole ("engine_temperature_curve"), and the curve of a key.
+QString Curve_Key(curves::Curve_Input input);
+std::optional<curves::Curve_Input> Curve_Of_Key(const QString& key);
 
 // The editor's label of a word in the chosen language.
 QString Word_Label(int word, i18n::Language Language);

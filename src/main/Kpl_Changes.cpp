@@ -8,6 +8,7 @@
 #include "config/Config_Text.h"
 #include "config/Config_Writer.h"
 #include "config/Editor_Values.h"
+#include "config/Field_Input.h"
 #include "config/Module_Info.h"
 #include "monitor/Live_Report.h"
 #include "monitor/Poll_Cycle.h"
@@ -42,6 +43,19 @@ std::optional<config::Editor_Values> Load_For_Writing(const QString& path, i18n:
         return std::nullopt;
     }
     return values;
+}
+
+// Applies KEY=VALUE changes in order; a status other than Exit_Ok (a bad one, named) has been said
+// and the values are then not to be used.
+int Apply_Changes(config::Editor_Values& values, const QStringList& changes)
+{
+    for (const QString& change : changes) {
+        const qsizetype eq = change.indexOf(QLatin1Char('='));
+        if (eq <= 0) return Usage_Error(QStringLiteral("%1: give a change as KEY=VALUE").arg(change));
+        QString error;
+        if (!config::Set_Field(values, change.left(eq), change.mid(eq + 1), &error)) return Usage_Error(error);
+    }
+    return Exit_Ok;
 }
 
 // "register  label  old -> new" for every register the plan sends.
@@ -93,12 +107,19 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     const bool dry_run = files.removeAll(QStringLiteral("--dry-run")) > 0;
     const bool fast = files.removeAll(QStringLiteral("--fast")) > 0;
     const Line_Check line = Take_Line_Check(files);
+    QStringList changes;
+    for (qsizetype i = files.indexOf(QStringLiteral("--set")); i >= 0; i = files.indexOf(QStringLiteral("--set"))) {
+        if (i + 1 >= files.size()) return Usage_Error(QStringLiteral("--set takes KEY=VALUE"));
+        changes << files[i + 1];
+        files.remove(i, 2);
+    }
     if (files.size() != 1 || files.first().startsWith(QLatin1String("--")))
         return Usage_Error(QStringLiteral(
             "write-config takes one file name and optionally --dry-run, --fast, --check-line and --shared-line"));
     int status = Exit_Ok;
-    const std::optional<config::Editor_Values> values = Load_For_Writing(files.first(), options.Language, &status);
+    std::optional<config::Editor_Values> values = Load_For_Writing(files.first(), options.Language, &status);
     if (!values) return status;
+    if (const int bad = Apply_Changes(*values, changes)) return bad;
     QString error;
     const std::optional<config::ConfigImage> edited = config::Encode_Editor(*values, &error, options.Language);
     if (!edited) return Usage_Error(error);
@@ -180,6 +201,45 @@ int Run_Write_Config(const Options& options, const QStringList& args)
         return Exit_Ok;
     }
     return Exit_Failure;
+}
+
+int Run_Set(const Options& options, const QStringList& args)
+{
+    QStringList rest = args;
+    QString output;
+    if (const qsizetype i = rest.indexOf(QStringLiteral("--output")); i >= 0) {
+        if (i + 1 >= rest.size()) return Usage_Error(QStringLiteral("--output takes a file name"));
+        output = rest[i + 1];
+        rest.remove(i, 2);
+    }
+    if (rest.size() < 2) return Usage_Error(QStringLiteral("set takes FILE.Kpl KEY=VALUE... [--output OUT.Kpl]"));
+    const QString path = rest.takeFirst();
+    int status = Exit_Ok;
+    std::optional<config::Editor_Values> values = Load_For_Writing(path, options.Language, &status);
+    if (!values) return status;
+    if (const int bad = Apply_Changes(*values, rest)) return bad;  // nothing is saved
+    QString error;
+    const std::optional<config::ConfigImage> image = config::Encode_Editor(*values, &error, options.Language);
+    if (!image) return Usage_Error(error);
+    if (!config::Write_Config_File(output.isEmpty() ? path : output, *image, &error, options.Language)) return Fail(error);
+    return Exit_Ok;
+}
+
+int Run_Get(const Options& options, const QStringList& args)
+{
+    if (args.size() < 2) return Usage_Error(QStringLiteral("get takes FILE.Kpl KEY..."));
+    const std::optional<config::ConfigImage> image = Read_Config_File(args.first(), options.Language);
+    if (!image) return Exit_Failure;
+    QStringList lines;
+    for (const QString& key : args.mid(1)) {
+        QString error;
+        const std::optional<QString> text = config::Field_Text_Of(*image, key, options.Language, &error);
+        if (!text) return Usage_Error(error);
+        lines << key + QLatin1Char('\t') + *text;
+    }
+    for (const QString& line : lines) Out() << line << '\n';
+    Out().flush();
+    return Exit_Ok;
 }
 
 namespace {

@@ -189,7 +189,7 @@ int Run_Show_Config(const Options& options, const QStringList& args)
     if (json) {
         QJsonArray array;
         for (const config::Field_Text& f : fields) {
-            QJsonObject o{{"label", f.label}, {"text", f.text}};
+            QJsonObject o{{"key", f.key}, {"label", f.label}, {"text", f.text}};
             if (f.word >= 0) {
                 o.insert("word", f.word);
                 o.insert("register", config::First_Register + f.word);
@@ -308,7 +308,7 @@ const std::vector<Command>& Commands()
          Run_Scan},
         {S("read-config"), S("read-config FILE.Kpl"), S("read the module's configuration and save it as a file"),
          Run_Read_Config},
-        {S("write-config"), S("write-config FILE.Kpl [--dry-run] [--fast] [--check-line [--shared-line]]"),
+        {S("write-config"), S("write-config FILE.Kpl [--set KEY=VALUE]... [--dry-run] [--fast] [--check-line [--shared-line]]"),
          S("write the registers that differ from the module; --fast ends each on its checked echo [technician]. "
            "Like every register write, it goes to address 0: every controller on the line takes it"),
          Run_Write_Config},
@@ -323,6 +323,12 @@ const std::vector<Command>& Commands()
         {S("set-address"), S("set-address N [--check-line [--shared-line]]"), S("give the module a new address [technician]"), Run_Set_Address},
         {S("show-config"), S("show-config FILE.Kpl [--json]"), S("every field of a file as the editor shows it"),
          Run_Show_Config},
+        {S("set"), S("set FILE.Kpl KEY=VALUE... [--output OUT.Kpl]"),
+         S("change fields of a configuration file by the keys of show-config --json, with values as the editor shows "
+           "them (numbers in the field's unit, list entries by text or code, a curve as eight signal:reading pairs); "
+           "every value is checked first, and the file is saved whole or not at all"),
+         Run_Set},
+        {S("get"), S("get FILE.Kpl KEY..."), S("print fields of a configuration file by their keys"), Run_Get},
         {S("diff"), S("diff A B [--json]"),
          S("list every field that differs between two configurations, each a FILE.Kpl or \"controller\"; exit "
            "status 0 the same, 1 different, 2 trouble"),

@@ -44,6 +44,8 @@ int Run_Set_Run_Time(const Options& options, const QStringList& args);
 int Run_Set_Energy(const Options& options, const QStringList& args);
 int Run_Set_Address(const Options& options, const QStringList& args);
 int Run_Diff(const Options& options, const QStringList& args);
+int Run_Set(const Options& options, const QStringList& args);
+int Run_Get(const Options& options, const QStringList& args);
 int Run_Report(const Options& options, const QStringList& args);
 
 }  // namespace kpl

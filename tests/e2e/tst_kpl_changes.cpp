@@ -185,6 +185,43 @@ private slots:
         QVERIFY(gone.err.contains("no controller answers at address 1"));
     }
 
+    void set_and_get_fields_by_key()
+    {
+        Site site;
+        const QString file = site.dir.filePath("site.Kpl"), before = site.dir.filePath("before.Kpl");
+        QCOMPARE(Run_Kpl({"factory-config", file}).status, 0);
+        QVERIFY(QFile::copy(file, before));
+        const Kpl_Result set = Run_Kpl({"set", file, "start_delay=25", "pressure_unit=psi", "digital_input_3=远端开机输入"});
+        QCOMPARE(set.status, 0);
+        const Kpl_Result got = Run_Kpl({"get", file, "start_delay", "pressure_unit", "digital_input_3"});
+        QCOMPARE(got.out, QStringLiteral("start_delay\t25s\npressure_unit\tPsi\ndigital_input_3\tRemote start input\n"));
+        const Kpl_Result diff = Run_Kpl({"diff", before, file});
+        QCOMPARE(diff.status, 1);
+        QCOMPARE(diff.out.count('\n'), 2);  // exactly the two fields (input 3 held that function already)
+
+        // A bad value names the field and what it takes, and the file stays byte for byte.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray saved = f.readAll();
+        f.close();
+        const QStringList bad[] = {{"start_delay=10000"}, {"pressure_unit=mmHg"}, {"no_such=1"},
+                                   {"oil_pressure_curve=1:2"}, {"start_delay=30", "stop_delay=1.5"}};
+        for (const QStringList& changes : bad) {
+            const Kpl_Result r = Run_Kpl(QStringList{"set", file} + changes);
+            QCOMPARE(r.status, 2);
+            QVERIFY2(r.err.contains(changes.last().section('=', 0, 0)), qPrintable(r.err));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), saved);
+            f.close();
+        }
+
+        // write-config --set changes the controller directly.
+        const Kpl_Result written = site.Kpl({"write-config", file, "--set", "start_delay=40"}, "tech");
+        QCOMPARE(written.status, 0);
+        QCOMPARE(site.model.Image().Word(7), 40);
+        QCOMPARE(site.model.Image().Word(71), 3);
+    }
+
     void passwd_changes_a_level_as_the_setup_page_does()
     {
         Site site;

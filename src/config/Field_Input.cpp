@@ -1,0 +1,172 @@
+#include "config/Field_Input.h"
+
+#include "config/Config_Layout.h"
+#include "config/Config_Text.h"
+#include "config/Factory_Config.h"
+#include "editor/Scroll_Rules.h"
+#include "editor/Vocabularies.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace config {
+
+namespace {
+
+// The number a value text gives in the word's units: tenths for a field shown in tenths.
+std::optional<int> Number_Of(const Word_Layout& row, QString text, bool tenths)
+{
+    text = text.trimmed();
+    if (!row.unit.isEmpty() && text.endsWith(row.unit, Qt::CaseInsensitive)) text.chop(row.unit.size());
+    if (const editor::Bar_Rule* rule = editor::Bar_Rule_Of(row.control))
+        if (!rule->unit.trimmed().isEmpty() && text.trimmed().endsWith(rule->unit.trimmed(), Qt::CaseInsensitive))
+            text = text.trimmed().chopped(rule->unit.trimmed().size());
+    static const QRegularExpression number(QStringLiteral("^\\s*(-?[0-9]+)(?:\\.([0-9]))?\\s*$"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch() || (!tenths && !m.captured(2).isEmpty())) return std::nullopt;
+    const qint64 whole = m.captured(1).toLongLong();
+    if (std::llabs(whole) > 1'000'000) return std::nullopt;
+    return int(tenths ? whole * 10 + (whole < 0 ? -1 : 1) * m.captured(2).toInt() : whole);
+}
+
+QString Range_Text(const Word_Layout& row, bool tenths)
+{
+    const auto shown = [&](int v) { return tenths ? editor::Tenths_Text(v) : QString::number(v); };
+    return QStringLiteral("%1 to %2%3").arg(shown(row.min), shown(row.max), row.unit.isEmpty() ? QString() : QLatin1Char(' ') + row.unit);
+}
+
+std::optional<int> List_Code_Of(const Word_Layout& row, const QString& text)
+{
+    const editor::Vocabulary vocabulary = row.vocabulary.value_or(editor::Vocabulary::OutFunction);
+    bool is_number = false;
+    const int code = text.trimmed().toInt(&is_number);
+    const QStringList entries[] = {editor::Entries(vocabulary, i18n::Language::English),
+                                   editor::Entries(vocabulary, i18n::Language::Chinese)};
+    if (is_number) return code >= row.min && code <= row.max && code <= entries[0].size() ? std::optional(code) : std::nullopt;
+    for (const QStringList& list : entries)
+        for (int i = 0; i < list.size(); ++i)
+            if (list[i].trimmed().compare(text.trimmed(), Qt::CaseInsensitive) == 0 && i + 1 >= row.min && i + 1 <= row.max)
+                return i + 1;
+    return std::nullopt;
+}
+
+std::optional<int> Mask_Of(const QString& text)
+{
+    static const std::pair<const char*, int> sources[] = {
+        {"generator frequency", 4}, {"charge alternator voltage", 2}, {"magnetic pickup", 1}};
+    bool is_number = false;
+    const int n = text.trimmed().toInt(&is_number);
+    if (is_number) return n >= 0 && n <= 7 ? std::optional(n) : std::nullopt;
+    int mask = 0;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const auto it = std::find_if(std::begin(sources), std::end(sources),
+                                     [&](const auto& s) { return part.trimmed().compare(QLatin1String(s.first), Qt::CaseInsensitive) == 0; });
+        if (it == std::end(sources)) return std::nullopt;
+        mask |= it->second;
+    }
+    return mask;
+}
+
+bool Refuse(QString* error, const QString& key, const QString& value, const QString& takes)
+{
+    if (error) *error = QStringLiteral("%1=%2: %3").arg(key, value, takes);
+    return false;
+}
+
+bool Set_Curve(Editor_Values& values, curves::Curve_Input input, const QString& key, const QString& value, QString* error)
+{
+    const int entry = values.word[Sender_Word_Of(input)] - 1;
+    if (entry < 1 || entry >= curves::Entry_Count(input))
+        return Refuse(error, key, value, QStringLiteral("the input has no sender with a curve selected"));
+    const QStringList pairs = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    curves::SenderCurve curve = values.curves.Curve(input, entry);
+    static const QRegularExpression pair(QStringLiteral("^\\s*([0-9]+(?:\\.[0-9])?)\\s*:\\s*([0-9]+(?:\\.[0-9])?)\\s*$"));
+    if (pairs.size() != curves::Curve_Points)
+        return Refuse(error, key, value, QStringLiteral("eight signal:reading pairs, separated by commas"));
+    for (int p = 0; p < curves::Curve_Points; ++p) {
+        const QRegularExpressionMatch m = pair.match(pairs[p]);
+        if (!m.hasMatch()) return Refuse(error, key, value, QStringLiteral("eight signal:reading pairs, separated by commas"));
+        curve.SignalPoints[p] = m.captured(1);
+        curve.ReadingPoints[p] = m.captured(2);
+    }
+    Editor_Values trial = values;
+    trial.curves.Curve(input, entry) = curve;
+    QString why;
+    if (!Encode_Editor(trial, &why)) return Refuse(error, key, value, why);
+    values = trial;
+    return true;
+}
+
+}  // namespace
+
+bool Set_Field(Editor_Values& values, const QString& key, const QString& value, QString* error)
+{
+    if (const std::optional<curves::Curve_Input> input = Curve_Of_Key(key)) return Set_Curve(values, *input, key, value, error);
+    const std::optional<int> word = Word_Of_Key(key);
+    if (!word) return Refuse(error, key, value, QStringLiteral("no such field (show-config --json lists the keys)"));
+    const Word_Layout& row = Layout_Of(*word);
+    switch (row.kind) {
+    case Word_Kind::List_Code: {
+        const std::optional<int> code = List_Code_Of(row, value);
+        if (!code) {
+            const QStringList entries = editor::Entries(row.vocabulary.value_or(editor::Vocabulary::OutFunction),
+                                                        i18n::Language::English);
+            return Refuse(error, key, value, QStringLiteral("one of: %1 (or its code)").arg(entries.join(QStringLiteral("; "))));
+        }
+        values.word[*word] = *code;
+        return true;
+    }
+    case Word_Kind::Bit_Mask: {
+        const std::optional<int> mask = Mask_Of(value);
+        if (!mask)
+            return Refuse(error, key, value,
+                          QStringLiteral("sources from: Generator frequency, Charge alternator voltage, Magnetic pickup"));
+        values.word[*word] = *mask;
+        return true;
+    }
+    case Word_Kind::Module_Type: {
+        const QString model = value.trimmed().toLower();
+        if (model != QLatin1String("asm") && model != QLatin1String("amf"))
+            return Refuse(error, key, value, QStringLiteral("asm or amf"));
+        values.auto_start = model == QLatin1String("asm");
+        return true;
+    }
+    case Word_Kind::Value:
+    case Word_Kind::Address: {
+        const editor::Bar_Rule* rule = editor::Bar_Rule_Of(row.control);
+        const bool tenths = rule && rule->text_rule == editor::Label_Rule::Tenths;
+        const std::optional<int> n = Number_Of(row, value, tenths);
+        if (!n || *n < row.min || *n > row.max)
+            return Refuse(error, key, value, QStringLiteral("a number from %1").arg(Range_Text(row, tenths)));
+        values.word[*word] = *n;
+        return true;
+    }
+    default: break;
+    }
+    return Refuse(error, key, value, QStringLiteral("this field cannot be set"));
+}
+
+std::optional<QString> Field_Text_Of(const ConfigImage& image, const QString& key, i18n::Language Language, QString* error)
+{
+    const std::vector<Field_Text> fields = Describe_Config(image, Language);
+    if (const std::optional<curves::Curve_Input> input = Curve_Of_Key(key)) {
+        const Field_Text* signal = nullptr;
+        const Field_Text* reading = nullptr;
+        for (const Field_Text& f : fields) {
+            if (f.key == key + QStringLiteral("_signal")) signal = &f;
+            if (f.key == key + QStringLiteral("_reading")) reading = &f;
+        }
+        if (!signal || !reading) return QString();  // no curve in use
+        const QStringList s = signal->text.split(QLatin1Char(' ')), r = reading->text.split(QLatin1Char(' '));
+        QStringList pairs;
+        for (int p = 0; p < std::min(s.size(), r.size()); ++p) pairs << s[p] + QLatin1Char(':') + r[p];
+        return pairs.join(QLatin1Char(','));
+    }
+    for (const Field_Text& f : fields)
+        if (f.key == key) return f.text;
+    if (error) *error = QStringLiteral("%1: no such field (show-config --json lists the keys)").arg(key);
+    return std::nullopt;
+}
+
+}  // namespace config
