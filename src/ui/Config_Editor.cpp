@@ -84,7 +84,7 @@ void Config_Editor::Connect_Fields()
     mirror(p.UpDown3, p.Magnetic_pickup);
     mirror(p.UpDown1, p.Generator);
     connect(p.CT_Prinary_UpDown, &Up_Down::valueChanged, this,
-            [&p](int v) { p.Gen_FullLoad_UpDown->setMaximum(editor::Full_Load_Maximum(v)); });
+            [&p](int v) { p.Gen_FullLoad_UpDown->setMaximum(editor::Full_Load_Maximum(v, config::Layout_Of(15).max)); });
     connect(p.Gen_FullLoad_UpDown, &Up_Down::valueChanged, this, [this] { Update_Overcurrent_Label(true); });
 
     // Focus loss: normalise and clamp.
@@ -103,8 +103,11 @@ void Config_Editor::Connect_Fields()
             field->setText(QString::number(editor::Normalised_Value(field->text(), min, max)));
         });
     };
-    clamp_text(p.StartNum_Text, [] { return std::pair{editor::Start_Attempts_Min, editor::Start_Attempts_Max}; });
-    clamp_text(p.Magnetic_pickup, [] { return std::pair{editor::Pickup_Teeth_Min, editor::Pickup_Teeth_Max}; });
+    const auto word_range = [](int word) {
+        return [word] { return std::pair{config::Layout_Of(word).min, config::Layout_Of(word).max}; };
+    };
+    clamp_text(p.StartNum_Text, word_range(18));
+    clamp_text(p.Magnetic_pickup, word_range(31));
     clamp_text(p.Generator, [&p] { return std::pair{p.UpDown1->minimum(), p.UpDown1->maximum()}; });
 
     for (int i = 0; i < 3; ++i) {

@@ -32,9 +32,18 @@ void Edit_Config_Page::Show_Language(i18n::Language Language)
 namespace {
 enum Page_Index { Module_Tab, Misc_Tab, Inputs_Outputs_Tab, Timers_Tab, Threshold_Tab };
 
+// The arrows of a typed field, over the range its word takes.
+Up_Down* Field_Arrows(QWidget* parent, const QString& name, int word, int step = 1);
+
 Up_Down* Arrows(QWidget* parent, const QString& name, int min, int max, int step = 1)
 {
     return new Up_Down(parent, name, min, max, step);
+}
+
+Up_Down* Field_Arrows(QWidget* parent, const QString& name, int word, int step)
+{
+    const config::Word_Layout& row = config::Layout_Of(word);
+    return Arrows(parent, name, row.min, row.max, step);
 }
 
 QLineEdit* Field(QWidget* parent, const QString& name, const QString& text)
@@ -250,9 +259,9 @@ void Edit_Config_Page::Build_Misc_Page()
     QGroupBox* load = Frame(page, Indexed("Frame2", 39));
     auto* load_grid = new QGridLayout(load);
     CT_Prinary_Text = Field(load, QStringLiteral("CT_Prinary_Text"), QStringLiteral("5"));
-    CT_Prinary_UpDown = Arrows(load, QStringLiteral("CT_Prinary_UpDown"), 5, 6000);
+    CT_Prinary_UpDown = Field_Arrows(load, QStringLiteral("CT_Prinary_UpDown"), 14);
     Gen_FullLoad_Text = Field(load, QStringLiteral("Gen_FullLoad_Text"), QStringLiteral("5"));
-    Gen_FullLoad_UpDown = Arrows(load, QStringLiteral("Gen_FullLoad_UpDown"), 5, 5000);
+    Gen_FullLoad_UpDown = Field_Arrows(load, QStringLiteral("Gen_FullLoad_UpDown"), 15);
     Field_Row(load_grid, 0, Label(load, Indexed("Label2", 62)), CT_Prinary_Text, CT_Prinary_UpDown,
               new QLabel(QStringLiteral("A"), load));
     Field_Row(load_grid, 1, Label(load, Indexed("Label2", 63)), Gen_FullLoad_Text, Gen_FullLoad_UpDown,
@@ -269,9 +278,10 @@ void Edit_Config_Page::Build_Misc_Page()
     QGroupBox* sensing = Frame(page, Indexed("Frame2", 2));
     auto* sensing_grid = new QGridLayout(sensing);
     Magnetic_pickup = Field(sensing, QStringLiteral("Magnetic_pickup"), QStringLiteral("10"));
-    UpDown3 = Arrows(sensing, QStringLiteral("UpDown3"), 10, 300);
+    // The pickup's arrows stop at 300 teeth; the field itself takes as many as its word.
+    UpDown3 = Arrows(sensing, QStringLiteral("UpDown3"), config::Layout_Of(31).min, 300);
     Generator = Field(sensing, QStringLiteral("Generator"), QStringLiteral("4"));
-    UpDown1 = Arrows(sensing, QStringLiteral("UpDown1"), 2, 16, 2);
+    UpDown1 = Field_Arrows(sensing, QStringLiteral("UpDown1"), 34, 2);
     UpDown1->setValue(4);
     Field_Row(sensing_grid, 0, Label(sensing, Indexed("Label2", 1)), Magnetic_pickup, UpDown3,
               Label(sensing, Indexed("Label2", 2)));
@@ -282,7 +292,7 @@ void Edit_Config_Page::Build_Misc_Page()
     QGroupBox* starting = Frame(page, Indexed("Frame2", 5));
     auto* starting_grid = new QGridLayout(starting);
     StartNum_Text = Field(starting, QStringLiteral("StartNum_Text"), QStringLiteral("1"));
-    UpDown2 = Arrows(starting, QStringLiteral("UpDown2"), 1, 9);
+    UpDown2 = Field_Arrows(starting, QStringLiteral("UpDown2"), 18);
     Field_Row(starting_grid, 0, Label(starting, Indexed("Label2", 8)), StartNum_Text, UpDown2, nullptr);
     starting_grid->setColumnStretch(3, 1);
     layout->addWidget(starting, 2, 1);
