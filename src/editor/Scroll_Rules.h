@@ -30,7 +30,6 @@ struct Bar_Rule {
     QString min_legend_name;
     QString max_legend_name;
     Editor_Page page;
-    bool amf_only;
 };
 
 const std::vector<Bar_Rule>& Bar_Rules();

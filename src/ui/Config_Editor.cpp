@@ -31,12 +31,13 @@ Vocabulary Vocabulary_Of(const QString& list)
 }
 }  // namespace
 
-Config_Editor::Config_Editor(Edit_Config_Page& page, curves::Curve_Tables& curves, i18n::Language Language,
+Config_Editor::Config_Editor(Edit_Config_Page& page, config::Editor_Model& model, i18n::Language Language,
                              QObject* parent)
-    : QObject(parent), page_(page), curves_(curves), language_(Language)
+    : QObject(parent), page_(page), model_(model), language_(Language)
 {
     Connect_Scroll_Bars();
     Connect_Fields();
+    Bind_Model();
     for (int i = 0; i < 2; ++i)
         connect(page_.Module_Option[i], &QRadioButton::toggled, this, [this, i](bool checked) {
             if (checked) emit Module_Option_Selected(i == 0);
@@ -144,95 +145,105 @@ int Config_Editor::Field_Number(int word) const
     return field ? static_cast<int>(std::floor(editor::Leading_Number(field->text()) + 0.5)) : 0;
 }
 
-config::Editor_Values Config_Editor::Values() const
+void Config_Editor::Bind_Model()
 {
-    config::Editor_Values values;
+    // Every control that holds a word tells the model what it holds whenever that changes, whoever
+    // changed it (the user, a coupled control, a configuration being shown).
     for (const config::Word_Layout& row : config::Layout()) {
+        const int word = row.word;
         switch (row.kind) {
         case config::Word_Kind::Value:
-            if (QScrollBar* bar = page_.Bar(row.control)) values.word[row.word] = bar->value();
-            else values.word[row.word] = Field_Number(row.word);
+            if (QScrollBar* bar = page_.Bar(row.control))
+                connect(bar, &QScrollBar::valueChanged, this, [this, word](int v) { model_.Set_Word(word, v); });
+            else if (auto* field = page_.findChild<QLineEdit*>(row.control))
+                connect(field, &QLineEdit::textChanged, this, [this, word] { model_.Set_Word(word, Field_Number(word)); });
             break;
         case config::Word_Kind::List_Code:
-            if (auto* list = page_.findChild<QComboBox*>(row.control)) values.word[row.word] = list->currentIndex() + 1;
+            if (auto* list = page_.findChild<QComboBox*>(row.control))
+                connect(list, &QComboBox::currentIndexChanged, this, [this, word](int i) { model_.Set_Word(word, i + 1); });
             break;
         case config::Word_Kind::Bit_Mask:
-            values.word[row.word] = 4 * page_.hide_Check[0]->isChecked() + 2 * page_.hide_Check[2]->isChecked() +
-                                    page_.hide_Check[1]->isChecked();
+            for (QCheckBox* box : page_.hide_Check)
+                connect(box, &QCheckBox::toggled, this, [this, word] {
+                    model_.Set_Word(word, 4 * page_.hide_Check[0]->isChecked() + 2 * page_.hide_Check[2]->isChecked() +
+                                              page_.hide_Check[1]->isChecked());
+                });
             break;
         case config::Word_Kind::Address:
-            values.word[row.word] = page_.Soft_Addr_HScroll[1]->value();
+            connect(page_.Soft_Addr_HScroll[1], &QScrollBar::valueChanged, this, [this, word](int v) { model_.Set_Word(word, v); });
+            connect(page_.Soft_Addr_HScroll[0], &QScrollBar::valueChanged, this, [this](int v) { model_.Set_Current_Address(v); });
             break;
         default:
             break;
         }
     }
-    values.current_address = page_.Soft_Addr_HScroll[0]->value();
-    values.auto_start = page_.Module_Option[0]->isChecked();
-    values.curves = curves_;
-    values.origin = origin_;
-    return values;
+    connect(page_.Module_Option[0], &QRadioButton::toggled, this, [this](bool asm_chosen) { model_.Set_Auto_Start(asm_chosen); });
+    connect(&model_, &config::Editor_Model::Loaded, this, &Config_Editor::Show_Model);
+    connect(&model_, &config::Editor_Model::Word_Changed, this, &Config_Editor::Show_Word);
 }
 
-void Config_Editor::Show(const config::Editor_Values& values)
+void Config_Editor::Show_Word(int word)
 {
-    origin_ = values.origin;
-    // In word order: the full-load rating before the overcurrent percentage, the sender lists
-    // before the curves, the module type last.
-    for (const config::Word_Layout& row : config::Layout()) {
-        const int v = values.word[row.word];
-        switch (row.kind) {
-        case config::Word_Kind::Value:
-            if (QScrollBar* bar = page_.Bar(row.control)) {
-                bar->setValue(v);
-            } else if (auto* field = page_.findChild<QLineEdit*>(row.control)) {
-                // The coupled up-downs follow the two current fields (the CT primary first, so the
-                // full-load maximum is right); the field then shows the stored word as it is.
-                if (field == page_.CT_Prinary_Text) page_.CT_Prinary_UpDown->setValue(v);
-                if (field == page_.Gen_FullLoad_Text) page_.Gen_FullLoad_UpDown->setValue(v);
-                field->setText(QString::number(v));
-            }
-            break;
-        case config::Word_Kind::List_Code:
-            if (auto* list = page_.findChild<QComboBox*>(row.control)) list->setCurrentIndex(v - 1);
-            break;
-        case config::Word_Kind::Bit_Mask:
-            page_.hide_Check[0]->setChecked(v & 4);
-            page_.hide_Check[2]->setChecked(v & 2);
-            page_.hide_Check[1]->setChecked(v & 1);
-            break;
-        case config::Word_Kind::Address:
-            page_.Soft_Addr_HScroll[0]->setValue(values.current_address);
-            page_.Soft_Addr_HScroll[1]->setValue(v);
-            break;
-        default:
-            break;
+    const config::Editor_Values& values = model_.Values();
+    const config::Word_Layout& row = config::Layout_Of(word);
+    const int v = values.word[word];
+    switch (row.kind) {
+    case config::Word_Kind::Value:
+        if (QScrollBar* bar = page_.Bar(row.control)) {
+            bar->setValue(v);
+        } else if (auto* field = page_.findChild<QLineEdit*>(row.control); field && Field_Number(word) != v) {
+            // The coupled up-downs follow the two current fields (the CT primary first, so the
+            // full-load maximum is right); the field then shows the stored word as it is. A field
+            // that already reads as the value is left as typed.
+            if (field == page_.CT_Prinary_Text) page_.CT_Prinary_UpDown->setValue(v);
+            if (field == page_.Gen_FullLoad_Text) page_.Gen_FullLoad_UpDown->setValue(v);
+            field->setText(QString::number(v));
         }
+        break;
+    case config::Word_Kind::List_Code:
+        if (auto* list = page_.findChild<QComboBox*>(row.control)) list->setCurrentIndex(v - 1);
+        break;
+    case config::Word_Kind::Bit_Mask:
+        page_.hide_Check[0]->setChecked(v & 4);
+        page_.hide_Check[2]->setChecked(v & 2);
+        page_.hide_Check[1]->setChecked(v & 1);
+        break;
+    case config::Word_Kind::Address:
+        page_.Soft_Addr_HScroll[1]->setValue(v);
+        break;
+    default:
+        break;
+    }
+}
+
+void Config_Editor::Show_Model()
+{
+    // In word order: the full-load rating before the overcurrent percentage, the sender lists
+    // before the curves, the module type last. The controls feed the model as they change: each
+    // shows the value the loaded configuration has, taken from a copy.
+    const config::Editor_Values values = model_.Values();
+    page_.Soft_Addr_HScroll[0]->setValue(values.current_address);
+    for (const config::Word_Layout& row : config::Layout()) {
+        model_.Set_Word(row.word, values.word[row.word]);
+        Show_Word(row.word);
     }
     Update_Overcurrent_Label(false);
-    curves_ = values.curves;
     page_.Module_Option[values.auto_start ? 0 : 1]->setChecked(true);
 }
 
 QStringList Config_Editor::EditConfig_Value(const config::ConfigImage& image)
 {
-    config::Editor_Values values = Values();
-    const QStringList out_of_range = config::EditConfig_Value(values, image, language_);
-    Show(values);
+    const QStringList out_of_range = model_.Decode(image, language_);
     // What the controls now hold is the untouched state: a field counts as changed when it differs.
-    auto settled = std::make_shared<config::Editor_Origin>(*values.origin);
-    const config::Editor_Values shown = Values();
-    settled->word = shown.word;
-    settled->curves = shown.curves;
-    settled->auto_start = shown.auto_start;
-    origin_ = std::move(settled);
+    model_.Mark_Untouched();
     return out_of_range;
 }
 
 void Config_Editor::Apply_ModuleType(bool auto_start)
 {
     for (const editor::Bar_Rule& bar_rule : editor::Bar_Rules()) {
-        if (!bar_rule.amf_only) continue;
+        const config::Word_Layout* row = config::Layout_Of_Control(bar_rule.bar);
+        if (!row || config::Applies_To(row->word, true)) continue;  // shown for both models
         for (const QString& name : {bar_rule.bar, bar_rule.value_label, bar_rule.caption, bar_rule.min_legend_name, bar_rule.max_legend_name})
             if (QWidget* w = page_.findChild<QWidget*>(name)) w->setVisible(!auto_start);
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "i18n/Language.h"
 #include "config/ConfigImage.h"
+#include "config/Editor_Model.h"
 #include "config/Editor_Values.h"
 #include "curves/SenderCurve.h"
 
@@ -10,18 +11,19 @@ namespace ui {
 
 class Edit_Config_Page;
 
-// Gives the editor's controls their behaviour: value labels, validated fields, crank-disconnect
-// boxes, option lists, and moving whole configurations in and out of the controls.
+// Gives the editor's controls their behaviour (value labels, validated fields, crank-disconnect
+// boxes, option lists) and binds them to the editor's model: a control the user changes sets the
+// model, and a configuration loaded into the model is shown by the controls.
 class Config_Editor : public QObject {
     Q_OBJECT
 public:
-    Config_Editor(Edit_Config_Page& page, curves::Curve_Tables& curves, i18n::Language Language,
+    Config_Editor(Edit_Config_Page& page, config::Editor_Model& model, i18n::Language Language,
                   QObject* parent = nullptr);
 
     void Fill_OptionLists();
-    // The editor's contents as plain data, and back.
-    config::Editor_Values Values() const;
-    void Show(const config::Editor_Values& values);
+    // The editor's contents (the model's), and a whole configuration into them.
+    const config::Editor_Values& Values() const { return model_.Values(); }
+    void Show(const config::Editor_Values& values) { model_.Load(values); }
     // Decodes an image into the controls; returns the fields whose stored value was out of range.
     QStringList EditConfig_Value(const config::ConfigImage& image);
     // Shows the mains rows and relay functions for the AMF model, hides them for the auto-start one.
@@ -37,11 +39,13 @@ signals:
 private:
     void Connect_Scroll_Bars();
     void Connect_Fields();
+    void Bind_Model();
+    void Show_Model();           // every control as the model holds it
+    void Show_Word(int word);    // the control of one word
     int Field_Number(int word) const;
 
     Edit_Config_Page& page_;
-    curves::Curve_Tables& curves_;
-    std::shared_ptr<const config::Editor_Origin> origin_;  // what the values shown were decoded from
+    config::Editor_Model& model_;
     i18n::Language language_ = i18n::Language::English;
 };
 

@@ -99,7 +99,7 @@ void FrmMain::Load()
     editor_->Fill_OptionLists();
     Scan_Ports();
     Stand_Value();
-    curves::StandCurve_Value(curves_);
+    curves::StandCurve_Value(editor_model_.Curves());
     for (QTabWidget* strip : {edit_config_->SSTab2, edit_config_->SSTab3, edit_config_->SSTab4, edit_config_->SSTab6,
                               remote_->SSTab9})
         strip->setCurrentIndex(0);
@@ -147,7 +147,7 @@ void FrmMain::Stand_Value()
     for (auto [name, text] : {std::pair{"ADJ_Label(118)", "80°C"}, std::pair{"ADJ_Label(121)", "140°C"}})
         if (auto* legend = findChild<QLabel*>(QLatin1String(name))) legend->setText(QString::fromUtf8(text));
     config::Editor_Values factory = config::Factory_Values();
-    factory.curves = curves_;  // the standard curves are loaded right after
+    factory.curves = editor_model_.Curves();  // the standard curves are loaded right after
     editor_->Show(factory);
     Apply_ModuleType();
     poll_.Set_Address(edit_config_->Soft_Addr_HScroll[0]->value());

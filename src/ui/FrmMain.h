@@ -4,6 +4,7 @@
 #include "config/ConfigImage.h"
 #include "config/Config_Layout.h"
 #include "config/Config_Text.h"
+#include "config/Editor_Model.h"
 #include "curves/SenderCurve.h"
 #include "link/Link.h"
 #include "link/Traffic_Log.h"
@@ -103,7 +104,8 @@ public:
     monitor::Poll_Cycle& Session() { return poll_; }
     const monitor::Live_State& Live() const { return poll_.State(); }
     comlink::Link& Link() { return link_; }
-    curves::Curve_Tables& Curves() { return curves_; }
+    curves::Curve_Tables& Curves() { return editor_model_.Curves(); }
+    config::Editor_Model& Editor_Contents() { return editor_model_; }
 
     QTabWidget* SSTab1;
     QTimer Sample_Timer;
@@ -194,7 +196,7 @@ private:
     std::optional<config::ConfigImage> compare_other_;           // what the editor is compared with
     std::vector<config::Field_Difference> differences_;          // the rows of the compare window
     comlink::Port_Catalog catalog_;
-    curves::Curve_Tables curves_;
+    config::Editor_Model editor_model_;  // the editor's contents; its controls are bound to it
 
     Config_Manager_Page* config_manager_;
     Edit_Config_Page* edit_config_;

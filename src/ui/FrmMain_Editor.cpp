@@ -45,7 +45,7 @@ const i18n::Bilingual No_Answer_At{"No controller answers at address %1.", "åœ°å
 
 void FrmMain::Connect_Editor()
 {
-    editor_ = new Config_Editor(*edit_config_, curves_, services_.global.Language, this);
+    editor_ = new Config_Editor(*edit_config_, editor_model_, services_.global.Language, this);
     connect(editor_, &Config_Editor::Module_Option_Selected, this, &FrmMain::On_Module_Option);
     connect(config_manager_->Save_Command, &QPushButton::clicked, this, &FrmMain::Save_Config_File);
     connect(config_manager_->Load_Command, &QPushButton::clicked, this, &FrmMain::Load_Config_File);
@@ -166,11 +166,11 @@ void FrmMain::Open_Oil_Pressure_Curve()
     const int entry = edit_config_->Edit_OilIn_Combo->currentIndex();
     if (entry < 0) return;
     Curve_Editor_Window editor(curves::Oil_Pressure_Setup(entry, Language),
-                               curves_.Curve(curves::Curve_Input::OilIn, entry), Language, this);
+                               editor_model_.Curves().Curve(curves::Curve_Input::OilIn, entry), Language, this);
     Warn_Through_Prompter(editor);
     if (Run_Dialog(editor) != QDialog::Accepted || !editor.Stored()) return;
     const int now = edit_config_->Edit_OilIn_Combo->currentIndex();  // the position at the moment of OK
-    if (now >= 0) curves_.Curve(curves::Curve_Input::OilIn, now) = *editor.Stored();
+    if (now >= 0) editor_model_.Curves().Curve(curves::Curve_Input::OilIn, now) = *editor.Stored();
 }
 
 void FrmMain::Open_Curve(int CurveSelect)
@@ -190,13 +190,13 @@ void FrmMain::Open_Curve(int CurveSelect)
     curves::SenderCurve curve;
     if (target) {
         // Opening marks the "Not used" entry's last signal point, whichever entry is edited.
-        curves_.Curve(target->input, 0).SignalPoints[7] = QStringLiteral("1");
-        curve = curves_.Curve(target->input, entry);
+        editor_model_.Curves().Curve(target->input, 0).SignalPoints[7] = QStringLiteral("1");
+        curve = editor_model_.Curves().Curve(target->input, entry);
     }
     Curve_Editor_Window editor(curves::Temperature_Fuel_Setup(CurveSelect, entry, Language), curve, Language, this);
     Warn_Through_Prompter(editor);
     if (Run_Dialog(editor) != QDialog::Accepted || !editor.Stored() || !target) return;
-    curves_.Curve(target->input, std::max(0, target->list->currentIndex())) = *editor.Stored();
+    editor_model_.Curves().Curve(target->input, std::max(0, target->list->currentIndex())) = *editor.Stored();
 }
 
 bool FrmMain::On_Curve_Strip_Event(QObject* watched, QEvent* event)

@@ -3,6 +3,8 @@
 #include "editor/Validated_Fields.h"
 #include "editor/Vocabularies.h"
 
+#include "config/Config_Layout.h"
+
 #include <QTest>
 
 using namespace editor;
@@ -75,8 +77,8 @@ private slots:
         QCOMPARE(Bar_Rule_Of("Load_Timers_HScroll(7)")->large_step, 1);
         QCOMPARE(Bar_Rule_Of("Start_Timers_HScroll(4)")->max_legend, QStringLiteral("10s"));
         int amf_rows = 0;
-        for (const Bar_Rule& s : Bar_Rules()) amf_rows += s.amf_only;
-        QCOMPARE(amf_rows, 7);  // three mains timers, four mains thresholds
+        for (const Bar_Rule& s : Bar_Rules()) amf_rows += !config::Applies_To(config::Layout_Of_Control(s.bar)->word, true);
+        QCOMPARE(amf_rows, 7);  // three mains timers, four mains thresholds, by the layout's one rule
     }
 
     void field_normalising_data()

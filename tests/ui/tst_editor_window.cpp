@@ -2,6 +2,7 @@
 #include "common/Main_Window_Fixture.h"
 #include "i18n/Language.h"
 #include "config/Config_File.h"
+#include "config/Config_Layout.h"
 #include "config/Factory_Config.h"
 #include "ui/Config_Editor.h"
 #include "ui/Edit_Config_Page.h"
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ui;
@@ -42,6 +44,33 @@ struct Editor_Fixture : Main_Window_Fixture {
 class Tst_Editor_Window : public QObject {
     Q_OBJECT
 private slots:
+    void the_controls_are_bound_to_the_editor_model()
+    {
+        // Whatever changes a control, the model holds it; whatever the model loads, the controls show.
+        Editor_Fixture f;
+        config::Editor_Model& model = f.window->Editor_Contents();
+        QSignalSpy changed(&model, &config::Editor_Model::Word_Changed);
+        f.Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
+        f.Leave("StartNum_Text", "12");  // clamped to 9 attempts when the field is left
+        f.Find<QComboBox>("Press_unit_Combo")->setCurrentIndex(2);
+        f.Find<QCheckBox>("hide_Check(2)")->setChecked(true);
+        QCOMPARE(model.Values().word[10], 250);
+        QCOMPARE(model.Values().word[18], 9);
+        QCOMPARE(model.Values().word[config::Word::Pressure_Unit], 3);
+        QVERIFY(model.Values().word[config::Word::Crank_Disconnect_Mask] & 2);
+        QVERIFY(changed.size() >= 4);
+
+        config::Editor_Values values = model.Values();
+        values.word[10] = 300;
+        values.word[config::Word::Temperature_Unit] = 2;
+        values.auto_start = true;
+        model.Load(values);
+        QCOMPARE(f.Find<QScrollBar>("Gens_OV_HScroll")->value(), 300);
+        QCOMPARE(f.Find<QComboBox>("Tem_unit_Combo")->currentIndex(), 1);
+        QVERIFY(f.Find<QRadioButton>("Module_Option(0)")->isChecked());
+        QCOMPARE(f.window->Editor().Values().word[10], 300);
+    }
+
     void factory_configuration_is_shown()
     {
         Editor_Fixture f;

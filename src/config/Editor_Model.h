@@ -1,0 +1,47 @@
+#pragma once
+#include "config/Editor_Values.h"
+#include "i18n/Language.h"
+
+#include <QObject>
+
+namespace config {
+
+// The configuration editor's contents: the words, the curves of every sender position, the model,
+// and what they were decoded from. The window's controls set it as the user changes them and show
+// what it holds when a whole configuration comes in; every command that needs the editor's
+// configuration (write, save, compare, report) takes it from here.
+class Editor_Model : public QObject {
+    Q_OBJECT
+public:
+    explicit Editor_Model(QObject* parent = nullptr) : QObject(parent) {}
+
+    const Editor_Values& Values() const { return values_; }
+    // The curve tables, which the curve editors change in place.
+    curves::Curve_Tables& Curves() { return values_.curves; }
+
+    // One field as a control now holds it.
+    void Set_Word(int word, int value);
+    void Set_Current_Address(int address);
+    void Set_Auto_Start(bool auto_start);
+
+    // A whole configuration in (the factory values, a compare's take): Loaded tells the controls.
+    void Load(const Editor_Values& values);
+    // A configuration decoded into the editor, as a read or a file load does; the fields its words
+    // could not be held in are returned as readable lines and keep their values.
+    QStringList Decode(const ConfigImage& image, i18n::Language Language);
+    // What the editor holds now is the untouched state of the configuration it was decoded from: a
+    // field counts as changed by the user when it differs from this.
+    void Mark_Untouched();
+
+    // The image the editor would write (Encode_Editor).
+    std::optional<ConfigImage> Encode(QString* error, i18n::Language Language) const;
+
+signals:
+    void Word_Changed(int word);
+    void Loaded();
+
+private:
+    Editor_Values values_;
+};
+
+}  // namespace config
