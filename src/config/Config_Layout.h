@@ -45,6 +45,16 @@ struct Word_Layout {
     int Register() const { return First_Register + word; }
 };
 
+// The crank-disconnect sources: their bit in the mask word, their English name and the box that
+// ticks them in the editor (hide_Check(0) to (2)).
+struct Crank_Source {
+    int bit;
+    const char* english;
+    int box;
+};
+inline constexpr Crank_Source Crank_Sources[] = {
+    {4, "Generator frequency", 0}, {2, "Charge alternator voltage", 2}, {1, "Magnetic pickup", 1}};
+
 // Whether a word means anything to a model: the mains settings do not to the auto-start model. The
 // write plan, the comparison and the report leave out what does not.
 bool Applies_To(int word, bool auto_start);

@@ -93,13 +93,11 @@ QString List_Text(int word, int code, bool auto_start, i18n::Language Language)
 
 QString Mask_Text(int mask, i18n::Language Language)
 {
-    static const std::pair<int, const char*> sources[] = {{4, "hide_Check(0)"}, {2, "hide_Check(2)"}, {1, "hide_Check(1)"}};
-    static const char* english[] = {"Generator frequency", "Charge alternator voltage", "Magnetic pickup"};
     QStringList ticked;
-    for (int i = 0; i < 3; ++i)
-        if (mask & sources[i].first)
-            ticked << (i18n::Is_Chinese(Language) ? i18n::Chinese_Caption(QLatin1String(sources[i].second))
-                                                  : QLatin1String(english[i]));
+    for (const Crank_Source& source : Crank_Sources)
+        if (mask & source.bit)
+            ticked << (i18n::Is_Chinese(Language) ? i18n::Chinese_Caption(QStringLiteral("hide_Check(%1)").arg(source.box))
+                                                  : QLatin1String(source.english));
     return ticked.join(QStringLiteral(", "));
 }
 }  // namespace

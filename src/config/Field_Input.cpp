@@ -53,17 +53,16 @@ std::optional<int> List_Code_Of(const Word_Layout& row, const QString& text)
 
 std::optional<int> Mask_Of(const QString& text)
 {
-    static const std::pair<const char*, int> sources[] = {
-        {"generator frequency", 4}, {"charge alternator voltage", 2}, {"magnetic pickup", 1}};
     bool is_number = false;
     const int n = text.trimmed().toInt(&is_number);
     if (is_number) return n >= 0 && n <= 7 ? std::optional(n) : std::nullopt;
     int mask = 0;
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const auto it = std::find_if(std::begin(sources), std::end(sources),
-                                     [&](const auto& s) { return part.trimmed().compare(QLatin1String(s.first), Qt::CaseInsensitive) == 0; });
-        if (it == std::end(sources)) return std::nullopt;
-        mask |= it->second;
+        const auto it = std::find_if(std::begin(Crank_Sources), std::end(Crank_Sources), [&](const Crank_Source& s) {
+            return part.trimmed().compare(QLatin1String(s.english), Qt::CaseInsensitive) == 0;
+        });
+        if (it == std::end(Crank_Sources)) return std::nullopt;
+        mask |= it->bit;
     }
     return mask;
 }

@@ -165,8 +165,10 @@ void Config_Editor::Bind_Model()
         case config::Word_Kind::Bit_Mask:
             for (QCheckBox* box : page_.hide_Check)
                 connect(box, &QCheckBox::toggled, this, [this, word] {
-                    model_.Set_Word(word, 4 * page_.hide_Check[0]->isChecked() + 2 * page_.hide_Check[2]->isChecked() +
-                                              page_.hide_Check[1]->isChecked());
+                    int mask = 0;
+                    for (const config::Crank_Source& source : config::Crank_Sources)
+                        if (page_.hide_Check[source.box]->isChecked()) mask |= source.bit;
+                    model_.Set_Word(word, mask);
                 });
             break;
         case config::Word_Kind::Address:
@@ -204,9 +206,7 @@ void Config_Editor::Show_Word(int word)
         if (auto* list = page_.findChild<QComboBox*>(row.control)) list->setCurrentIndex(v - 1);
         break;
     case config::Word_Kind::Bit_Mask:
-        page_.hide_Check[0]->setChecked(v & 4);
-        page_.hide_Check[2]->setChecked(v & 2);
-        page_.hide_Check[1]->setChecked(v & 1);
+        for (const config::Crank_Source& source : config::Crank_Sources) page_.hide_Check[source.box]->setChecked(v & source.bit);
         break;
     case config::Word_Kind::Address:
         page_.Soft_Addr_HScroll[1]->setValue(v);
