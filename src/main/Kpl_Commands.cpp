@@ -19,6 +19,7 @@
 #include "sim/Tcp_Transport.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -233,21 +234,21 @@ int Run_Scan(const Options& options, const QStringList& args)
         Out() << m.address << '\t' << config::Module_Type_Text(m.identity.auto_start, options.Language) << '\t'
               << m.identity.version << '\t' << m.identity.date << Qt::endl;
     Err() << "kpl: " << found.size() << " controller(s) found at addresses " << from << " to " << to << Qt::endl;
-    return Exit_Ok;
+    return found.empty() ? Exit_Failure : Exit_Ok;
 }
 
 int Run_Set_Builtin_Password(const Options& options, const QStringList& args)
 {
     if (args.size() != 1 || (args.first() != QLatin1String("superuser") && args.first() != QLatin1String("special")))
         return Usage_Error(QStringLiteral("set-builtin-password takes superuser or special"));
-    QTextStream in(stdin);
-    const QString password = in.readLine();
-    if (password.isEmpty()) return Usage_Error(QStringLiteral("give the new password on standard input"));
+    const std::optional<QString> password = Read_Standard_Input_Line("New password: ");
+    if (!password) return Exit_Usage;
+    if (password->isEmpty()) return Usage_Error(QStringLiteral("give the new password on standard input"));
     const QString folder = security::Data_Folder(options.data_dir);
     QString error;
     const auto kind = args.first() == QLatin1String("superuser") ? security::Builtin_Kind::Superuser
                                                                  : security::Builtin_Kind::Special;
-    if (!security::Save_Builtin_Password(folder, kind, password, security::Hash_Cost::Interactive, &error))
+    if (!security::Save_Builtin_Password(folder, kind, *password, security::Hash_Cost::Interactive, &error))
         return Fail(error);
     Out() << "stored in " << security::Builtin_Settings_Path(folder) << Qt::endl;
     return Exit_Ok;
@@ -279,9 +280,11 @@ int Run_Passwd(const Options& options, const QStringList& args)
         if (!read) return Exit_Usage;
         password = *read;
     } else {
-        password = Read_Standard_Input_Line("New password: ");
-        if (Read_Standard_Input_Line("Once more: ") != password)
+        const std::optional<QString> first = Read_Standard_Input_Line("New password: ");
+        if (!first) return Exit_Usage;
+        if (Read_Standard_Input_Line("Once more: ") != first)
             return Usage_Error(QStringLiteral("the two entries differ; nothing was changed"));
+        password = *first;
     }
     security::Password_Store store(security::Data_Folder(options.data_dir));
     store.Set_Language(options.Language);
@@ -292,6 +295,33 @@ int Run_Passwd(const Options& options, const QStringList& args)
 }
 
 }  // namespace
+
+QString Example_Of(const QString& command)
+{
+    static const QHash<QString, const char*> examples = {
+        {"ports", "kpl ports"},
+        {"identify", "kpl --port /dev/ttyUSB0 --address 2 identify"},
+        {"monitor", "kpl --port /dev/ttyUSB0 monitor --json --csv site.csv"},
+        {"scan", "kpl --port /dev/ttyUSB0 scan --to 10"},
+        {"read-config", "kpl --port /dev/ttyUSB0 read-config site.Kpl"},
+        {"write-config", "kpl --port /dev/ttyUSB0 --password-file ~/.kpl-pass write-config site.Kpl --dry-run"},
+        {"command", "kpl --port /dev/ttyUSB0 --password-file ~/.kpl-pass command start"},
+        {"set-clock", "kpl --port /dev/ttyUSB0 --password-file ~/.kpl-pass set-clock"},
+        {"set-run-time", "kpl --port /dev/ttyUSB0 --password-file ~/.kpl-pass set-run-time 1234:56"},
+        {"set-energy", "kpl --port /dev/ttyUSB0 --password-file ~/.kpl-pass set-energy 12345"},
+        {"set-address", "kpl --port /dev/ttyUSB0 --password-file ~/.kpl-pass set-address 3 --check-line"},
+        {"passwd", "kpl --password-file ~/.kpl-pass passwd technician --new-password-file new.txt"},
+        {"show-config", "kpl show-config site.Kpl --json"},
+        {"set", "kpl set site.Kpl start_delay=25 pressure_unit=psi"},
+        {"get", "kpl get site.Kpl start_delay pressure_unit"},
+        {"diff", "kpl --port /dev/ttyUSB0 diff site.Kpl controller"},
+        {"report", "kpl --port /dev/ttyUSB0 report site.pdf"},
+        {"factory-config", "kpl factory-config asm.Kpl --model asm"},
+        {"set-builtin-password", "kpl set-builtin-password superuser < new-password.txt"},
+        {"sim", "kpl sim --model asm --link /tmp/kpl-asm"},
+    };
+    return QString::fromUtf8(examples.value(command, ""));
+}
 
 const std::vector<Command>& Commands()
 {

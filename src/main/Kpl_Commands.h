@@ -35,6 +35,8 @@ struct Command {
 };
 
 const std::vector<Command>& Commands();
+// A command line that uses the command, for its --help.
+QString Example_Of(const QString& command);
 
 int Run_Monitor(const Options& options, const QStringList& args);
 int Run_Write_Config(const Options& options, const QStringList& args);

@@ -83,7 +83,7 @@ bool Stdin_Is_Terminal()
 #endif
 }
 
-QString Read_Standard_Input_Line(const char* prompt)
+std::optional<QString> Read_Standard_Input_Line(const char* prompt)
 {
 #ifdef Q_OS_UNIX
     const bool terminal = ::isatty(STDIN_FILENO);
@@ -95,14 +95,34 @@ QString Read_Standard_Input_Line(const char* prompt)
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
 #endif
+    // At most Max_Password_Line bytes up to the end of the line: a longer one is not a password.
     std::string line;
-    std::getline(std::cin, line);
+    bool ended = false, too_long = false;
+    for (int c = std::cin.get(); c != EOF; c = std::cin.get()) {
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
+        if (line.size() >= Max_Password_Line) {
+            too_long = true;
+            break;
+        }
+        line.push_back(static_cast<char>(c));
+    }
 #ifdef Q_OS_UNIX
     if (terminal) {
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         Err() << Qt::endl;
     }
 #endif
+    if (too_long) {
+        Err() << "kpl: the password on standard input is longer than " << Max_Password_Line << " bytes" << Qt::endl;
+        return std::nullopt;
+    }
+    if (!ended && line.empty()) {
+        Err() << "kpl: no password given: standard input ended before a line" << Qt::endl;
+        return std::nullopt;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return QString::fromStdString(line);
 }
@@ -110,7 +130,7 @@ QString Read_Standard_Input_Line(const char* prompt)
 std::optional<QString> Read_Password_File(const QString& path)
 {
     QString error;
-    const std::optional<QByteArray> content = files::Read_Regular_File(path, 4096, &error);
+    const std::optional<QByteArray> content = files::Read_Regular_File(path, Max_Password_Line, &error);
     if (!content) {
         Err() << "kpl: " << error << Qt::endl;
         return std::nullopt;
@@ -135,8 +155,10 @@ int Require_Access(const Options& options, app::Access_Level needed, const QStri
               << " password or higher" << Qt::endl;
         return Exit_Access_Refused;
     };
+    // A password that could not be read (no file, not a regular file, too long, no line) is a usage
+    // problem, said above, not a wrong password.
     const std::optional<QString> password = Read_Password(options);
-    if (!password) return refuse();
+    if (!password) return Exit_Usage;
     security::Password_Store store(security::Data_Folder(options.data_dir));
     QString store_problem;
     const int level = security::Check_Login(store, security::Builtin_Passwords::Load(store.Folder()), *password,

@@ -58,16 +58,20 @@ int Open_Session(const Options& options, Session& session);
 
 // Asks for the password (the first line of --password-file, else of standard input, read without
 // echo from a terminal) and checks it as the login does. Exit_Ok with `granted` set when the level
-// reached is at least `needed`; otherwise Exit_Access_Refused, said in one line naming the level
-// needed. `action` names what is refused ("writing a configuration").
+// reached is at least `needed`; Exit_Usage when no password could be read (the file's or the input's
+// problem named); otherwise Exit_Access_Refused, said in one line naming the level needed. `action` names what is refused ("writing a configuration").
 int Require_Access(const Options& options, app::Access_Level needed, const QString& action,
                    app::Access_Level* granted = nullptr);
 
+// The longest password line read, from a file or standard input.
+constexpr size_t Max_Password_Line = 4096;
+
 // The next line of standard input; typed without echo, after `prompt` on standard error, when it
-// is a terminal (POSIX; elsewhere shown as typed).
-QString Read_Standard_Input_Line(const char* prompt);
-// The first line of a password file (a regular file of at most 4 KiB); empty when it cannot be read,
-// said on standard error.
+// is a terminal (POSIX; elsewhere shown as typed). Empty, said on standard error, when the input
+// ends before any line or the line is longer than Max_Password_Line; an empty line is "".
+std::optional<QString> Read_Standard_Input_Line(const char* prompt);
+// The first line of a password file (a regular file of at most Max_Password_Line bytes); empty when
+// it cannot be read, said on standard error.
 std::optional<QString> Read_Password_File(const QString& path);
 bool Stdin_Is_Terminal();
 

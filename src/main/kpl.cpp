@@ -17,7 +17,8 @@ namespace {
 void Print_Usage(QTextStream& out)
 {
     out << "usage: kpl [--port PATH]... [--address N] [--lang en|zh] [--data-dir DIR] [--password-file FILE]\n"
-           "           [--trace FILE] COMMAND [ARGS]\n\ncommands:\n";
+           "           [--trace FILE] COMMAND [ARGS]\n"
+           "       kpl help [COMMAND], kpl COMMAND --help: a command's options and an example\n\ncommands:\n";
     // Synopses in one column, summaries wrapped in a second one.
     constexpr int Summary_Column = 30, Width = 100;
     for (const kpl::Command& c : kpl::Commands()) {
@@ -53,6 +54,47 @@ void Print_Usage(QTextStream& out)
     out.flush();
 }
 
+void Print_Command_Help(QTextStream& out, const kpl::Command& c)
+{
+    out << "usage: kpl [GLOBAL OPTIONS] " << c.synopsis << "\n\n" << c.summary << ".\n\n"
+        << "global options (before or after the command): --port PATH|tcp://HOST:PORT, --address N, --lang en|zh,\n"
+           "--data-dir DIR, --password-file FILE, --trace FILE\n";
+    const QString example = kpl::Example_Of(c.name);
+    if (!example.isEmpty()) out << "\nexample: " << example << '\n';
+    out.flush();
+}
+
+const kpl::Command* Command_Named(const QString& name)
+{
+    for (const kpl::Command& c : kpl::Commands())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+// The global options given after the command, moved in front of it. The simulator has an --address
+// of its own, so its arguments stay as they are.
+QStringList Global_Options_First(QStringList args)
+{
+    static const QStringList globals = {"--port", "--address", "--lang", "--data-dir", "--password-file", "--trace"};
+    qsizetype command = 0;
+    while (command < args.size() && args[command].startsWith(QLatin1String("-")))
+        command += args[command] == QLatin1String("--version") || args[command] == QLatin1String("--help") ||
+                           args[command] == QLatin1String("-h")
+                       ? 1
+                       : 2;
+    if (command >= args.size() || args[command] == QLatin1String("sim")) return args;
+    QStringList moved;
+    for (qsizetype i = command + 1; i < args.size();) {
+        if (globals.contains(args[i]) && i + 1 < args.size()) {
+            moved << args[i] << args[i + 1];
+            args.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
+    return moved + args;
+}
+
 // The report paints its pages and curves, which needs the GUI side of Qt (fonts, images) but no
 // display: it gets the off-screen platform unless one was chosen.
 std::unique_ptr<QCoreApplication> Make_Application(int& argc, char** argv)
@@ -71,17 +113,17 @@ int main(int argc, char** argv)
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("kpl"));
     QCoreApplication::setApplicationVersion(app::Version_Text());
-    QStringList args = app::Split_Option_Values(app.arguments().mid(1));
+    QStringList args = Global_Options_First(app::Split_Option_Values(app.arguments().mid(1)));
     kpl::Options options;
     QTextStream err(stderr);
 
-    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+    while (!args.isEmpty() && (args.first().startsWith(QLatin1String("--")) || args.first() == QLatin1String("-h"))) {
         const QString option = args.takeFirst();
         if (option == QLatin1String("--version")) {
             QTextStream(stdout) << "kpl " << app::Version_Text() << '\n';
             return kpl::Exit_Ok;
         }
-        if (option == QLatin1String("--help")) {
+        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
             QTextStream out(stdout);
             Print_Usage(out);
             return kpl::Exit_Ok;
@@ -127,8 +169,26 @@ int main(int argc, char** argv)
         return kpl::Exit_Usage;
     }
     const QString name = args.takeFirst();
-    for (const kpl::Command& c : kpl::Commands())
-        if (c.name == name) return c.run(options, args);
+    QTextStream out(stdout);
+    if (name == QLatin1String("help")) {
+        if (args.isEmpty()) {
+            Print_Usage(out);
+            return kpl::Exit_Ok;
+        }
+        if (const kpl::Command* c = Command_Named(args.first())) {
+            Print_Command_Help(out, *c);
+            return kpl::Exit_Ok;
+        }
+        err << "kpl: unknown command " << args.first() << '\n';
+        return kpl::Exit_Usage;
+    }
+    if (const kpl::Command* c = Command_Named(name)) {
+        if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+            Print_Command_Help(out, *c);
+            return kpl::Exit_Ok;
+        }
+        return c->run(options, args);
+    }
     err << "kpl: unknown command " << name << '\n';
     Print_Usage(err);
     return kpl::Exit_Usage;

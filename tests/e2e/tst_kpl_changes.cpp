@@ -76,6 +76,36 @@ private slots:
         QVERIFY(!site.model.Coil(19));  // no remote start
     }
 
+    void a_password_that_cannot_be_read_is_a_usage_error_data()
+    {
+        QTest::addColumn<QString>("file");       // --password-file, or empty for standard input
+        QTest::addColumn<QByteArray>("input");   // standard input
+        QTest::addColumn<QString>("says");
+        QTest::newRow("missing file") << "missing" << QByteArray() << "missing";
+        QTest::newRow("a folder") << "." << QByteArray() << "not a regular file";
+        QTest::newRow("oversized file") << "big" << QByteArray() << "big";
+        QTest::newRow("no line on input") << "" << QByteArray() << "no password given";
+        QTest::newRow("a line past 4 KiB") << "" << QByteArray(5000, 'x') + "\n" << "longer than 4096";
+    }
+    void a_password_that_cannot_be_read_is_a_usage_error()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, says);
+        Site site;
+        QFile big(site.dir.filePath("big"));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.write(QByteArray(5000, 'x')) == 5000);
+        big.close();
+        QStringList global{"--data-dir", site.dir.path(), "--port", site.dir.filePath("module")};
+        if (!file.isEmpty()) global << "--password-file" << (file == "." ? site.dir.path() : site.dir.filePath(file));
+        const Kpl_Result r = Run_Kpl(global + QStringList{"command", "start"}, input);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(says) && !r.err.contains("access refused"), qPrintable(r.err));
+        QVERIFY(!site.model.Coil(19));
+        // An empty line stays the empty password: a wrong one here.
+        QCOMPARE(site.Kpl({"command", "start"}, "").status, 3);
+    }
+
     void bad_input_exits_2_before_the_port_is_opened_data()
     {
         QTest::addColumn<QStringList>("command");

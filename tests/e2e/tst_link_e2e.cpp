@@ -213,6 +213,41 @@ private slots:
         }
     }
 
+    void kpl_help_and_options_after_the_command_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("command --help") << QStringList{"monitor", "--help"} << 0 << "example: kpl";
+        QTest::newRow("command -h") << QStringList{"sim", "-h"} << 0 << "usage: kpl [GLOBAL OPTIONS] sim";
+        QTest::newRow("help command") << QStringList{"help", "write-config"} << 0 << "--check-line";
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << "commands:";
+        QTest::newRow("help") << QStringList{"help"} << 0 << "commands:";
+        QTest::newRow("help of nothing") << QStringList{"help", "nosuch"} << 2 << "";
+    }
+    void kpl_help_and_options_after_the_command()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        const Kpl_Result r = Run_Kpl(args);
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.out.contains(out), qPrintable(r.out + r.err));
+    }
+
+    void kpl_scan_of_an_empty_range_fails_and_options_may_follow_the_command()
+    {
+        sim::Controller_Model controller(sim::Model::Amf, 5);
+        sim::Pty_Transport transport(controller);
+        QVERIFY(transport.Start(dir.filePath("scan-line")));
+        const Kpl_Result none = Run_Kpl({"scan", "--from", "1", "--to", "3", "--port", dir.filePath("scan-line")});
+        QCOMPARE(none.status, 1);
+        QVERIFY2(none.err.contains("0 controller(s) found"), qPrintable(none.err));
+        const Kpl_Result found = Run_Kpl({"scan", "--from", "4", "--to", "5", "--port", dir.filePath("scan-line")});
+        QCOMPARE(found.status, 0);
+        QVERIFY(found.out.startsWith("5\t"));
+    }
+
     void kpl_identify_fails_clearly()
     {
         sim::Controller_Model controller(sim::Model::Amf, 1);
