@@ -113,6 +113,8 @@ Write_Result Write_AllConfig(comlink::Link& link, int Ats_Addr, const ConfigImag
         if (hooks.progress) hooks.progress(*step.progress);
         if (step.check_cancel && hooks.cancelled && hooks.cancelled()) return Write_Result::Stopped;
     }
+    // The registers after the last one written were equal: the write is whole all the same.
+    if (hooks.progress) hooks.progress(100);
     return Write_Result::Written;
 }
 

@@ -153,7 +153,10 @@ int Run_Write_Config(const Options& options, const QStringList& args)
         to_send.removeOne(reg);
         written << QStringLiteral("%1=%2").arg(reg).arg(value);
     };
-    hooks.progress = [&](int percent) { Show_Progress(percent, last_reg); };
+    int shown_percent = -1;
+    hooks.progress = [&](int percent) {
+        if (std::exchange(shown_percent, percent) != percent) Show_Progress(percent, last_reg);
+    };
     hooks.cancelled = [&interrupted] { return interrupted; };
     int address = options.address;
     hooks.address_written = [&address](int new_address) {

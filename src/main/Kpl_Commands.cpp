@@ -33,11 +33,9 @@ namespace {
 int Run_Ports(const Options& options, const QStringList& args)
 {
     if (!args.isEmpty()) return Usage_Error(QStringLiteral("ports takes no arguments"));
-    comlink::Qt_Serial_Port port;
-    comlink::Port_Catalog catalog(port);
-    catalog.Set_Candidates(comlink::System_Serial_Devices() + options.ports);
-    catalog.Scan_Ports();
-    for (int n = 1; n <= catalog.Entries().size(); ++n) Out() << n << '\t' << catalog.Entry_Name(n) << Qt::endl;
+    const QStringList ports = Port_List(options);
+    for (int n = 1; n <= ports.size(); ++n) Out() << n << '\t' << ports[n - 1] << Qt::endl;
+    Err() << "kpl: give --port N to use entry N" << Qt::endl;
     return Exit_Ok;
 }
 

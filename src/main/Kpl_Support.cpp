@@ -12,6 +12,8 @@
 #include "link/Qt_Serial_Port.h"
 #include "link/Traffic_Log.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -176,10 +178,38 @@ bool Session::Reopen()
     return port.Is_Open() || port.Reopen() == comlink::Serial_Port::Open_Result::Opened;
 }
 
+QStringList Port_List(const Options& options)
+{
+    QStringList given;
+    for (const QString& p : options.ports)
+        if (!Is_Port_Number(p)) given << p;
+    comlink::Qt_Serial_Port port;
+    comlink::Port_Catalog catalog(port);
+    catalog.Set_Candidates(comlink::System_Serial_Devices());
+    catalog.Scan_Ports();
+    QStringList list = catalog.Entries();
+    for (const QString& p : given)
+        if (!list.contains(p)) list << p;  // every --port, a serial device server's too, whether it answers or not
+    return list;
+}
+
+bool Is_Port_Number(const QString& port)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,3}$"));
+    return number.match(port).hasMatch() && !QFileInfo::exists(port);
+}
+
 int Open_Session(const Options& options, Session& session)
 {
     if (options.ports.isEmpty()) return Usage_Error(QStringLiteral("this command needs --port PATH"));
     session.device = options.ports.first();
+    if (Is_Port_Number(session.device)) {
+        const QStringList list = Port_List(options);
+        const int n = session.device.toInt();
+        if (n < 1 || n > list.size())
+            return Usage_Error(QStringLiteral("there is no port %1 (kpl ports lists %2)").arg(n).arg(list.size()));
+        session.device = list[n - 1];
+    }
     const auto result = session.port.Open(session.device);
     if (result != comlink::Serial_Port::Open_Result::Opened)
         return Fail(comlink::Describe_Open_Failure(result, session.device, session.port.Error_Text()));

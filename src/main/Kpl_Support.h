@@ -53,7 +53,13 @@ struct Session {
     bool Reopen();
 };
 
-// Opens the first --port; a status other than Exit_Ok has been reported.
+// The ports `kpl ports` numbers: the serial devices that exist, then every --port given (a number
+// among them excepted). A --port that is such a number, and no file of that name, opens that entry.
+QStringList Port_List(const Options& options);
+bool Is_Port_Number(const QString& port);
+
+// Opens the first --port (a path, tcp://HOST:PORT, or a number from `kpl ports`); a status other
+// than Exit_Ok has been reported.
 int Open_Session(const Options& options, Session& session);
 
 // Asks for the password (the first line of --password-file, else of standard input, read without

@@ -265,6 +265,10 @@ def check_write_config(kpl):
     if write.returncode != 0 or log != expected:
         print("FAIL: write-config wrote", log, "expected", expected, write.stderr)
         sys.exit(1)
+    progress = [line for line in write.stderr.splitlines() if "% register" in line]
+    if not progress or not progress[-1].startswith("100% "):
+        print("FAIL: write-config progress does not end at 100 %", progress[-3:])
+        sys.exit(1)
     log.clear()
     again = run(common)
     if again.returncode != 0 or log:

@@ -248,6 +248,26 @@ private slots:
         QVERIFY(found.out.startsWith("5\t"));
     }
 
+    void kpl_ports_lists_every_port_and_takes_its_number()
+    {
+        sim::Controller_Model controller(sim::Model::Amf, 1);
+        sim::Pty_Transport transport(controller);
+        QVERIFY(transport.Start(dir.filePath("numbered")));
+        const QStringList given{"--port", dir.filePath("numbered"), "--port", "tcp://127.0.0.1:1"};
+        const Kpl_Result listed = Run_Kpl(given + QStringList{"ports"});
+        QCOMPARE(listed.status, 0);
+        QString number;
+        for (const QString& line : listed.out.split('\n', Qt::SkipEmptyParts)) {
+            if (line.endsWith('\t' + dir.filePath("numbered"))) number = line.section('\t', 0, 0);
+            QVERIFY(!line.section('\t', 0, 0).isEmpty());
+        }
+        QVERIFY2(!number.isEmpty() && listed.out.contains("\ttcp://127.0.0.1:1\n"), qPrintable(listed.out));
+        const Kpl_Result identified = Run_Kpl(QStringList{"--port", number} + given + QStringList{"identify"});
+        QCOMPARE(identified.status, 0);
+        QVERIFY(identified.out.startsWith("model\tAMF Module"));
+        QCOMPARE(Run_Kpl({"--port", "99", "identify"}).status, 2);
+    }
+
     void kpl_identify_fails_clearly()
     {
         sim::Controller_Model controller(sim::Model::Amf, 1);
