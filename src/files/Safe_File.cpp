@@ -77,6 +77,9 @@ bool Save_Atomically(const QString& path, const QByteArray& content, QString* er
         if (error) *error = Cannot_Write.Pick(Language).arg(path, why);
         return false;
     };
+    // A device, a FIFO or a socket is never replaced by a regular file (a symbolic link to a regular
+    // file is followed as before).
+    if (const QFileInfo existing(path); existing.exists() && !existing.isFile()) return fail(Not_Regular.Pick(Language));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file.errorString());
     if (!Restrict(file, visibility, &reason)) return fail(reason);
     // A short write is followed by another for the rest, which either goes through or fails with

@@ -49,6 +49,26 @@ class Tst_Safe_File : public QObject {
     QTemporaryDir dir;
 
 private slots:
+    void saving_refuses_what_is_not_a_regular_file()
+    {
+        QTemporaryDir own;  // its own: the other cases count the files of theirs
+        const QString fifo = own.filePath("a-fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const QString& target : {fifo, own.path(), QStringLiteral("/dev/null")}) {
+            QString error;
+            QVERIFY(!Save_Atomically(target, "data", &error));
+            QVERIFY2(error.contains("not a regular file"), qPrintable(error));
+            QVERIFY(!QFileInfo(target).isFile());  // still what it was
+        }
+        // A link to a regular file is followed: the file behind it gets the content.
+        const QString file = own.filePath("behind"), link = own.filePath("link");
+        QVERIFY(Save_Atomically(file, "old", nullptr));
+        QVERIFY(QFile::link(file, link));
+        QVERIFY(Save_Atomically(link, "new", nullptr));
+        QCOMPARE(Read_All(file), QByteArray("new"));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
     void a_failed_write_keeps_the_old_file()
     {
         const QString path = dir.filePath("site.Kpl");
