@@ -11,6 +11,7 @@ namespace comlink {
 
 // How a transaction ended, for the traffic log and for messages that say what went wrong.
 enum class Outcome { Ok, Timeout, Bad_Checksum, Short, Long, Not_Sent, Wrong_Echo, Exception, Closed };
+constexpr int Outcome_Count = static_cast<int>(Outcome::Closed) + 1;
 
 // What a failed transaction got, for its description.
 struct Outcome_Detail {

@@ -51,9 +51,12 @@ QString Traffic_Log::Counts_Text() const
 void Traffic_Log::Write(const QString& text)
 {
     const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + text;
-    if (file_.isOpen()) {
-        file_.write(line.toUtf8() + '\n');
-        file_.flush();
+    if (file_.isOpen() && !file_failed_) {
+        const QByteArray bytes = line.toUtf8() + '\n';
+        if (file_.write(bytes) != bytes.size() || !file_.flush()) {
+            file_failed_ = true;
+            emit File_Failed(QStringLiteral("%1 cannot be written: %2").arg(file_.fileName(), file_.errorString()));
+        }
     }
     emit Logged(line);
 }

@@ -30,11 +30,15 @@ public:
 
 signals:
     void Logged(const QString& line);
+    // The file could not take a line (a full disk): said once, with the system's reason; the log
+    // goes on in the window, the work goes on.
+    void File_Failed(const QString& why);
 
 private:
     void Write(const QString& line);
     QFile file_;
-    std::array<int, 7> counts_{};
+    std::array<int, Outcome_Count> counts_{};
+    bool file_failed_ = false;
 };
 
 // The log line's word for an outcome: "ok", "timeout", "bad CRC", "short", "long".

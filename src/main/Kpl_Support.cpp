@@ -218,6 +218,9 @@ int Open_Session(const Options& options, Session& session)
         static comlink::Traffic_Log trace;
         QString error;
         if (!trace.Has_File() && !trace.Open_File(options.trace_file, &error)) return Fail(error);
+        static const QMetaObject::Connection said = QObject::connect(&trace, &comlink::Traffic_Log::File_Failed, [](const QString& why) {
+            Err() << "kpl: the trace stops: " << why << Qt::endl;
+        });
         session.link.Set_Observer(&trace);
     }
     return Exit_Ok;

@@ -4,8 +4,8 @@
 #include <QFile>
 
 // A CSV log of the readings, one row per poll, as `kpl monitor --csv` and the window's trend record
-// it. Rows are appended and flushed one by one, so a log cut short by a crash keeps every row
-// written before.
+// it. Each row goes to the file in one write, so a log cut short by a crash keeps every row written
+// before; a row the file cannot take whole (a full disk) is cut off again, never left torn.
 namespace monitor {
 
 class Csv_Log {
@@ -24,6 +24,7 @@ public:
 private:
     QFile file_;
     int rows_ = 0;
+    QString reason_;  // the system's reason of the last failure
 };
 
 }  // namespace monitor

@@ -88,6 +88,10 @@ void FrmMain::Load()
         QString error;
         if (traffic_.Open_File(services_.trace_file, &error)) Attach_Traffic_Log();
         else services_.prompter.Warning(QStringLiteral("Trace"), error);
+        // Said once, after the transaction that met it has ended.
+        connect(&traffic_, &comlink::Traffic_Log::File_Failed, this, [this](const QString& why) {
+            services_.prompter.Warning(QStringLiteral("Trace"), why);
+        }, Qt::QueuedConnection);
     }
     setWindowTitle(QStringLiteral("%1 — kplconfig %2").arg(app::Main_Window_Caption(), app::Version_Text()));
     Centre();

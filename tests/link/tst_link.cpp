@@ -2,8 +2,12 @@
 #include "i18n/Language.h"
 #include "common/Scripted_Prompter.h"
 #include "link/Link.h"
+#include "link/Traffic_Log.h"
 
 #include <QElapsedTimer>
+#include <csignal>
+#include <QTemporaryDir>
+#include <QSignalSpy>
 
 #include <sys/resource.h>
 #include <QTest>
@@ -220,6 +224,45 @@ private slots:
         QVERIFY(!link->Read(1, 3, 0, 24, 53));
         QVERIFY(t.elapsed() < Window / 2);
         QVERIFY(!port->Is_Open());
+        QCOMPARE(link->Last_Outcome(), Outcome::Closed);
+        QCOMPARE(link->Last_Failure_Text(), QStringLiteral("the port went away (the adapter was unplugged?)"));
+    }
+
+    void an_exception_reply_is_named_and_counted()
+    {
+        Traffic_Log log;
+        link->Set_Observer(&log);
+        port->respond = [&](const QByteArray& frame) {
+            port->Deliver_Later(With_Crc(QByteArray(1, frame[0]) + char(frame[1] | 0x80) + char(3)), 5);
+        };
+        QVERIFY(!link->Read(1, 3, 0, 24, 53));
+        QCOMPARE(link->Last_Outcome(), Outcome::Exception);
+        QCOMPARE(link->Last_Failure_Text(), QStringLiteral("the module answered exception 3 (illegal data value)"));
+        QVERIFY(!link->WriteConfig_Value(0, 6, 4106, 250));  // the prompter gives the write up
+        QCOMPARE(link->Last_Outcome(), Outcome::Exception);
+        QCOMPARE(log.Count(Outcome::Exception), 2);
+        // Five bytes that are no exception to this request stay a short reply.
+        port->respond = [&](const QByteArray&) { port->Deliver_Later(QByteArray::fromHex("0183030000"), 5); };
+        QVERIFY(!link->Read(1, 3, 0, 24, 53));
+        QCOMPARE(link->Last_Outcome(), Outcome::Short);
+    }
+
+    void a_trace_that_cannot_be_written_says_so_once()
+    {
+        QTemporaryDir dir;
+        Traffic_Log log;
+        QVERIFY(log.Open_File(dir.filePath("trace.txt"), nullptr));
+        QSignalSpy failed(&log, &Traffic_Log::File_Failed);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limited = old;
+        limited.rlim_cur = 100;  // a file past 100 bytes cannot grow: as a full disk
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        for (int i = 0; i < 5; ++i) log.Sent(QByteArray(20, char(i)));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed[0][0].toString().contains("trace.txt cannot be written"), qPrintable(failed[0][0].toString()));
     }
 };
 
