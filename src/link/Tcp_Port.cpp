@@ -82,11 +82,17 @@ bool Tcp_Port::Write(const QByteArray& bytes)
 
 qint64 Tcp_Port::Bytes_Waiting() const { return Is_Open() ? socket_.bytesAvailable() : 0; }
 
-QByteArray Tcp_Port::Take_All() { return socket_.readAll(); }
+QByteArray Tcp_Port::Take_All() { return Is_Open() ? socket_.readAll() : QByteArray(); }
 
-QByteArray Tcp_Port::Peek_All() const { return const_cast<QTcpSocket&>(socket_).peek(socket_.bytesAvailable()); }
+QByteArray Tcp_Port::Peek_All() const
+{
+    return Is_Open() ? const_cast<QTcpSocket&>(socket_).peek(socket_.bytesAvailable()) : QByteArray();
+}
 
-void Tcp_Port::Clear() { socket_.readAll(); }
+void Tcp_Port::Clear()
+{
+    if (Is_Open()) socket_.readAll();
+}
 
 Any_Port::Any_Port(QObject* parent)
     : Serial_Port(parent), serial_(new Qt_Serial_Port(this)), tcp_(new Tcp_Port(this)), active_(serial_)

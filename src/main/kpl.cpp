@@ -107,8 +107,13 @@ std::unique_ptr<QCoreApplication> Make_Application(int& argc, char** argv)
 
 }  // namespace
 
+// Qt's own diagnostics (a runtime folder it would like, a read on a closed socket) are not kpl's to
+// say: only kpl's own lines reach standard error.
+void Quiet_Qt(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(Quiet_Qt);
     const std::unique_ptr<QCoreApplication> application = Make_Application(argc, argv);
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("kpl"));

@@ -139,6 +139,9 @@ private slots:
         const QString pdf = site.dir.filePath("report.pdf");
         const Kpl_Result r = Run_Kpl({"--lang", lang, "report", pdf, "--config", file});
         QCOMPARE(r.status, 0);
+        // Only kpl's own lines reach standard error (no word from Qt about a runtime folder).
+        for (const QString& line : r.err.split('\n', Qt::SkipEmptyParts))
+            QVERIFY2(line.startsWith("kpl: "), qPrintable(line));
         const QString text = Pdf_Text(pdf);
         for (const QString& t : texts) QVERIFY2(text.contains(t), qPrintable(t));
         // Every page of the editor, and the five curves with their scales.
