@@ -183,13 +183,13 @@ private slots:
         QCOMPARE(voltage["validity"].toString(), QStringLiteral("stale"));
         QVERIFY(voltage["last_value"].toDouble() > 200);
         out.clear();
-        QElapsedTimer back;
         transport = std::make_unique<sim::Pty_Transport>(controller);  // plugged back, as another device
         QVERIFY(transport->Start(path));
-        back.start();
         QVERIFY2(Read_Until(kpl, err, QProcess::StandardError, "link back"), qPrintable(err));
         QVERIFY(Read_Until(kpl, out, QProcess::StandardOutput, "\"link\":\"ok\""));
-        QVERIFY2(back.elapsed() < 2500, qPrintable(QString::number(back.elapsed())));  // within two ticks
+        // Back within two ticks of the module's return, however slow the machine: at most two lines
+        // still say the link is lost.
+        QVERIFY2(out.count("\"link\":\"lost\"") <= 2, qPrintable(out));
         QCOMPARE(kpl.state(), QProcess::Running);
         QSignalSpy finished(&kpl, &QProcess::finished);
         kpl.terminate();  // as Ctrl-C

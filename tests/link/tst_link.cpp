@@ -64,10 +64,8 @@ private slots:
             port->Deliver_Later(reply.first(20), 10);
             port->Deliver_Later(reply.mid(20), 30);
         };
-        QElapsedTimer t;
-        t.start();
         QVERIFY(link->Read(1, 3, 0, 24, 53));
-        QVERIFY(t.elapsed() < Window / 2);
+        QVERIFY(!link->RxTimedOut());  // ended before its reply window did
         QCOMPARE(link->ReplyBuffer(), reply);
         QCOMPARE(port->written.first(), QByteArray::fromHex("01030000001845C0"));
     }
@@ -111,10 +109,8 @@ private slots:
     void read_on_a_closed_port_fails_at_once()
     {
         port->Close();
-        QElapsedTimer t;
-        t.start();
         QVERIFY(!link->Read(1, 3, 0, 24, 53));
-        QVERIFY(t.elapsed() < Window / 2);
+        QVERIFY(!link->RxTimedOut());  // ended before its reply window did
         QVERIFY(!link->Read(1, 3, 0, 70000, 53));  // a count that does not fit is never sent
         QVERIFY(port->written.isEmpty());
     }
@@ -134,10 +130,8 @@ private slots:
     {
         link->Set_Fast_Write(true, 5);
         port->respond = [&](const QByteArray& frame) { port->Deliver_Later(frame, 5); };
-        QElapsedTimer t;
-        t.start();
         QVERIFY(link->WriteConfig_Value(0, 6, 4106, 250));
-        QVERIFY(t.elapsed() < Window / 2);  // not the whole window
+        QVERIFY(!link->RxTimedOut());  // ended on the echo, not the whole window
         // An echo of the right length that differs from the request is a failed write.
         port->respond = [&](const QByteArray& frame) {
             QByteArray other = frame;
@@ -219,10 +213,8 @@ private slots:
     void a_vanished_port_ends_the_wait()
     {
         port->respond = [&](const QByteArray&) { QTimer::singleShot(10, port, [&] { port->Vanish(); }); };
-        QElapsedTimer t;
-        t.start();
         QVERIFY(!link->Read(1, 3, 0, 24, 53));
-        QVERIFY(t.elapsed() < Window / 2);
+        QVERIFY(!link->RxTimedOut());  // ended before its reply window did
         QVERIFY(!port->Is_Open());
         QCOMPARE(link->Last_Outcome(), Outcome::Closed);
         QCOMPARE(link->Last_Failure_Text(), QStringLiteral("the port went away (the adapter was unplugged?)"));

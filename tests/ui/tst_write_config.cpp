@@ -10,6 +10,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
+#include <memory>
+
 using namespace ui;
 
 class Tst_Write_Config : public QObject {
@@ -27,6 +30,16 @@ class Tst_Write_Config : public QObject {
         FrmMain& w = setup->Open(level, i18n::Language::English, 100);
         w.Reminder_Ms = 20;
         return w;
+    }
+
+    // Runs `action` as the link's n-th transaction starts: 1 the model check, 2 the reference read,
+    // 3 the first register written.
+    static void At_Transaction(FrmMain& w, int n, std::function<void()> action)
+    {
+        auto started = std::make_shared<int>(0);
+        connect(&w.Link(), &comlink::Link::Busy_Changed, &w, [started, n, action](bool busy) {
+            if (busy && ++*started == n) action();
+        });
     }
 
 private slots:
@@ -90,8 +103,8 @@ private slots:
         f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
         f->Find<QScrollBar>("Gens_LV_HScroll")->setValue(150);
         f->prompter.answers = {false};  // Cancel on the write error
-        // The module goes silent while the first register is being written.
-        QTimer::singleShot(30, &w, [this] { setup->module.transport.Set_Silent(true); });
+        // The module goes silent as the first register is written.
+        At_Transaction(w, 3, [this] { setup->module.transport.Set_Silent(true); });
         f->Find<QPushButton>("Write_Command")->click();
         QCOMPARE(f->prompter.asked.size(), 2);
         QCOMPARE(f->prompter.asked[0], QStringLiteral("Write error|Communication failure!"));
@@ -145,7 +158,7 @@ private slots:
         f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
         f->Find<QScrollBar>("Gens_LV_HScroll")->setValue(150);
         // Press Cancel on the progress window while the first register is being written.
-        QTimer::singleShot(30, &w, [&w] {
+        At_Transaction(w, 3, [&w] {
             if (auto* progress = w.findChild<DeliverDialog*>()) progress->findChild<QPushButton*>("CancelButton")->click();
         });
         f->Find<QPushButton>("Write_Command")->click();
