@@ -288,8 +288,14 @@ private slots:
             QVERIFY2(trend.Plotted(key).size() <= 1000, qPrintable(QString::number(trend.Plotted(key).size())));
             QVERIFY(trend.Plotted(key).size() >= 200);
         }
+#ifdef KPL_SANITIZE
+        // The sanitizers keep freed memory in quarantine: the resident size says nothing there. The
+        // bound is checked by the normal build.
+        Q_UNUSED(before);
+#else
         const qint64 grown = Resident_Bytes() - before;
         QVERIFY2(grown < 24 * 1024 * 1024, qPrintable(QString::number(grown)));
+#endif
     }
 };
 
