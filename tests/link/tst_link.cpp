@@ -179,14 +179,18 @@ private slots:
     void transactions_never_overlap()
     {
         const QByteArray reply = Register_Reply(24);
-        port->respond = [&](const QByteArray&) { port->Deliver_Later(reply, 100); };
         bool inner_result = true;
+        // A second read tried while the first one waits for its reply (queued from the send, so it
+        // runs inside that wait), before the reply comes.
+        port->respond = [&](const QByteArray&) {
+            QMetaObject::invokeMethod(this, [&] {
+                QVERIFY(link->Busy());
+                inner_result = link->Read(1, 3, 0, 24, 53);
+                port->Deliver_Later(reply, 0);
+            }, Qt::QueuedConnection);
+        };
         int busy_signals = 0;
         connect(link, &Link::Busy_Changed, this, [&] { ++busy_signals; });
-        QTimer::singleShot(20, this, [&] {
-            QVERIFY(link->Busy());
-            inner_result = link->Read(1, 3, 0, 24, 53);
-        });
         QVERIFY(link->Read(1, 3, 0, 24, 53));
         QVERIFY(!inner_result);
         QCOMPARE(port->written.size(), 1);
@@ -212,7 +216,8 @@ private slots:
 
     void a_vanished_port_ends_the_wait()
     {
-        port->respond = [&](const QByteArray&) { QTimer::singleShot(10, port, [&] { port->Vanish(); }); };
+        // The adapter goes while the read waits (queued from the send, so it happens inside the wait).
+        port->respond = [&](const QByteArray&) { QMetaObject::invokeMethod(port, [&] { port->Vanish(); }, Qt::QueuedConnection); };
         QVERIFY(!link->Read(1, 3, 0, 24, 53));
         QVERIFY(!link->RxTimedOut());  // ended before its reply window did
         QVERIFY(!port->Is_Open());
