@@ -1,5 +1,6 @@
 #include "config/Config_Writer.h"
 
+#include "config/Config_Text.h"
 #include "config/Module_Info.h"
 #include "config/Write_Plan.h"
 #include "i18n/Language.h"
@@ -32,12 +33,18 @@ QString Shared_Line_Question(const std::vector<int>& addresses, i18n::Language L
     return question.Pick(Language).arg(addresses.size()).arg(list.join(QStringLiteral(", ")));
 }
 
-QString Verdict_Text(const Register_Check& check, i18n::Language Language)
+QString Read_Back_Line(const Register_Check& check, i18n::Language Language)
 {
     static const i18n::Bilingual taken{"taken", "已写入"}, not_taken{"not taken (holds %1)", "未写入（现为%1）"},
         unknown{"unknown (no reply to the read-back)", "未知（回读无应答）"};
-    if (!check.held) return unknown.Pick(Language);
-    return check.Taken() ? taken.Pick(Language) : not_taken.Pick(Language).arg(*check.held);
+    const QString verdict = !check.held     ? unknown.Pick(Language)
+                            : check.Taken() ? taken.Pick(Language)
+                                            : not_taken.Pick(Language).arg(*check.held);
+    return QStringLiteral("%1  %2  %3: %4")
+        .arg(check.reg)
+        .arg(Word_Label(check.reg - First_Register, Language))
+        .arg(check.wanted)
+        .arg(verdict);
 }
 
 QString Damaged_Echo_Note(i18n::Language Language)

@@ -34,8 +34,8 @@ struct Register_Check {
     std::optional<uint16_t> held;  // empty: the read-back got no valid reply (unknown)
     bool Taken() const { return held == wanted; }
 };
-// "taken", "not taken (holds 2)", "unknown (no reply to the read-back)".
-QString Verdict_Text(const Register_Check& check, i18n::Language Language);
+// "4106  Generator Over Volts  250: taken" (or "not taken (holds 2)", "unknown (no reply to the read-back)").
+QString Read_Back_Line(const Register_Check& check, i18n::Language Language);
 // Said with a damaged echo: on a shared line every controller echoes a write to address 0.
 QString Damaged_Echo_Note(i18n::Language Language);
 

@@ -94,9 +94,7 @@ void Print_Read_Back(const std::vector<config::Register_Check>& checks, bool dam
 {
     if (damaged) Err() << "kpl: " << config::Damaged_Echo_Note(Language) << Qt::endl;
     Err() << "kpl: read back from address " << address << ":" << Qt::endl;
-    for (const config::Register_Check& c : checks)
-        Err() << "  " << c.reg << "  " << config::Word_Label(c.reg - config::First_Register, Language) << "  " << c.wanted
-              << "  " << config::Verdict_Text(c, Language) << Qt::endl;
+    for (const config::Register_Check& c : checks) Err() << "  " << config::Read_Back_Line(c, Language) << Qt::endl;
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ bool Stdin_Is_Terminal()
 std::optional<QString> Read_Standard_Input_Line(const char* prompt)
 {
 #ifdef Q_OS_UNIX
-    const bool terminal = ::isatty(STDIN_FILENO);
+    const bool terminal = Stdin_Is_Terminal();
     termios saved{};
     if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
         termios quiet = saved;

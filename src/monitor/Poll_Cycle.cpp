@@ -63,8 +63,13 @@ void Poll_Cycle::Stop()
 bool Poll_Cycle::Read(int what, int function, int start, int count, int reply_length)
 {
     if (link_.Read(address_, function, start, count, reply_length)) return true;
-    lost_reason_ = Read_Names[what].Pick(language_) + QStringLiteral(": ") + link_.Last_Failure_Text();
+    Note_Failure(what);
     return false;
+}
+
+void Poll_Cycle::Note_Failure(int what)
+{
+    lost_reason_ = Read_Names[what].Pick(language_) + QStringLiteral(": ") + link_.Last_Failure_Text();
 }
 
 void Poll_Cycle::Set_Units(int temperature_unit, int pressure_unit)
@@ -113,13 +118,10 @@ bool Poll_Cycle::Connect()
 
 Poll_Cycle::Connection Poll_Cycle::Connect_Sequence()
 {
-    const auto block_failed = [this] {
-        lost_reason_ = Read_Names[Identification_Read].Pick(language_) + QStringLiteral(": ") + link_.Last_Failure_Text();
-    };
     const std::optional<config::ConfigImage> block = config::Read_Config_Block(link_, address_);
     state_.identified = block.has_value();
     if (!block) {
-        block_failed();
+        Note_Failure(Identification_Read);
         Set_Link_Lost(true);
         emit Connected(false);
         return Connection::Failed;
@@ -146,7 +148,7 @@ Poll_Cycle::Connection Poll_Cycle::Connect_Sequence()
         state_.version = version->version;
         state_.date = version->date;
     } else {
-        lost_reason_ = Read_Names[Version_Read].Pick(language_) + QStringLiteral(": ") + link_.Last_Failure_Text();
+        Note_Failure(Version_Read);
         complete = false;
     }
     if (const std::optional<config::ConfigImage> summary =
@@ -158,7 +160,7 @@ Poll_Cycle::Connection Poll_Cycle::Connect_Sequence()
         state_.display.BA3_Type = view.sensors[2].type;
         state_.ACsys_Type = view.ACsys_Type;
     } else {
-        lost_reason_ = Read_Names[Summary_Read].Pick(language_) + QStringLiteral(": ") + link_.Last_Failure_Text();
+        Note_Failure(Summary_Read);
         complete = false;
     }
     // Identified even so: the poll goes on, and the next tick connects again.

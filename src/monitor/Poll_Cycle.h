@@ -115,6 +115,7 @@ private:
     enum class Connection { Failed, Identified, Complete };
     Connection Connect_Sequence();
     bool Read(int what, int function, int start, int count, int reply_length);
+    void Note_Failure(int what);  // the last transaction's failure, as the reason the link is lost
     void Set_Pending_Command(int pending);
     void Set_Link_Lost(bool lost);
     void Write_Pending_Counter();

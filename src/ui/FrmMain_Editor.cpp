@@ -111,12 +111,7 @@ void FrmMain::Write_AllConfig()
         static const i18n::Bilingual title{"What the module took", "模块已写入的内容"};
         static const i18n::Bilingual intro{"The write stopped. Read back from address %1:", "写入已停止。从地址%1回读："};
         QStringList lines{intro.Pick(Language).arg(poll_.Address())};
-        for (const config::Register_Check& c : checks)
-            lines << QStringLiteral("%1  %2  %3: %4")
-                         .arg(c.reg)
-                         .arg(config::Word_Label(c.reg - config::First_Register, Language))
-                         .arg(c.wanted)
-                         .arg(config::Verdict_Text(c, Language));
+        for (const config::Register_Check& c : checks) lines << config::Read_Back_Line(c, Language);
         if (damaged) lines << QString() << config::Damaged_Echo_Note(Language);
         services_.prompter.Warning(title.Pick(Language), lines.join('\n'));
     };
