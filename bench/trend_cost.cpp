@@ -19,7 +19,7 @@ using bench::Resident_Kib;
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    ui::Trend_Page trend(QStringLiteral("Engliah"));
+    ui::Trend_Page trend(i18n::Language::English);
     trend.resize(1100, 700);
     trend.show();
     monitor::Live_Report report;

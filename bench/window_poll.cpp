@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     comlink::Any_Port port;
     app::Global_State global;
     global.AccessLevel = app::Access_Level::Engineer;
-    global.Language = QStringLiteral("Engliah");
+    global.Language = i18n::Language::English;
     ui::Qt_Prompter prompter;
     security::Password_Store store(dir.path());
     ui::FrmMain window(ui::Main_Window_Services{global, prompter, port, {port_path}, store, {}});

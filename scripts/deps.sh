@@ -9,6 +9,10 @@ PACKAGES=(
   python3-serial python3-serial-asyncio python3-pymodbus
   xvfb xauth x11-apps imagemagick poppler-utils
 )
+# fuzz/run also needs clang and its fuzzing runtime.
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -53,8 +53,7 @@ void FrmMain::Start_Recording()
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
     if (path.isEmpty() || !recording_.Open(path)) {
         if (!path.isEmpty()) services_.prompter.Information(i18n::Error_Title.Pick(Language), recording_.Error());
-        const QSignalBlocker quiet(remote_->Trend->Trend_Record_Command);
-        remote_->Trend->Trend_Record_Command->setChecked(false);
+        remote_->Trend->Trend_Record_Command->setChecked(false);  // nothing is open: only the caption goes back
         return;
     }
     remote_->Trend->Trend_Record_Label->setText(Recording_Text.Pick(Language).arg(QFileInfo(path).fileName()).arg(0));

@@ -1,30 +1,31 @@
 #include "ui/Trend_Page.h"
 
 #include "i18n/Language.h"
+#include "monitor/Trend_Axes.h"
 #include "ui/Widgets.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QLineSeries>
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace ui {
 
 namespace {
 using B = i18n::Bilingual;
-const B Readings_Caption{"Readings", "数据"}, Window_Caption{"Time window", "时间范围"}, Pause_Text{"Pause", "暂停"},
+const B Readings_Caption{"Readings", "数据"}, Window_Caption{"Time window", "时间范围"}, Pause_Text{"Pause", "暂停"}, Resume_Text{"Resume", "继续"},
     Reset_Zoom_Text{"Reset zoom", "复原缩放"}, Record_Text{"Record CSV...", "记录 CSV..."},
+    Stop_Record_Text{"Stop recording", "停止记录"},
     Zoom_Hint{"Drag across a plot to zoom in on a stretch of time.", "在曲线上拖动可放大一段时间。"},
     Waiting_Text{"The plots start with the module's first readings.", "收到模块的第一组数据后开始绘图。"};
 
@@ -38,6 +39,16 @@ const Window_Choice Windows[] = {{{"1 minute", "1 分钟"}, 60'000},       {{"5 
 constexpr int Default_Window = 1;
 constexpr int Key_Role = Qt::UserRole;
 constexpr int Min_Buckets = 100;
+constexpr int Plot_Min_Height = 150;
+
+// The plots scroll when they do not fit: the page asks for the same room however many there are,
+// so ticking readings never makes the window grow.
+class Plot_Area final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return {480, 2 * Plot_Min_Height}; }
+    QSize minimumSizeHint() const override { return {240, Plot_Min_Height}; }
+};
 }  // namespace
 
 const QStringList Trend_Page::Default_Keys = {QStringLiteral("generator_voltage_1"), QStringLiteral("generator_frequency"),
@@ -78,7 +89,12 @@ Trend_Page::Trend_Page(i18n::Language Language, QWidget* parent) : QWidget(paren
     hint->setStyleSheet(QStringLiteral("color: #666;"));
     side->addWidget(hint);
 
-    auto* plots = new QWidget(this);
+    auto* plot_area = new Plot_Area(this);
+    plot_area->setObjectName(QStringLiteral("Trend_Plot_Area"));
+    plot_area->setWidgetResizable(true);
+    plot_area->setFrameShape(QFrame::NoFrame);
+    plot_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* plots = new QWidget;
     plot_layout_ = new QVBoxLayout(plots);
     plot_layout_->setContentsMargins(0, 0, 0, 0);
     plot_layout_->setSpacing(2);
@@ -86,9 +102,10 @@ Trend_Page::Trend_Page(i18n::Language Language, QWidget* parent) : QWidget(paren
     waiting_->setAlignment(Qt::AlignCenter);
     waiting_->setStyleSheet(QStringLiteral("color: #666;"));
     plot_layout_->addWidget(waiting_);
+    plot_area->setWidget(plots);
     auto* body = new QHBoxLayout;
     body->addLayout(side);
-    body->addWidget(plots, 1);
+    body->addWidget(plot_area, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addLayout(body, 1);
@@ -100,6 +117,8 @@ Trend_Page::Trend_Page(i18n::Language Language, QWidget* parent) : QWidget(paren
         Redraw();
     });
     connect(Trend_Pause_Command, &QPushButton::toggled, this, &Trend_Page::Set_Paused);
+    connect(Trend_Record_Command, &QPushButton::toggled, this,
+            [this](bool on) { Trend_Record_Command->setText((on ? Stop_Record_Text : Record_Text).Pick(language_)); });
     connect(Trend_Reset_Zoom_Command, &QPushButton::clicked, this, [this] {
         zoomed_.reset();
         Trend_Reset_Zoom_Command->setEnabled(false);
@@ -174,10 +193,10 @@ void Trend_Page::Rebuild_Plots()
         plot.chart->setTitle(offered_.value(plot.key).title);
         plot.chart->legend()->hide();
         plot.chart->setMargins(QMargins(4, 2, 4, 2));
-        plot.x = new QDateTimeAxis(plot.chart);
-        plot.x->setTickCount(7);
+        plot.x = new QCategoryAxis(plot.chart);
+        plot.x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         plot.y = new QValueAxis(plot.chart);
-        plot.y->setTickCount(4);
+        plot.y->setTickType(QValueAxis::TicksDynamic);
         plot.y->setLabelFormat(QStringLiteral("%g"));
         plot.chart->addAxis(plot.x, Qt::AlignBottom);
         plot.chart->addAxis(plot.y, Qt::AlignLeft);
@@ -185,9 +204,9 @@ void Trend_Page::Rebuild_Plots()
         plot.view->setObjectName(QStringLiteral("Trend_Chart(%1)").arg(plot.key));
         plot.view->setRenderHint(QPainter::Antialiasing);
         plot.view->setRubberBand(QChartView::HorizontalRubberBand);
-        plot.view->setMinimumHeight(120);
-        connect(plot.x, &QDateTimeAxis::rangeChanged, this, [this](const QDateTime& from, const QDateTime& to) {
-            if (!drawing_) On_Zoomed(from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch());
+        plot.view->setMinimumHeight(Plot_Min_Height);
+        connect(plot.x, &QValueAxis::rangeChanged, this, [this](qreal from, qreal to) {
+            if (!drawing_) On_Zoomed(qint64(from), qint64(to));
         });
         plot_layout_->addWidget(plot.view);
         plots_.push_back(plot);
@@ -231,26 +250,31 @@ void Trend_Page::Redraw()
         const int buckets = std::max(Min_Buckets, plot.view->width() / 3);
         const std::vector<QPointF> points = buffer_.Points(plot.key, from, to, buckets);
         Draw_Line(plot, points);
-        plot.x->setFormat(to - from > 3'600'000 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
-        plot.x->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
-        double low = 0, high = 1;
-        if (!points.empty()) {
-            double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
-            for (const QPointF& p : points)
-                if (!std::isnan(p.y())) {
-                    lowest = std::min(lowest, p.y());
-                    highest = std::max(highest, p.y());
-                }
-            if (std::isfinite(lowest)) {
-                low = std::min(0.0, lowest);  // readings are mostly positive: the axis starts at zero
-                high = std::max(highest, low + 1);
+        Set_Time_Labels(plot, from, to);
+        double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+        for (const QPointF& p : points)
+            if (!std::isnan(p.y())) {
+                lowest = std::min(lowest, p.y());
+                highest = std::max(highest, p.y());
             }
-        }
-        plot.y->setRange(low, high + (high - low) * 0.08);
-        plot.y->applyNiceNumbers();
+        const monitor::Value_Scale scale = monitor::Nice_Value_Scale(lowest, highest);
+        plot.y->setTickAnchor(scale.low);
+        plot.y->setTickInterval(scale.interval);
+        plot.y->setRange(scale.low, scale.high);
     }
     drawing_ = false;
     drawn_to_ms_ = to;
+}
+
+void Trend_Page::Set_Time_Labels(Plot& plot, qint64 from, qint64 to)
+{
+    const QString format = to - from > 3'600'000 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss");
+    for (const QString& label : plot.x->categoriesLabels()) plot.x->remove(label);
+    const int offset_s = QDateTime::fromMSecsSinceEpoch(to).offsetFromUtc();
+    plot.x->setStartValue(double(from));
+    for (qint64 tick : monitor::Time_Ticks(from, to, offset_s))
+        plot.x->append(QDateTime::fromMSecsSinceEpoch(tick).toString(format), double(tick));
+    plot.x->setRange(double(from), double(to));
 }
 
 void Trend_Page::Draw_Line(Plot& plot, const std::vector<QPointF>& points)
@@ -283,6 +307,7 @@ void Trend_Page::On_Zoomed(qint64 from_ms, qint64 to_ms)
 
 void Trend_Page::Set_Paused(bool paused)
 {
+    Trend_Pause_Command->setText((paused ? Resume_Text : Pause_Text).Pick(language_));
     if (paused) frozen_to_ms_ = newest_ms_;
     else frozen_to_ms_.reset();
     Redraw();

@@ -13,7 +13,7 @@
 class QChart;
 class QChartView;
 class QComboBox;
-class QDateTimeAxis;
+class QCategoryAxis;
 class QLabel;
 class QLineSeries;
 class QListWidget;
@@ -59,7 +59,7 @@ private:
         QChartView* view;
         QChart* chart;
         std::vector<QLineSeries*> series;  // one line per stretch without a gap
-        QDateTimeAxis* x;
+        QCategoryAxis* x;  // time, ms since the epoch, with labels at round times
         QValueAxis* y;
     };
     // Lists a reading the first time it comes; true when it is one plotted from the start.
@@ -69,6 +69,7 @@ private:
     void Redraw();
     void On_Zoomed(qint64 from_ms, qint64 to_ms);
     void Set_Paused(bool paused);
+    void Set_Time_Labels(Plot& plot, qint64 from, qint64 to);
 
     i18n::Language language_ = i18n::Language::English;
     monitor::Trend_Buffer buffer_;

@@ -1,4 +1,5 @@
 // The trend's history: bounded over long runs, and a plot's points that keep a short spike.
+#include "monitor/Trend_Axes.h"
 #include "monitor/Trend_Buffer.h"
 
 #include <QTest>
@@ -7,6 +8,7 @@
 #include <cmath>
 
 using monitor::Trend_Buffer;
+using monitor::Value_Scale, monitor::Nice_Value_Scale, monitor::Time_Step_Ms, monitor::Time_Ticks;
 
 namespace {
 constexpr qint64 Second = 1000, Hour = 3600 * Second;
@@ -85,6 +87,63 @@ private slots:
         QVERIFY(has(double(spike + 40 * Second), 41.0));
         // A short window is drawn sample for sample.
         QCOMPARE(buffer.Points("f", spike - 10 * Second, spike + 10 * Second, buckets).size(), size_t(21));
+    }
+
+    // The scales of a plot: round value ticks that hold every point, time ticks on round clock times.
+    void value_scales_are_round_and_hold_the_line_data()
+    {
+        QTest::addColumn<double>("lowest");
+        QTest::addColumn<double>("highest");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<double>("interval");
+        QTest::newRow("all zero") << 0.0 << 0.0 << 0.0 << 1.0 << 0.2;
+        QTest::newRow("no points") << qQNaN() << qQNaN() << 0.0 << 1.0 << 0.2;
+        QTest::newRow("mains voltage") << 228.0 << 233.0 << 0.0 << 250.0 << 50.0;
+        QTest::newRow("frequency") << 49.9 << 50.1 << 0.0 << 60.0 << 20.0;
+        QTest::newRow("on a tick") << 0.0 << 100.0 << 0.0 << 120.0 << 20.0;
+        QTest::newRow("below zero") << -12.0 << 30.0 << -20.0 << 40.0 << 10.0;
+        QTest::newRow("power factor") << 0.8 << 0.86 << 0.0 << 1.0 << 0.2;
+    }
+    void value_scales_are_round_and_hold_the_line()
+    {
+        QFETCH(double, lowest);
+        QFETCH(double, highest);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(double, interval);
+        const Value_Scale scale = Nice_Value_Scale(lowest, highest);
+        QCOMPARE(scale.low, low);
+        QCOMPARE(scale.high, high);
+        QCOMPARE(scale.interval, interval);
+    }
+
+    void time_ticks_fall_on_round_clock_times_data()
+    {
+        QTest::addColumn<qint64>("span_ms");
+        QTest::addColumn<qint64>("step_ms");
+        QTest::newRow("1 minute") << 60 * Second << 10 * Second;
+        QTest::newRow("5 minutes") << 5 * 60 * Second << 60 * Second;
+        QTest::newRow("15 minutes") << 15 * 60 * Second << 5 * 60 * Second;
+        QTest::newRow("1 hour") << Hour << 10 * 60 * Second;
+        QTest::newRow("8 hours") << 8 * Hour << 2 * Hour;
+    }
+    void time_ticks_fall_on_round_clock_times()
+    {
+        QFETCH(qint64, span_ms);
+        QFETCH(qint64, step_ms);
+        QCOMPARE(Time_Step_Ms(span_ms), step_ms);
+        // A window that began at an odd time, on a clock 5:30 east of UTC.
+        const int offset_s = 5 * 3600 + 1800;
+        const qint64 to = 1'765'000'000'000 + 37'123, from = to - span_ms;
+        const std::vector<qint64> ticks = Time_Ticks(from, to, offset_s);
+        QVERIFY(ticks.size() >= 3 && ticks.size() <= 7);
+        for (qint64 tick : ticks) {
+            QVERIFY(tick >= from && tick <= to);
+            QCOMPARE((tick + offset_s * 1000LL) % step_ms, 0);
+        }
+        QVERIFY(ticks.front() - from < step_ms);
+        QVERIFY(to - ticks.back() < step_ms);
     }
 };
 

@@ -7,13 +7,17 @@
 #include "common/Simulated_Module.h"
 #include "config/Config_File.h"
 #include "config/Factory_Config.h"
+#include "monitor/Live_Presentation.h"
 #include "ui/Config_Editor.h"
 #include "ui/Config_Manager_Page.h"
 #include "ui/Trend_Page.h"
 
+#include <QChartView>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -232,6 +236,7 @@ private slots:
         f->prompter.file_name = csv;
         trend->Trend_Record_Command->click();
         QVERIFY(trend->Trend_Record_Command->isChecked());
+        QCOMPARE(trend->Trend_Record_Command->text(), QStringLiteral("Stop recording"));
         f->Find<QPushButton>("Remote_Command(0)")->click();  // Start
         QTRY_VERIFY_WITH_TIMEOUT(Last_Plotted(*trend, voltage) > 200, 8000);
         QTRY_VERIFY_WITH_TIMEOUT(Last_Plotted(*trend, "generator_frequency") > 45, 3000);
@@ -240,15 +245,18 @@ private slots:
 
         // Pausing holds the window still while samples go on arriving.
         trend->Trend_Pause_Command->click();
+        QCOMPARE(trend->Trend_Pause_Command->text(), QStringLiteral("Resume"));
         const auto held = trend->Shown_Range();
         const int before = trend->Buffer().Sample_Count(voltage);
         QTRY_VERIFY(trend->Buffer().Sample_Count(voltage) > before + 2);
         QVERIFY(trend->Shown_Range() == held);
         trend->Trend_Pause_Command->click();
+        QCOMPARE(trend->Trend_Pause_Command->text(), QStringLiteral("Pause"));
         QTRY_VERIFY(trend->Shown_Range().second > held.second);
 
         trend->Trend_Record_Command->click();  // stop recording
         QVERIFY(trend->Trend_Record_Label->text().startsWith("Recorded"));
+        QCOMPARE(trend->Trend_Record_Command->text(), QStringLiteral("Record CSV..."));
         QFile file(csv + ".csv");
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -265,6 +273,32 @@ private slots:
         }
         QVERIFY(highest > 200);
         QCOMPARE(lines.last().split(',')[column], QStringLiteral("0"));
+    }
+
+    // However many readings are plotted, they share the page's room: the window does not grow.
+    void ten_plotted_readings_leave_the_window_size_alone()
+    {
+        FrmMain& w = Start();
+        w.show();
+        const QSize hint = w.sizeHint(), size = w.size();
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        f->Find<QTabWidget>("SSTab9")->setCurrentIndex(2);
+        auto* trend = f->Find<Trend_Page>("Trend_Page");
+        monitor::Live_Report report;
+        const QStringList keys = monitor::Reading_Keys(false).mid(0, 10);
+        for (const QString& key : keys) report.readings.push_back({key, key, "1", "V", 1.0});
+        trend->Add_Sample(report, QDateTime::currentDateTime());
+        for (int i = 0; i < trend->Trend_Readings->count(); ++i)
+            trend->Trend_Readings->item(i)->setCheckState(Qt::Checked);
+        QCOMPARE(trend->Chosen_Keys().size(), 10);
+        const QList<QChartView*> plots = trend->findChildren<QChartView*>();
+        QCOMPARE(plots.size(), 10);
+        // The plots show once the event loop comes round; then the layouts take them in.
+        QTRY_VERIFY(std::all_of(plots.begin(), plots.end(), [](QChartView* p) { return p->isVisible(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(w.sizeHint(), hint);
+        QCOMPARE(w.size(), size);
+        QVERIFY(w.minimumSizeHint().height() <= hint.height());
     }
 
     // Eight hours at one sample a second, in simulated time: the history and the plots stay small.
