@@ -10,11 +10,17 @@
 int main(int argc, char** argv)
 {
     // Answered before the window system is needed, so that it works without a display too.
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]) == "--version") {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--version") {
             QTextStream(stdout) << "kplconfig " << app::Version_Text() << '\n';
             return 0;
         }
+        if (argument == "--help" || argument == "-h") {
+            QTextStream(stdout) << ui::Usage_Text();
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kplconfig"));
     QApplication::setApplicationVersion(app::Version_Text());
@@ -24,9 +30,7 @@ int main(int argc, char** argv)
     ui::Start_Options options;
     QString error;
     if (!ui::Parse_Start_Options(arguments, options, &error)) {
-        QTextStream(stderr) << "kplconfig: " << error
-                            << "\nusage: kplconfig [--demo [--model amf|asm]] [--port PATH]... [--data-dir DIR] [--trace FILE]\n"
-                               "                 [--version]\n";
+        QTextStream(stderr) << "kplconfig: " << error << '\n' << ui::Usage_Text();
         return 2;
     }
     return ui::Run_Application(options);

@@ -20,6 +20,22 @@
 
 namespace ui {
 
+QString Usage_Text()
+{
+    return QStringLiteral(
+        "usage: kplconfig [--demo [--model amf|asm]] [--port PATH|tcp://HOST:PORT]... [--data-dir DIR] [--trace FILE]\n"
+        "                 [FILE.Kpl]\n"
+        "       kplconfig --help | --version\n"
+        "\n"
+        "  --demo            start on a simulated controller built into the program (--model asm: the auto-start module)\n"
+        "  --port PATH       list this device (or serial device server) first, so that it is the one opened\n"
+        "  --data-dir DIR    keep the password store in DIR\n"
+        "  --trace FILE      append every request and reply to FILE\n"
+        "  FILE.Kpl          open this configuration file in the editor after the login\n"
+        "\n"
+        "example: kplconfig --port /dev/ttyUSB0 site-a.Kpl\n");
+}
+
 bool Parse_Start_Options(const QStringList& arguments, Start_Options& options, QString* error)
 {
     for (int i = 0; i < arguments.size(); ++i) {
@@ -53,8 +69,11 @@ bool Parse_Start_Options(const QStringList& arguments, Start_Options& options, Q
                 *error = QStringLiteral("--data-dir needs a folder");
                 return false;
             }
+        } else if (!a.startsWith(QLatin1Char('-')) && options.open_file.isEmpty()) {
+            options.open_file = a;
         } else {
-            *error = QStringLiteral("unknown option %1").arg(a);
+            *error = a.startsWith(QLatin1Char('-')) ? QStringLiteral("unknown option %1").arg(a)
+                                                    : QStringLiteral("only one file can be opened (%1)").arg(a);
             return false;
         }
     }
@@ -105,6 +124,10 @@ int Run_Application(const Start_Options& options)
         }
         Main_Window_Services services{global, prompter, port, candidates, store, {}};
         services.trace_file = options.trace_file;
+        if (demo_transport) {
+            services.demo_port = demo_transport->Port_Path();
+            services.demo_auto_start = options.demo_auto_start;
+        }
         services.ask_new_password = [&global, &prompter](QWidget* parent) -> std::optional<QString> {
             FrmPassword dialog(global.Language, prompter, parent);
             dialog.exec();
@@ -115,6 +138,7 @@ int Run_Application(const Start_Options& options)
         prompter.Set_Parent(main_window.get());
         main_window->show();
         main_window->Load();
+        if (!options.open_file.isEmpty()) main_window->Open_Config_Path(options.open_file);
     });
     login.show();
     QApplication::setQuitOnLastWindowClosed(false);

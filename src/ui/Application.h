@@ -9,7 +9,11 @@ struct Start_Options {
     QStringList ports;             // --port PATH, each added to the port list
     QString data_dir;              // --data-dir DIR
     QString trace_file;            // --trace FILE
+    QString open_file;             // FILE.Kpl: loaded into the editor after the login
 };
+
+// kplconfig's usage, for --help and after a wrong option.
+QString Usage_Text();
 
 // Parses the command line of kplconfig; false with `error` set on wrong usage.
 bool Parse_Start_Options(const QStringList& arguments, Start_Options& options, QString* error);

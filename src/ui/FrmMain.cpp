@@ -103,6 +103,7 @@ void FrmMain::Load()
     editor_->Fill_OptionLists();
     Scan_Ports();
     Stand_Value();
+    if (services_.demo_auto_start) On_Module_Option(*services_.demo_auto_start);
     curves::StandCurve_Value(editor_model_.Curves());
     for (QTabWidget* strip : {edit_config_->SSTab2, edit_config_->SSTab3, edit_config_->SSTab4, edit_config_->SSTab6,
                               remote_->SSTab9})
@@ -126,7 +127,10 @@ void FrmMain::Scan_Ports()
     catalog_.Set_Candidates(services_.port_candidates);
     catalog_.Scan_Ports();
     setup_->COM_Combo->clear();
-    for (const QString& entry : catalog_.Entries()) setup_->COM_Combo->addItem(comlink::Port_Label(entry));
+    static const i18n::Bilingual demo_name{"Built-in simulated controller", "内置模拟控制器"};
+    for (const QString& entry : catalog_.Entries())
+        setup_->COM_Combo->addItem(entry == services_.demo_port ? demo_name.Pick(services_.global.Language)
+                                                                 : comlink::Port_Label(entry));
     if (!catalog_.Entries().isEmpty()) {
         setup_->COM_Combo->setCurrentIndex(0);
         On_Port_Selected(0);
@@ -195,8 +199,16 @@ void FrmMain::Change_Password(security::Store_Line line)
     activateWindow();
     if (!password) return;
     QString error;
-    if (!services_.password_store.Change_Password(line, *password, &error))
-        services_.prompter.Information(i18n::Error_Title.Pick(services_.global.Language), error);
+    i18n::Language Language = services_.global.Language;
+    if (!services_.password_store.Change_Password(line, *password, &error)) {
+        services_.prompter.Information(i18n::Error_Title.Pick(Language), error);
+        return;
+    }
+    static const i18n::Bilingual title{"Password", "密码"};
+    static const i18n::Bilingual levels[] = {{"operator", "操作员"}, {"technician", "技术员"}, {"engineer", "工程师"}};
+    static const i18n::Bilingual changed{"The %1 password was changed.", "%1密码已更改。"};
+    services_.prompter.Information(title.Pick(Language),
+                                   changed.Pick(Language).arg(levels[static_cast<int>(line) - 1].Pick(Language)));
 }
 
 }  // namespace ui

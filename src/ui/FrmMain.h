@@ -46,6 +46,10 @@ struct Main_Window_Services {
     std::function<std::optional<QString>(QWidget* parent)> ask_new_password;
     int reply_window_ms = comlink::Link::Default_Reply_Window_Ms;
     QString trace_file = {};  // --trace: every request and reply is appended to it
+    // The built-in simulator's port (--demo), listed by name, and the model it simulates, which the
+    // window shows from the start.
+    QString demo_port = {};
+    std::optional<bool> demo_auto_start = {};
 };
 
 class FrmMain : public QWidget {
@@ -84,6 +88,8 @@ public:
     // "Save to disk" and "Load from disk".
     void Save_Config_File();
     void Load_Config_File();
+    // A file named on the command line (or opened from the file manager): loaded into the editor.
+    void Open_Config_Path(const QString& path);
     // "Compare...": the editor against a file or the module, in a window that can take values over.
     void Compare_With_File();
     void Compare_With_Controller();
@@ -148,6 +154,7 @@ private:
     void Connect_Editor();
     void Show_Decoded(const config::ConfigImage& image);
     std::optional<config::ConfigImage> Read_Controller_Config();  // with Retry/Cancel; empty when given up
+    std::optional<config::ConfigImage> Read_Config_File(const QString& path);
     std::optional<config::ConfigImage> Open_Config_File(const QString& title, QString* path);  // said why when empty
     void Start_Compare(const config::ConfigImage& other, const QString& other_name);
     bool Refresh_Compare();  // false when the editor cannot be compared (said, and the window closed)

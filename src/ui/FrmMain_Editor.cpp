@@ -236,10 +236,15 @@ void FrmMain::Save_Config_File()
 
 std::optional<config::ConfigImage> FrmMain::Open_Config_File(const QString& title, QString* path)
 {
-    i18n::Language Language = services_.global.Language;
     *path = services_.prompter.Open_File_Name(title, File_Filter);
     if (path->isEmpty()) return std::nullopt;
-    const config::Loaded_File loaded = config::Read_Config_File(*path, Language);
+    return Read_Config_File(*path);
+}
+
+std::optional<config::ConfigImage> FrmMain::Read_Config_File(const QString& path)
+{
+    i18n::Language Language = services_.global.Language;
+    const config::Loaded_File loaded = config::Read_Config_File(path, Language);
     if (loaded.unreadable)
         services_.prompter.Information(i18n::Error_Title.Pick(Language), Load_Failed.Pick(Language) + QLatin1Char('\n') + loaded.error);
     else if (loaded.bad_signature)
@@ -256,6 +261,23 @@ void FrmMain::Load_Config_File()
     if (!image) return;
     config_manager_->FileLoad_Label->setText(QFileInfo(path).fileName());
     EditConfig_Value(*image);
+}
+
+void FrmMain::Open_Config_Path(const QString& path)
+{
+    // As "Load from disk" does, for a level that may load files; the editor then shows it.
+    if (SSTab1->isTabVisible(Config_Manager_Tab) && config_manager_->Load_Command->isEnabled()) {
+        const std::optional<config::ConfigImage> image = Read_Config_File(path);
+        if (!image) return;
+        config_manager_->FileLoad_Label->setText(QFileInfo(path).fileName());
+        EditConfig_Value(*image);
+        SSTab1->setCurrentIndex(Edit_Config_Tab);
+        return;
+    }
+    static const i18n::Bilingual not_allowed{"%1 was not opened: this access level does not load configuration files.",
+                                             "未打开 %1：此权限级别不能载入配置文件。"};
+    i18n::Language Language = services_.global.Language;
+    services_.prompter.Information(i18n::Error_Title.Pick(Language), not_allowed.Pick(Language).arg(QFileInfo(path).fileName()));
 }
 
 }  // namespace ui

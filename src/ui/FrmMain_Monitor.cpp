@@ -110,15 +110,28 @@ void FrmMain::Queue_Counter(monitor::Counter counter)
 
 void FrmMain::On_Counter_Read_Back(monitor::Counter counter, monitor::Read_Back verdict, bool complete)
 {
-    if (complete) return;
-    static const i18n::Bilingual title{"What the module took", "模块已写入的内容"};
     static const i18n::Bilingual names[] = {{"The run time", "运行时间"}, {"The energy counter", "累计电能"},
                                             {"The clock", "时钟"}};
+    i18n::Language Language = services_.global.Language;
+    if (complete) {
+        static const i18n::Bilingual done_title{"Set", "已设置"};
+        static const i18n::Bilingual done{"%1 was set: the module confirmed every register and now shows it.",
+                                          "%1已设置：模块确认了每个寄存器，现在显示的是新值。"};
+        static const i18n::Bilingual shows_other{"%1 was written and confirmed, but the module's next reading shows %2.",
+                                                 "%1已写入并确认，但模块的下一次读数为%2。"};
+        static const i18n::Bilingual other_verdicts[] = {{"", ""}, {"another value", "其他值"}, {"nothing (no reply)", "无（无应答）"}};
+        const QString name = names[static_cast<int>(counter)].Pick(Language);
+        services_.prompter.Information(done_title.Pick(Language),
+                                       verdict == monitor::Read_Back::Taken
+                                           ? done.Pick(Language).arg(name)
+                                           : shows_other.Pick(Language).arg(name, other_verdicts[static_cast<int>(verdict)].Pick(Language)));
+        return;
+    }
+    static const i18n::Bilingual title{"What the module took", "模块已写入的内容"};
     static const i18n::Bilingual text{"%1 was not confirmed by the module's echo. Read back from address %2: %3.",
                                       "%1未得到模块回显确认。从地址%2回读：%3。"};
     static const i18n::Bilingual verdicts[] = {{"taken", "已写入"}, {"not taken", "未写入"},
                                                {"unknown (no reply to the read-back)", "未知（回读无应答）"}};
-    i18n::Language Language = services_.global.Language;
     services_.prompter.Warning(title.Pick(Language), text.Pick(Language)
                                                          .arg(names[static_cast<int>(counter)].Pick(Language))
                                                          .arg(poll_.Address())

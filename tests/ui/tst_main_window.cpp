@@ -2,6 +2,9 @@
 #include "i18n/Language.h"
 #include "access/Login.h"
 #include "ui/FrmMain.h"
+#include "config/Config_File.h"
+#include "config/Editor_Values.h"
+#include "ui/Config_Editor.h"
 #include "app/Command_Line.h"
 #include "ui/Application.h"
 #include "ui/Widgets.h"
@@ -106,10 +109,47 @@ private slots:
         QCOMPARE(options.data_dir, QStringLiteral("/tmp/d"));
         QVERIFY(!Parse_Start_Options({"--colour"}, options, &error));
         QVERIFY(error.contains("--colour"));
+        Start_Options with_file;
+        QVERIFY(Parse_Start_Options({"--demo", "site.Kpl"}, with_file, &error));
+        QCOMPARE(with_file.open_file, QStringLiteral("site.Kpl"));
+        Start_Options two_files;
+        QVERIFY(!Parse_Start_Options({"a.Kpl", "b.Kpl"}, two_files, &error));
+        QVERIFY(error.contains("b.Kpl"));
         // Named ports come before the system's, so the first of them is opened first.
         QCOMPARE(Port_Candidates({}, {"/dev/ttyUSB0"}, {"/dev/ttyS0", "/dev/ttyUSB0"}),
                  (QStringList{"/dev/ttyUSB0", "/dev/ttyS0"}));
         QCOMPARE(Port_Candidates({"/tmp/demo"}, {"/tmp/a"}, {"/dev/ttyS0"}), (QStringList{"/tmp/demo", "/tmp/a", "/dev/ttyS0"}));
+    }
+
+    // A file named on the command line opens in the editor for a level that loads files; an operator
+    // is told it was not opened; a damaged file is said and leaves the editor as it was.
+    void a_file_from_the_command_line_opens_in_the_editor()
+    {
+        Fixture f;
+        FrmMain& w = f.Open(2, i18n::Language::English);
+        config::ConfigImage image = *config::Encode_Editor(w.Editor().Values(), nullptr);
+        image.Set_Word(10, 276);  // Generator Over Volts
+        const QString path = f.dir.filePath("site.Kpl");
+        QVERIFY(config::Write_Config_File(path, image, nullptr));
+        w.Open_Config_Path(path);
+        QCOMPARE(w.SSTab1->currentIndex(), int(FrmMain::Edit_Config_Tab));
+        QCOMPARE(config::Encode_Editor(w.Editor().Values(), nullptr)->Word(10), 276);
+        QCOMPARE(f.Text("FileLoad_Label"), QStringLiteral("site.Kpl"));
+        QVERIFY(f.prompter.asked.isEmpty());
+
+        QFile damaged(f.dir.filePath("damaged.Kpl"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a configuration");
+        damaged.close();
+        w.Open_Config_Path(damaged.fileName());
+        QCOMPARE(f.prompter.asked.size(), 1);
+        QCOMPARE(config::Encode_Editor(w.Editor().Values(), nullptr)->Word(10), 276);
+
+        Fixture op;
+        FrmMain& operator_window = op.Open(1, i18n::Language::English);
+        operator_window.Open_Config_Path(path);
+        QCOMPARE(op.prompter.asked,
+                 QStringList{"Error|site.Kpl was not opened: this access level does not load configuration files."});
     }
 
     void exit_confirmation()
@@ -173,9 +213,11 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
         file.close();
+        QVERIFY(f.prompter.asked.isEmpty());  // a cancel changes nothing and says nothing
 
         f.next_password = QStringLiteral("op");
         f.Find<QPushButton>("OperatorPass_Command")->click();
+        QCOMPARE(f.prompter.asked, QStringList{"Password|The operator password was changed."});
         security::Store_Lines lines;
         QVERIFY(f.store.Prepare_And_Read(lines, nullptr));
         QCOMPARE(security::Login_Level(lines, security::Builtin_Passwords::Factory(), "op"), 1);

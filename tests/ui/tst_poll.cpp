@@ -94,7 +94,11 @@ private slots:
         f->Find<QPushButton>("RunEnergySet_Command")->click();
         QTRY_COMPARE_WITH_TIMEOUT(f->Text("Label25"), QStringLiteral("12345678"), 5000);
         QVERIFY(f->Find<QPushButton>("RunEnergySet_Command")->isEnabled());
-        QVERIFY(f->prompter.asked.isEmpty());
+        // Each set is confirmed once the module shows it.
+        QTRY_COMPARE(f->prompter.asked.size(), 3);
+        QCOMPARE(f->prompter.asked[0], QStringLiteral("已设置|时钟已设置：模块确认了每个寄存器，现在显示的是新值。"));
+        QVERIFY(f->prompter.asked[1].startsWith(QStringLiteral("已设置|运行时间已设置")));
+        QVERIFY(f->prompter.asked[2].startsWith(QStringLiteral("已设置|累计电能已设置")));
     }
 };
 
