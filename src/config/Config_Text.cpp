@@ -1,5 +1,7 @@
 #include "config/Config_Text.h"
 
+#include <algorithm>
+
 #include "config/Editor_Values.h"
 #include "config/Factory_Config.h"
 #include "editor/Scroll_Rules.h"
@@ -223,6 +225,15 @@ std::vector<Field_Difference> Compare_Configs(const ConfigImage& left, const Con
     for (const Field_Text& l : left_fields) add(l, &l, find(right_fields, l));
     for (const Field_Text& r : right_fields)
         if (r.word < 0 && !find(left_fields, r)) add(r, nullptr, &r);
+    // In the order of the editor's pages, as the user finds the fields; the model stays first.
+    const QStringList pages = Editor_Pages(Language);
+    const auto rank = [&](const Field_Difference& d) {
+        if (d.word == Word::Module_Type) return -1;
+        const int page = pages.indexOf(d.page);
+        return page < 0 ? int(pages.size()) : page;
+    };
+    std::stable_sort(differences.begin(), differences.end(),
+                     [&](const Field_Difference& a, const Field_Difference& b) { return rank(a) < rank(b); });
     return differences;
 }
 

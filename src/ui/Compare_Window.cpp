@@ -50,6 +50,9 @@ Compare_Window::Compare_Window(const QString& other_name, i18n::Language Languag
         for (int r = 0; r < Difference_Table->rowCount(); ++r) rows << r;
         if (!rows.isEmpty()) emit Take_Requested(rows);
     });
+    // Taking needs a row to take.
+    connect(Difference_Table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { Take_Command->setEnabled(Difference_Table->selectionModel()->hasSelection()); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Take_Command);
     buttons->addWidget(Take_All_Command);
@@ -80,7 +83,7 @@ void Compare_Window::Show_Differences(const std::vector<config::Field_Difference
     Difference_Table->resizeColumnsToContents();
     Compare_Summary->setText(differences.empty() ? Same_Text.Pick(language_).arg(other_name_)
                                                  : Count_Text.Pick(language_).arg(other_name_).arg(differences.size()));
-    Take_Command->setEnabled(!differences.empty());
+    Take_Command->setEnabled(Difference_Table->selectionModel()->hasSelection());
     Take_All_Command->setEnabled(!differences.empty());
 }
 

@@ -111,6 +111,12 @@ private slots:
         QVERIFY(d.size() >= 2);
         QCOMPARE(d.front().word, Word::Module_Type);
         QVERIFY(std::any_of(d.begin(), d.end(), [](const Field_Difference& f) { return f.word == 0; }));
+        // The rest in the order of the editor's pages.
+        const QStringList pages = Editor_Pages(i18n::Language::English);
+        for (size_t i = 1; i + 1 < d.size(); ++i) {
+            QVERIFY2(pages.contains(d[i].page), qPrintable(d[i].page));
+            QVERIFY2(pages.indexOf(d[i].page) <= pages.indexOf(d[i + 1].page), qPrintable(d[i].page + " / " + d[i + 1].page));
+        }
     }
 
     void curve_that_does_not_fit_is_refused_by_name()

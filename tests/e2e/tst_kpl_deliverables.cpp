@@ -59,12 +59,12 @@ private slots:
         QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 5);
         const QStringList expected = {
-            "Threshold › Threshold 1\tGenerator Over Volts\t264V\t276V",
             "Misc\tNumber of start attempts\t3\t5",
             "Misc\tCrank disconnect\tGenerator frequency, Magnetic pickup\tCharge alternator voltage",
-            "Inputs and Outputs › Digital inputs\tDigital input 3\tRemote start input\t",
             "Inputs and Outputs › Analogue inputs\tEngine temperature curve reading\t180 130 110 100 80 60 40 20\t",
-        };
+            "Inputs and Outputs › Digital inputs\tDigital input 3\tRemote start input\t",
+            "Threshold › Threshold 1\tGenerator Over Volts\t264V\t276V",
+        };  // in the order of the editor's pages
         for (int i = 0; i < 5; ++i) QVERIFY2(lines[i].startsWith(expected[i]), qPrintable(lines[i]));
         QVERIFY(r.err.contains("5 field(s) differ"));
 
@@ -78,9 +78,9 @@ private slots:
         QCOMPARE(o["equal"].toBool(), false);
         const QJsonArray differences = o["differences"].toArray();
         QCOMPARE(differences.size(), 5);
-        QCOMPARE(differences[0].toObject()["register"].toInt(), config::First_Register + 10);
-        QCOMPARE(differences[0].toObject()["a"].toString(), QStringLiteral("264V"));
-        QCOMPARE(differences[1].toObject()["label"].toString(), QStringLiteral("起动次数"));
+        QCOMPARE(differences[4].toObject()["register"].toInt(), config::First_Register + 10);
+        QCOMPARE(differences[4].toObject()["a"].toString(), QStringLiteral("264V"));
+        QCOMPARE(differences[0].toObject()["label"].toString(), QStringLiteral("起动次数"));
     }
 
     void diff_against_the_controller()

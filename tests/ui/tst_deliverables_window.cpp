@@ -81,12 +81,12 @@ private slots:
         Compare_Window* compare = w.Comparison();
         QVERIFY(compare && compare->isVisible());
         QTableWidget* table = compare->Difference_Table;
-        QCOMPARE(table->rowCount(), 2);
-        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Generator Over Volts"));
-        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("264V"));
-        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("276V"));
+        QCOMPARE(table->rowCount(), 2);  // in the order of the editor's pages
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Digital input 2"));
+        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("Generator Over Volts"));
+        QCOMPARE(table->item(1, 2)->text(), QStringLiteral("264V"));
+        QCOMPARE(table->item(1, 3)->text(), QStringLiteral("276V"));
         QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("site.Kpl"));
-        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("Digital input 2"));
         QVERIFY(Marked(f->Find<QWidget>("Gens_OV_Label")));
         QVERIFY(Marked(f->Find<QWidget>("Edit_DIn_Combo(1)")));
         QVERIFY(!Marked(f->Find<QWidget>("Edit_DIn_Combo(0)")));
@@ -94,7 +94,9 @@ private slots:
         QTabWidget* threshold = f->Find<QTabWidget>("SSTab4");
         QVERIFY(threshold->tabBar()->tabTextColor(0) != threshold->tabBar()->tabTextColor(1));
 
-        table->selectRow(0);
+        QVERIFY(!compare->Take_Command->isEnabled());  // nothing chosen to take
+        table->selectRow(1);
+        QVERIFY(compare->Take_Command->isEnabled());
         compare->Take_Command->click();
         QCOMPARE(f->Find<QScrollBar>("Gens_OV_HScroll")->value(), 276);
         QCOMPARE(table->rowCount(), 1);
@@ -104,7 +106,7 @@ private slots:
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(compare, &activate);
         QCOMPARE(table->rowCount(), 2);
-        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Generator Under Volts"));
+        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("Generator Under Volts"));
         compare->Take_All_Command->click();
         QCOMPARE(table->rowCount(), 0);
         QCOMPARE(*config::Encode_Editor(w.Editor().Values(), nullptr), image);
