@@ -40,12 +40,14 @@ void Traffic_Log::Received(const QByteArray& reply, Outcome outcome)
     Write(QStringLiteral("RX %1 [%2]").arg(bytes, Outcome_Word(outcome)));
 }
 
-QString Traffic_Log::Counts_Text() const
+QString Traffic_Log::Counts_Text(i18n::Language Language) const
 {
+    static const i18n::Bilingual words[] = {{"ok", "成功"}, {"timeout", "超时"}, {"bad CRC", "校验错误"},
+                                            {"short", "过短"}, {"long", "过长"}};
+    const Outcome counted[] = {Outcome::Ok, Outcome::Timeout, Outcome::Bad_Checksum, Outcome::Short, Outcome::Long};
     QStringList parts;
-    for (Outcome o : {Outcome::Ok, Outcome::Timeout, Outcome::Bad_Checksum, Outcome::Short, Outcome::Long})
-        parts << QStringLiteral("%1 %2").arg(Outcome_Word(o)).arg(Count(o));
-    return parts.join(QStringLiteral(", "));
+    for (int i = 0; i < 5; ++i) parts << QStringLiteral("%1 %2").arg(words[i].Pick(Language)).arg(Count(counted[i]));
+    return parts.join(i18n::Is_Chinese(Language) ? QStringLiteral("，") : QStringLiteral(", "));
 }
 
 void Traffic_Log::Write(const QString& text)

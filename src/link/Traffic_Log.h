@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "link/Link.h"
 
 #include <QFile>
@@ -25,8 +26,8 @@ public:
     void Received(const QByteArray& reply, Outcome outcome) override;
 
     int Count(Outcome outcome) const { return counts_[static_cast<int>(outcome)]; }
-    // "ok 12, timeout 1, bad CRC 0, short 0, long 0"
-    QString Counts_Text() const;
+    // "ok 3, timeout 0, bad CRC 0, short 0, long 0", in the chosen language.
+    QString Counts_Text(i18n::Language Language = {}) const;
 
 signals:
     void Logged(const QString& line);

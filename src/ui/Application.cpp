@@ -136,6 +136,7 @@ int Run_Application(const Start_Options& options)
         };
         main_window = std::make_unique<FrmMain>(std::move(services));
         prompter.Set_Parent(main_window.get());
+        prompter.Set_Language(global.Language);
         main_window->show();
         main_window->Load();
         if (!options.open_file.isEmpty()) main_window->Open_Config_Path(options.open_file);

@@ -22,6 +22,8 @@ private:
     comlink::Traffic_Log& log_;
     QPlainTextEdit* lines_;
     QLabel* counts_;
+    QLabel* idle_;  // why the log is empty, until its first line
+    i18n::Language language_;
 };
 
 }  // namespace ui

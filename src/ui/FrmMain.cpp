@@ -99,6 +99,8 @@ void FrmMain::Load()
     edit_config_->Show_Language(Language);
     static const i18n::Bilingual log_caption{"Communication log...", "通讯记录..."};
     setup_->Comm_Log_Command->setText(log_caption.Pick(Language));
+    static const i18n::Bilingual no_parity{"No", "无"};
+    setup_->Parity_Label->setText(no_parity.Pick(Language));
     if (auto* unit = findChild<QLabel*>(QStringLiteral("Test_Lamp_Label(16)"))) unit->setText(QStringLiteral("°C"));
     editor_->Fill_OptionLists();
     Scan_Ports();

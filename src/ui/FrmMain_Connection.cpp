@@ -192,7 +192,6 @@ void FrmMain::Open_Communication_Log()
 void FrmMain::Scan_Line()
 {
     static const i18n::Bilingual title{"Controllers on the line", "线路上的控制器"};
-    static const i18n::Bilingual scanning{"scanning address %1 …", "正在搜索地址%1…"};
     static const i18n::Bilingual none{"No controller answers at addresses 1 to 254.", "地址1至254均无控制器应答。"};
     static const i18n::Bilingual line{"Address %1: %2 %3 %4", "地址%1：%2 %3 %4"};
     i18n::Language Language = services_.global.Language;
@@ -204,7 +203,7 @@ void FrmMain::Scan_Line()
     remote_->Scan_Command->setEnabled(false);
     const std::vector<config::Found_Module> found =
         config::Scan_Line(link_, Scan_Range.first, Scan_Range.second, [&](int address) {
-            remote_->Link_State_Label->setText(scanning.Pick(Language).arg(address));
+            remote_->Link_State_Label->setText(remote_->Scan_Progress_Text(address));
             return true;
         });
     remote_->Link_State_Label->clear();

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include <QGridLayout>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -87,6 +88,12 @@ Remote_Instrumentation_Page::Remote_Instrumentation_Page(i18n::Language Language
     layout->addWidget(SSTab9, 1);
 }
 
+QString Remote_Instrumentation_Page::Scan_Progress_Text(int address) const
+{
+    static const i18n::Bilingual scanning{"scanning address %1 …", "正在搜索地址%1…"};
+    return scanning.Pick(language_).arg(address);
+}
+
 void Remote_Instrumentation_Page::Set_Shown(const QStringList& names, bool shown)
 {
     // A reading's unit goes with it.
@@ -134,6 +141,15 @@ void Remote_Instrumentation_Page::Build_Hint_Frame()
     row->addWidget(PCTime_Label);
     row->addSpacing(16);
     Link_State_Label = Label(Hint_Frame, QStringLiteral("Link_State_Label"), QString());
+    {
+        // Room for the longest text it shows from the start, so that a scan neither widens the
+        // window nor is cut short.
+        QFont bold = Link_State_Label->font();
+        bold.setBold(true);
+        const int widest = std::max(QFontMetrics(Link_State_Label->font()).horizontalAdvance(Scan_Progress_Text(config::Max_Module_Address)),
+                                    QFontMetrics(bold).horizontalAdvance(QStringLiteral("link lost")));
+        Link_State_Label->setMinimumWidth(widest + 8);
+    }
     row->addWidget(Link_State_Label);
     static const i18n::Bilingual cancel_text{"Cancel", "取消"};
     Pending_Command_Label = Label(Hint_Frame, QStringLiteral("Pending_Command_Label"), QString());

@@ -26,6 +26,8 @@ class Remote_Instrumentation_Page : public QWidget {
 public:
     explicit Remote_Instrumentation_Page(i18n::Language Language, QWidget* parent = nullptr);
 
+    // "scanning address 20 …" in the page's language, for the link state label.
+    QString Scan_Progress_Text(int address) const;
     // Shows or hides the named controls of this page.
     void Set_Shown(const QStringList& names, bool shown);
 

@@ -26,7 +26,9 @@ Setup_Page::Setup_Page(QWidget* parent) : QWidget(parent)
     int row = 1;
     for (auto [index, value] : fixed) {
         comms_layout->addWidget(Label(comms, Indexed("Label66", index)), row, 0);
-        comms_layout->addWidget(new QLabel(QLatin1String(value), comms), row++, 1);
+        auto* shown = new QLabel(QLatin1String(value), comms);
+        if (index == 2) Parity_Label = shown;
+        comms_layout->addWidget(shown, row++, 1);
     }
     Comm_Log_Command = Button(comms, QStringLiteral("Comm_Log_Command"), QStringLiteral("Communication log..."));
     comms_layout->addWidget(Comm_Log_Command, row, 1);

@@ -4,6 +4,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 
@@ -14,6 +15,7 @@ class Setup_Page : public QWidget {
     Q_OBJECT
 public:
     explicit Setup_Page(QWidget* parent = nullptr);
+    QLabel* Parity_Label;  // "No": the line has no parity
     QPushButton* Comm_Log_Command;  // opens the communication log
     QComboBox* COM_Combo;
     QCheckBox* Control_Check;

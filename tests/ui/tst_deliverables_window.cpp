@@ -7,6 +7,7 @@
 #include "common/Simulated_Module.h"
 #include "config/Config_File.h"
 #include "config/Factory_Config.h"
+#include "link/Traffic_Log.h"
 #include "monitor/Live_Presentation.h"
 #include "ui/Config_Editor.h"
 #include "ui/Config_Manager_Page.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -275,6 +277,30 @@ private slots:
         }
         QVERIFY(highest > 200);
         QCOMPARE(lines.last().split(',')[column], QStringLiteral("0"));
+    }
+
+    // The communication log says why it is empty while nothing is exchanged, and fills once a live
+    // page polls; its counts speak the window's language.
+    void the_communication_log_says_why_it_is_empty()
+    {
+        FrmMain& w = Start();
+        w.show();
+        w.SSTab1->setCurrentIndex(FrmMain::Setup_Tab);
+        f->Find<QPushButton>("Comm_Log_Command")->click();
+        auto* log = f->Find<QDialog>("Communication_Log");
+        auto* lines = log->findChild<QPlainTextEdit*>("Log_Text");
+        auto* idle = log->findChild<QLabel*>("Log_Idle_Label");
+        QVERIFY(lines->toPlainText().isEmpty());
+        QVERIFY(!idle->isHidden());
+        QVERIFY(idle->text().contains("Setup page"));
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        QTRY_VERIFY(!lines->toPlainText().isEmpty());
+        QVERIFY(idle->isHidden());
+        QTRY_VERIFY(log->findChild<QLabel*>("Log_Counts")->text().startsWith("ok "));
+        QVERIFY(!log->findChild<QLabel*>("Log_Counts")->text().startsWith("ok 0"));
+
+        comlink::Traffic_Log counts;
+        QCOMPARE(counts.Counts_Text(i18n::Language::Chinese), QStringLiteral("成功 0，超时 0，校验错误 0，过短 0，过长 0"));
     }
 
     // However many readings are plotted, they share the page's room: the window does not grow.
