@@ -11,10 +11,18 @@
 #include "monitor/Live_Report.h"
 #include "report/Curve_Plot.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QUrl>
+
+#include <cmath>
 
 namespace report {
 
@@ -30,6 +38,8 @@ const B Configuration_Heading{"Configuration", "配置"};
 const B Curves_Heading{"Sender curves", "传感器曲线"};
 const B Sender_Name{"Sender", "传感器"}, Signal_Name{"Signal", "信号"}, Reading_Name{"Reading", "读数"};
 const B Live_Heading{"Live readings", "实时数据"}, Live_Name_Header{"Reading", "项目"}, Live_Value_Header{"Value", "数值"};
+const B Not_Used_Sender{"Not used: no curve.", "不使用：无曲线。"};
+const B Page_Header{"%1 — %2, address %3 — %4 — page %5 of %6", "%1 — %2，地址 %3 — %4 — 第 %5 页，共 %6 页"};
 const B Not_Connected{"Not connected when the report was made: no live readings.", "生成报告时未连接：无实时数据。"};
 
 constexpr QSize Plot_Size{900, 420};
@@ -57,6 +67,18 @@ QString Identity_Html(const Report_Content& c)
     return QStringLiteral("<h2>%1</h2>").arg(Esc(Identity_Heading.Pick(L))) + Table(rows);
 }
 
+// A plain number with the unit of its field ("500 A", "118 teeth"); other texts carry theirs already.
+QString With_Unit(const config::Field_Text& f, i18n::Language Language)
+{
+    static const std::pair<const char*, B> units[] = {{"A", {"A", "A"}}, {"teeth", {"teeth", "齿"}}, {"poles", {"poles", "极"}},
+                                                      {"s", {"s", "s"}}, {"V", {"V", "V"}}, {"%", {"%", "%"}}};
+    if (f.word < 0 || f.text != QString::number(f.raw)) return f.text;
+    const QString unit = config::Layout_Of(f.word).unit;
+    for (const auto& [name, text] : units)
+        if (unit == QLatin1String(name)) return f.text + QLatin1Char(' ') + text.Pick(Language);
+    return f.text;
+}
+
 // Every page of the editor with its fields; the mains rows only where the model has them.
 QString Configuration_Html(const Report_Content& c)
 {
@@ -68,7 +90,7 @@ QString Configuration_Html(const Report_Content& c)
         for (const config::Field_Text& f : fields) {
             if (f.page != page || f.curve) continue;
             if (!config::Applies_To(f.word, auto_start)) continue;
-            rows += Row(f.label, f.text);
+            rows += Row(f.label, With_Unit(f, c.Language));
         }
         if (!rows.isEmpty()) html += QStringLiteral("<h3>%1</h3>").arg(Esc(page)) + Table(rows);
     }
@@ -104,6 +126,10 @@ QString Curves_Html(const Report_Content& c, const config::Editor_Values& values
             reading_cells += QStringLiteral("<td align=\"right\">%1</td>").arg(Esc(curve.ReadingPoints[k]));
         }
         html += QStringLiteral("<h3>%1</h3>").arg(Esc(config::Curve_Name(input, L)));
+        if (entry == 0) {  // the first entry of every sender list is "Not used"
+            html += QStringLiteral("<p>%1: %2</p>").arg(Esc(Sender_Name.Pick(L)), Esc(Not_Used_Sender.Pick(L)));
+            continue;
+        }
         html += QStringLiteral("<p>%1: %2</p>")
                     .arg(Esc(Sender_Name.Pick(L)), Esc(editor::Entry_Of_Code(*config::Layout_Of(sender_word).vocabulary,
                                                                           values.word[sender_word], L)));
@@ -143,6 +169,57 @@ QString Report_Html(const Report_Content& content, const config::Editor_Values& 
 
 }  // namespace
 
+namespace {
+// The top-level parts of the document in order: a heading's level (0 for anything else) and where
+// it lies.
+struct Part {
+    QTextBlock block;  // invalid for a table
+    int heading = 0;
+    QRectF rect;
+};
+std::vector<Part> Parts_Of(QTextDocument& document)
+{
+    std::vector<Part> parts;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextFrame::iterator it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) parts.push_back({{}, 0, layout->frameBoundingRect(frame)});
+        else if (it.currentBlock().isValid())
+            parts.push_back({it.currentBlock(), it.currentBlock().blockFormat().headingLevel(), layout->blockBoundingRect(it.currentBlock())});
+    }
+    return parts;
+}
+
+// Moves headings to the next page where they would be left alone at a page's foot, and keeps a
+// section (a heading and what follows up to the next heading) on one page when it fits on one.
+void Keep_Sections_Together(QTextDocument& document)
+{
+    const qreal page = document.pageSize().height();
+    const auto page_of = [page](qreal y) { return int(std::floor(y / page)); };
+    for (int round = 0; round < 200; ++round) {
+        const std::vector<Part> parts = Parts_Of(document);
+        std::optional<QTextBlock> move;
+        for (size_t i = 0; i < parts.size() && !move; ++i) {
+            if (parts[i].heading == 0 || i + 1 == parts.size()) continue;
+            if (parts[i].block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;
+            size_t end = i + 1;
+            while (end + 1 < parts.size() && (parts[end + 1].heading == 0 || parts[end + 1].heading > parts[i].heading)) ++end;
+            const qreal top = parts[i].rect.top(), bottom = parts[end].rect.bottom();
+            const bool alone = page_of(top) != page_of(parts[i + 1].rect.top() + 1);
+            const bool split = page_of(top) != page_of(bottom - 1) && bottom - top < page * 0.9;
+            if (!alone && !split) continue;
+            // A heading right above this one goes with it.
+            size_t first = i;
+            while (first > 0 && parts[first - 1].heading != 0 && parts[first - 1].heading < parts[first].heading) --first;
+            move = parts[first].block;
+        }
+        if (!move) return;
+        QTextBlockFormat format = move->blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(*move).setBlockFormat(format);
+    }
+}
+}  // namespace
+
 void Print_Report(const Report_Content& content, QPagedPaintDevice& device)
 {
     QTextDocument document;
@@ -153,6 +230,11 @@ void Print_Report(const Report_Content& content, QPagedPaintDevice& device)
                          : QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setPointSizeF(9);
     document.setDefaultFont(font);
+    // Laid out at 96 dots an inch whatever the device, then scaled to it, as on screen.
+    QImage layout_dpi(1, 1, QImage::Format_RGB32);
+    layout_dpi.setDotsPerMeterX(qRound(96 / 0.0254));
+    layout_dpi.setDotsPerMeterY(qRound(96 / 0.0254));
+    document.documentLayout()->setPaintDevice(&layout_dpi);
     const config::Editor_Values values = Values_Of(content.image);
     for (size_t i = 0; i < curves::All_Curve_Inputs.size(); ++i) {
         const curves::Curve_Input input = curves::All_Curve_Inputs[i];
@@ -162,7 +244,44 @@ void Print_Report(const Report_Content& content, QPagedPaintDevice& device)
                                         Plot_Size));
     }
     document.setHtml(Report_Html(content, values));
-    document.print(&device);
+
+    // Every page after the first has a running header: what the report is of, and the page.
+    const qreal scale = device.logicalDpiY() / 96.0;
+    QFont header_font = font;
+    header_font.setPixelSize(10);  // in layout units (96 an inch): 7.5 pt
+    const qreal header_height = QFontMetricsF(header_font, &layout_dpi).height() * 2.2;
+    document.setPageSize(QSizeF(device.width() / scale, device.height() / scale - header_height));
+    Keep_Sections_Together(document);
+    const int pages = document.pageCount();
+    const qreal page_height = document.pageSize().height();
+    const QString address = content.address > 0 ? QString::number(content.address) : Not_Read.Pick(content.Language);
+
+    QPainter painter(&device);
+    painter.scale(scale, scale);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) device.newPage();
+        painter.save();
+        if (page > 0) {
+            painter.setFont(header_font);
+            painter.setPen(QColor(0x55, 0x55, 0x55));
+            const QRectF line(0, 0, document.pageSize().width(), header_height * 0.6);
+            painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                             Page_Header.Pick(content.Language)
+                                 .arg(Title.Pick(content.Language), content.model, address,
+                                      content.made.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                                 .arg(page + 1)
+                                 .arg(pages));
+            painter.drawLine(line.bottomLeft(), line.bottomRight());
+        }
+        // The first page has no header: its title is at the top.
+        const qreal top = page > 0 ? header_height : 0;
+        painter.translate(0, top - page * page_height);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, page * page_height, document.pageSize().width(), page_height);
+        painter.setClipRect(context.clip);
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
 }
 
 bool Save_Report_Pdf(const Report_Content& content, const QString& path, QString* error)

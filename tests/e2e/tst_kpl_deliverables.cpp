@@ -120,13 +120,17 @@ private slots:
         QTest::addColumn<i18n::Language>("Language");
         QTest::addColumn<QString>("font");
         QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("not_used");
+        QTest::addColumn<QString>("header");
         QTest::newRow("English") << "en" << i18n::Language::English << "DejaVuSans"
                                  << QStringList{"Commissioning report", "AMF Module", "site.Kpl", "not logged in",
                                                 "Generator Over Volts", "276V", "Digital input 3", "Sender curves",
-                                                "Not connected"};
+                                                "Not connected", "CT primary (L1,L2,L3) 500 A", "Magnetic pickup 118 teeth"}
+                                 << "Not used: no curve." << "Commissioning report — AMF Module, address not read — ";
         QTest::newRow("Chinese") << "zh" << i18n::Language::Chinese << "WenQuanYiMicroHei"
                                  << QStringList{"调试报告", "带检测市电模块", "site.Kpl", "未登录", "发电过压阈值", "276V",
-                                                "传感器曲线", "未连接"};
+                                                "传感器曲线", "未连接"}
+                                 << "不使用：无曲线。" << "调试报告 — ";
     }
     void report_of_a_file_in_both_languages()
     {
@@ -134,6 +138,11 @@ private slots:
         QFETCH(i18n::Language, Language);
         QFETCH(QString, font);
         QFETCH(QStringList, texts);
+        QFETCH(QString, not_used);
+        QFETCH(QString, header);
+        // As pdftotext gives it back (full-width punctuation in its compatibility form).
+        not_used = not_used.normalized(QString::NormalizationForm_KC);
+        header = header.normalized(QString::NormalizationForm_KC).simplified();
         Site site;
         const QString file = site.File("site.Kpl", {{10, 276}}, config::Factory_Image(false));
         const QString pdf = site.dir.filePath("report.pdf");
@@ -157,7 +166,31 @@ private slots:
         for (const QString& f : fonts) QVERIFY2(f.contains(" yes "), qPrintable(f));
         // The pages render.
         QVERIFY(Poppler("pdftoppm", {"-r", "30", "-png", pdf, site.dir.filePath("page")}).isEmpty());
-        QVERIFY(QDir(site.dir.path()).entryList({"page-*.png"}).size() >= 3);
+        const int pages = QDir(site.dir.path()).entryList({"page-*.png"}).size();
+        QVERIFY(pages >= 3);
+
+        // The two unused senders of the factory file say so and get no plot: three plots for three curves.
+        QCOMPARE(text.count(not_used), 2);
+        QCOMPARE(Poppler("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts).size() - 2, 3);
+        // Every page after the first starts with the running header; no page ends on a heading.
+        QStringList headings = config::Editor_Pages(Language);
+        for (curves::Curve_Input input : curves::All_Curve_Inputs) headings << config::Curve_Name(input, Language);
+        for (int page = 1; page <= pages; ++page) {
+            const QStringList lines =
+                Poppler("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"})
+                    .normalized(QString::NormalizationForm_KC)
+                    .split('\n', Qt::SkipEmptyParts);
+            QStringList content;
+            for (const QString& line : lines)
+                if (!line.simplified().isEmpty()) content << line.simplified();
+            QVERIFY(content.size() > 2);
+            if (page > 1) {
+                QVERIFY2(content.first().startsWith(header), qPrintable(content.first()));
+                QVERIFY2(content.first().contains(QString::number(page)) && content.first().contains(QString::number(pages)),
+                         qPrintable(content.first()));
+            }
+            QVERIFY2(!headings.contains(content.last()), qPrintable(QString("page %1 ends on %2").arg(page).arg(content.last())));
+        }
     }
 
     void report_from_the_controller_has_its_identity_and_live_readings()
