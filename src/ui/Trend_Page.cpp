@@ -202,7 +202,7 @@ void Trend_Page::Rebuild_Plots()
         plot.chart->addAxis(plot.y, Qt::AlignLeft);
         plot.view = new QChartView(plot.chart);
         plot.view->setObjectName(QStringLiteral("Trend_Chart(%1)").arg(plot.key));
-        plot.view->setRenderHint(QPainter::Antialiasing);
+        plot.view->setRenderHint(QPainter::Antialiasing, false);
         plot.view->setRubberBand(QChartView::HorizontalRubberBand);
         plot.view->setMinimumHeight(Plot_Min_Height);
         connect(plot.x, &QValueAxis::rangeChanged, this, [this](qreal from, qreal to) {
@@ -268,12 +268,19 @@ void Trend_Page::Redraw()
 
 void Trend_Page::Set_Time_Labels(Plot& plot, qint64 from, qint64 to)
 {
-    const QString format = to - from > 3'600'000 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss");
-    for (const QString& label : plot.x->categoriesLabels()) plot.x->remove(label);
-    const int offset_s = QDateTime::fromMSecsSinceEpoch(to).offsetFromUtc();
+    // The labels change only when a tick comes or goes (once a minute in a five-minute window).
+    if (std::abs(to - utc_offset_at_ms_) > 600'000) {
+        utc_offset_s_ = QDateTime::fromMSecsSinceEpoch(to).offsetFromUtc();
+        utc_offset_at_ms_ = to;
+    }
+    std::vector<qint64> ticks = monitor::Time_Ticks(from, to, utc_offset_s_);
+    if (ticks != plot.ticks) {
+        const QString format = to - from > 3'600'000 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss");
+        for (const QString& label : plot.x->categoriesLabels()) plot.x->remove(label);
+        for (qint64 tick : ticks) plot.x->append(QDateTime::fromMSecsSinceEpoch(tick).toString(format), double(tick));
+        plot.ticks = std::move(ticks);
+    }
     plot.x->setStartValue(double(from));
-    for (qint64 tick : monitor::Time_Ticks(from, to, offset_s))
-        plot.x->append(QDateTime::fromMSecsSinceEpoch(tick).toString(format), double(tick));
     plot.x->setRange(double(from), double(to));
 }
 

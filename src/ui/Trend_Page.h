@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QWidget>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,7 @@ private:
         QChart* chart;
         std::vector<QLineSeries*> series;  // one line per stretch without a gap
         QCategoryAxis* x;  // time, ms since the epoch, with labels at round times
+        std::vector<qint64> ticks;  // the times labelled now
         QValueAxis* y;
     };
     // Lists a reading the first time it comes; true when it is one plotted from the start.
@@ -79,6 +81,10 @@ private:
     std::optional<std::pair<qint64, qint64>> zoomed_;     // a range dragged across a plot
     bool drawing_ = false;                                // our own axis changes are not zooms
     std::vector<Plot> plots_;
+    // The local clock's offset from UTC, looked up again every ten minutes (each lookup reads the
+    // system's time zone).
+    int utc_offset_s_ = 0;
+    qint64 utc_offset_at_ms_ = std::numeric_limits<qint64>::min() / 2;
     struct Offered {
         QString title;  // "Generator L1-N voltage (V)"
         QListWidgetItem* item = nullptr;
