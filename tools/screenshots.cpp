@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(out);
     for (const bool auto_start : {false, true}) {
-        for (const QString language : {QStringLiteral("Engliah"), QStringLiteral("Chinese")}) {
+        for (const i18n::Language language : {i18n::Language::English, i18n::Language::Chinese}) {
             QTemporaryDir dir;
             sim::Controller_Model model(auto_start ? sim::Model::Auto_Start : sim::Model::Amf, 1);
             sim::Pty_Transport transport(model);
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
             ui::FrmMain window(ui::Main_Window_Services{global, prompter, port, {transport.Port_Path()}, store, {}});
             window.show();
             window.Load();
-            const QString tag = QStringLiteral("%1-%2").arg(auto_start ? "asm" : "amf", language == "Chinese" ? "zh" : "en");
+            const QString tag = QStringLiteral("%1-%2").arg(auto_start ? "asm" : "amf", i18n::Is_Chinese(language) ? "zh" : "en");
             window.SSTab1->setCurrentIndex(ui::FrmMain::Remote_Tab);
             Wait(3500);
             auto* remote = window.findChild<QTabWidget*>(QStringLiteral("SSTab9"));

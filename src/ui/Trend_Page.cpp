@@ -196,8 +196,8 @@ void Trend_Page::Rebuild_Plots()
         plot.x = new QCategoryAxis(plot.chart);
         plot.x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         plot.y = new QValueAxis(plot.chart);
-        plot.y->setTickType(QValueAxis::TicksDynamic);
         plot.y->setLabelFormat(QStringLiteral("%g"));
+        plot.y->setTruncateLabels(false);  // the time labels must not squeeze the values to "..."
         plot.chart->addAxis(plot.x, Qt::AlignBottom);
         plot.chart->addAxis(plot.y, Qt::AlignLeft);
         plot.view = new QChartView(plot.chart);
@@ -258,8 +258,8 @@ void Trend_Page::Redraw()
                 highest = std::max(highest, p.y());
             }
         const monitor::Value_Scale scale = monitor::Nice_Value_Scale(lowest, highest);
-        plot.y->setTickAnchor(scale.low);
-        plot.y->setTickInterval(scale.interval);
+        // Ticks at every interval from the low end: the scale's ends are multiples of it.
+        plot.y->setTickCount(int(std::lround((scale.high - scale.low) / scale.interval)) + 1);
         plot.y->setRange(scale.low, scale.high);
     }
     drawing_ = false;
