@@ -2,17 +2,13 @@
 
 #include "i18n/Language.h"
 #include "monitor/Trend_Axes.h"
+#include "ui/Trend_Plot.h"
 #include "ui/Widgets.h"
 
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLineSeries>
 #include <QListWidget>
 #include <QScrollArea>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -158,7 +154,7 @@ bool Trend_Page::Offer_Reading(const monitor::Reported_Reading& reading)
             offered->title = title;
             offered->item->setText(title);
             for (Plot& plot : plots_)
-                if (plot.key == reading.key) plot.chart->setTitle(title);
+                if (plot.key == reading.key) plot.view->Set_Title(title);
         }
         return false;
     }
@@ -182,32 +178,17 @@ QStringList Trend_Page::Chosen_Keys() const
 
 void Trend_Page::Rebuild_Plots()
 {
-    for (Plot& plot : plots_) delete plot.view;  // the chart, its series and axes go with it
+    for (Plot& plot : plots_) delete plot.view;
     plots_.clear();
     for (int i = 0; i < Trend_Readings->count(); ++i) {
         QListWidgetItem* item = Trend_Readings->item(i);
         if (item->checkState() != Qt::Checked) continue;
         Plot plot;
         plot.key = item->data(Key_Role).toString();
-        plot.chart = new QChart;
-        plot.chart->setTitle(offered_.value(plot.key).title);
-        plot.chart->legend()->hide();
-        plot.chart->setMargins(QMargins(4, 2, 4, 2));
-        plot.x = new QCategoryAxis(plot.chart);
-        plot.x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        plot.y = new QValueAxis(plot.chart);
-        plot.y->setLabelFormat(QStringLiteral("%g"));
-        plot.y->setTruncateLabels(false);  // the time labels must not squeeze the values to "..."
-        plot.chart->addAxis(plot.x, Qt::AlignBottom);
-        plot.chart->addAxis(plot.y, Qt::AlignLeft);
-        plot.view = new QChartView(plot.chart);
+        plot.view = new Trend_Plot(offered_.value(plot.key).title);
         plot.view->setObjectName(QStringLiteral("Trend_Chart(%1)").arg(plot.key));
-        plot.view->setRenderHint(QPainter::Antialiasing, false);
-        plot.view->setRubberBand(QChartView::HorizontalRubberBand);
         plot.view->setMinimumHeight(Plot_Min_Height);
-        connect(plot.x, &QValueAxis::rangeChanged, this, [this](qreal from, qreal to) {
-            if (!drawing_) On_Zoomed(qint64(from), qint64(to));
-        });
+        connect(plot.view, &Trend_Plot::Zoom_Requested, this, &Trend_Page::On_Zoomed);
         plot_layout_->addWidget(plot.view);
         plots_.push_back(plot);
     }
@@ -227,8 +208,8 @@ std::vector<QPointF> Trend_Page::Plotted(const QString& key) const
     for (const Plot& plot : plots_)
         if (plot.key == key) {
             std::vector<QPointF> points;
-            for (const QLineSeries* line : plot.series)
-                for (const QPointF& p : line->points()) points.push_back(p);
+            for (const QPointF& p : plot.view->Points())
+                if (!std::isnan(p.y())) points.push_back(p);
             return points;
         }
     return {};
@@ -244,64 +225,38 @@ void Trend_Page::Redraw()
 {
     if (!isVisible() || plots_.empty()) return;
     const auto [from, to] = Shown_Range();
-    drawing_ = true;
+    const std::vector<std::pair<qint64, QString>>& labels = Time_Labels(from, to);
     for (Plot& plot : plots_) {
         // A bucket's low and high for about every three pixels: a finer line would not show.
-        const int buckets = std::max(Min_Buckets, plot.view->width() / 3);
-        const std::vector<QPointF> points = buffer_.Points(plot.key, from, to, buckets);
-        Draw_Line(plot, points);
-        Set_Time_Labels(plot, from, to);
+        const int buckets = std::max(Min_Buckets, plot.view->Line_Width() / 3);
+        std::vector<QPointF> points = buffer_.Points(plot.key, from, to, buckets);
         double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
         for (const QPointF& p : points)
             if (!std::isnan(p.y())) {
                 lowest = std::min(lowest, p.y());
                 highest = std::max(highest, p.y());
             }
-        const monitor::Value_Scale scale = monitor::Nice_Value_Scale(lowest, highest);
-        // Ticks at every interval from the low end: the scale's ends are multiples of it.
-        plot.y->setTickCount(int(std::lround((scale.high - scale.low) / scale.interval)) + 1);
-        plot.y->setRange(scale.low, scale.high);
+        plot.view->Show(from, to, labels, monitor::Nice_Value_Scale(lowest, highest), std::move(points));
     }
-    drawing_ = false;
     drawn_to_ms_ = to;
 }
 
-void Trend_Page::Set_Time_Labels(Plot& plot, qint64 from, qint64 to)
+const std::vector<std::pair<qint64, QString>>& Trend_Page::Time_Labels(qint64 from, qint64 to)
 {
-    // The labels change only when a tick comes or goes (once a minute in a five-minute window).
     if (std::abs(to - utc_offset_at_ms_) > 600'000) {
         utc_offset_s_ = QDateTime::fromMSecsSinceEpoch(to).offsetFromUtc();
         utc_offset_at_ms_ = to;
     }
-    std::vector<qint64> ticks = monitor::Time_Ticks(from, to, utc_offset_s_);
-    if (ticks != plot.ticks) {
+    const std::vector<qint64> ticks = monitor::Time_Ticks(from, to, utc_offset_s_);
+    const bool same = ticks.size() == time_labels_.size() &&
+                      std::equal(ticks.begin(), ticks.end(), time_labels_.begin(),
+                                 [](qint64 t, const std::pair<qint64, QString>& l) { return t == l.first; });
+    if (!same) {
         const QString format = to - from > 3'600'000 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss");
-        for (const QString& label : plot.x->categoriesLabels()) plot.x->remove(label);
-        for (qint64 tick : ticks) plot.x->append(QDateTime::fromMSecsSinceEpoch(tick).toString(format), double(tick));
-        plot.ticks = std::move(ticks);
+        time_labels_.clear();
+        for (qint64 tick : ticks) time_labels_.emplace_back(tick, QDateTime::fromMSecsSinceEpoch(tick).toString(format));
     }
-    plot.x->setStartValue(double(from));
-    plot.x->setRange(double(from), double(to));
-}
-
-void Trend_Page::Draw_Line(Plot& plot, const std::vector<QPointF>& points)
-{
-    // The line breaks at every gap (a NaN point): each stretch is a series of its own.
-    std::vector<QList<QPointF>> stretches(1);
-    for (const QPointF& p : points) {
-        if (!std::isnan(p.y())) stretches.back().append(p);
-        else if (!stretches.back().isEmpty()) stretches.emplace_back();
-    }
-    while (plot.series.size() < stretches.size()) {
-        auto* line = new QLineSeries(plot.chart);
-        plot.chart->addSeries(line);
-        line->attachAxis(plot.x);
-        line->attachAxis(plot.y);
-        if (!plot.series.empty()) line->setColor(plot.series.front()->color());
-        plot.series.push_back(line);
-    }
-    for (size_t i = 0; i < plot.series.size(); ++i)
-        plot.series[i]->replace(i < stretches.size() ? stretches[i] : QList<QPointF>());
+    return time_labels_;
 }
 
 void Trend_Page::On_Zoomed(qint64 from_ms, qint64 to_ms)

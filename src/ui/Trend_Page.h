@@ -11,16 +11,11 @@
 #include <optional>
 #include <vector>
 
-class QChart;
-class QChartView;
 class QComboBox;
-class QCategoryAxis;
 class QLabel;
-class QLineSeries;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class QValueAxis;
 class QVBoxLayout;
 
 namespace ui {
@@ -57,21 +52,16 @@ protected:
 private:
     struct Plot {
         QString key;
-        QChartView* view;
-        QChart* chart;
-        std::vector<QLineSeries*> series;  // one line per stretch without a gap
-        QCategoryAxis* x;  // time, ms since the epoch, with labels at round times
-        std::vector<qint64> ticks;  // the times labelled now
-        QValueAxis* y;
+        class Trend_Plot* view;
     };
     // Lists a reading the first time it comes; true when it is one plotted from the start.
     bool Offer_Reading(const monitor::Reported_Reading& reading);
     void Rebuild_Plots();
-    void Draw_Line(Plot& plot, const std::vector<QPointF>& points);
     void Redraw();
     void On_Zoomed(qint64 from_ms, qint64 to_ms);
     void Set_Paused(bool paused);
-    void Set_Time_Labels(Plot& plot, qint64 from, qint64 to);
+    // The labelled ticks of the time axis, made again only when a tick comes or goes.
+    const std::vector<std::pair<qint64, QString>>& Time_Labels(qint64 from, qint64 to);
 
     i18n::Language language_ = i18n::Language::English;
     monitor::Trend_Buffer buffer_;
@@ -79,8 +69,8 @@ private:
     qint64 drawn_to_ms_ = 0;  // the end of the window the plots last showed
     std::optional<qint64> frozen_to_ms_;                  // paused: the end of the window stays here
     std::optional<std::pair<qint64, qint64>> zoomed_;     // a range dragged across a plot
-    bool drawing_ = false;                                // our own axis changes are not zooms
     std::vector<Plot> plots_;
+    std::vector<std::pair<qint64, QString>> time_labels_;
     // The local clock's offset from UTC, looked up again every ten minutes (each lookup reads the
     // system's time zone).
     int utc_offset_s_ = 0;

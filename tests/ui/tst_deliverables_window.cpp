@@ -13,7 +13,6 @@
 #include "ui/Config_Manager_Page.h"
 #include "ui/Trend_Page.h"
 
-#include <QChartView>
 
 #include <QAction>
 #include <QComboBox>
@@ -319,14 +318,50 @@ private slots:
         for (int i = 0; i < trend->Trend_Readings->count(); ++i)
             trend->Trend_Readings->item(i)->setCheckState(Qt::Checked);
         QCOMPARE(trend->Chosen_Keys().size(), 10);
-        const QList<QChartView*> plots = trend->findChildren<QChartView*>();
+        const QList<QWidget*> plots = trend->findChildren<QWidget*>(QRegularExpression("^Trend_Chart"));
         QCOMPARE(plots.size(), 10);
         // The plots show once the event loop comes round; then the layouts take them in.
-        QTRY_VERIFY(std::all_of(plots.begin(), plots.end(), [](QChartView* p) { return p->isVisible(); }));
+        QTRY_VERIFY(std::all_of(plots.begin(), plots.end(), [](QWidget* p) { return p->isVisible(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCOMPARE(w.sizeHint(), hint);
         QCOMPARE(w.size(), size);
         QVERIFY(w.minimumSizeHint().height() <= hint.height());
+    }
+
+    // Dragging across a plot zooms every plot in on that stretch; Reset zoom follows again; a click
+    // is no zoom.
+    void dragging_across_a_plot_zooms_in()
+    {
+        Trend_Page trend(i18n::Language::English);
+        trend.resize(1000, 700);
+        trend.show();
+        monitor::Live_Report report;
+        report.readings.push_back({"generator_voltage_1", "Generator L1-N voltage", "0", "V", 0.0});
+        const QDateTime start = QDateTime::currentDateTime();
+        for (int s = 0; s < 600; ++s) {
+            report.readings[0].number = s;
+            trend.Add_Sample(report, start.addSecs(s));
+        }
+        const auto [from, to] = trend.Shown_Range();
+        QCOMPARE(to - from, 300'000);  // five minutes
+        auto* plot = trend.findChild<QWidget*>("Trend_Chart(generator_voltage_1)");
+        QTRY_VERIFY(plot->isVisible());
+        const int y = plot->height() / 2;
+        QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(plot->width() / 2, y));
+        QCOMPARE(trend.Shown_Range(), std::make_pair(from, to));
+        QTest::mousePress(plot, Qt::LeftButton, {}, QPoint(plot->width() / 4, y));
+        QTest::mouseMove(plot, QPoint(plot->width() * 3 / 4, y));
+        QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(plot->width() * 3 / 4, y));
+        const auto [zoom_from, zoom_to] = trend.Shown_Range();
+        QVERIFY(zoom_from > from && zoom_to < to);
+        QVERIFY2(zoom_to - zoom_from > 100'000 && zoom_to - zoom_from < 200'000, qPrintable(QString::number(zoom_to - zoom_from)));
+        QVERIFY(trend.Trend_Reset_Zoom_Command->isEnabled());
+        // Only the zoomed stretch is drawn, sample for sample.
+        const std::vector<QPointF> points = trend.Plotted("generator_voltage_1");
+        QVERIFY(!points.empty());
+        QVERIFY(points.front().x() >= zoom_from && points.back().x() <= zoom_to);
+        trend.Trend_Reset_Zoom_Command->click();
+        QCOMPARE(trend.Shown_Range(), std::make_pair(from, to));
     }
 
     // Eight hours at one sample a second, in simulated time: the history and the plots stay small.
