@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTextStream>
 #include <QEventLoop>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -28,6 +31,8 @@ void Wait(int ms)
 
 void Shoot(QWidget& window, const QString& path)
 {
+    // The window's size on the screen, beside each picture: a page that made it grow shows here.
+    QTextStream(stdout) << QFileInfo(path).fileName() << ' ' << window.width() << 'x' << window.height() << '\n';
     window.grab().save(path);
 }
 }  // namespace
@@ -56,6 +61,9 @@ int main(int argc, char** argv)
             window.SSTab1->setCurrentIndex(ui::FrmMain::Remote_Tab);
             Wait(3500);
             auto* remote = window.findChild<QTabWidget*>(QStringLiteral("SSTab9"));
+            // Ten readings on the trend: the window must keep its size.
+            auto* readings = window.findChild<QListWidget*>(QStringLiteral("Trend_Readings"));
+            for (int i = 0; i < std::min(10, readings->count()); ++i) readings->item(i)->setCheckState(Qt::Checked);
             for (int t = 0; t < remote->count(); ++t) {
                 remote->setCurrentIndex(t);
                 Wait(1200);
