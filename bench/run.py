@@ -100,8 +100,8 @@ try:
     for index, window_name in (("5", "8-hour"), ("1", "5-minute")):
         out = subprocess.run([TREND, index], capture_output=True, text=True, env=env, timeout=600)
         trend = dict(line.split() for line in out.stdout.splitlines())
-        figure("trend CPU, %s window" % window_name, float(trend["trend_cpu_percent_at_1hz"]), 1.0, "% of a core",
-               "target 1 %")
+        figure("trend CPU, %s window" % window_name, float(trend["trend_cpu_percent_at_1hz"]), 0.3, "% of a core",
+               "target 0.3 %")
     figure("trend memory after 8 hours", float(trend["trend_memory_mib"]), 20, "MB", "target 20 MB")
 
     load = min(timed([KPL, "show-config", factory]) for _ in range(3))

@@ -20,6 +20,8 @@ struct Main_Window_Fixture {
     Fake_Serial_Port fake_port;
     security::Password_Store store{dir.path(), security::Hash_Cost::Minimal};
     std::optional<QString> next_password;  // what the password window answers; empty: Cancel
+    QString demo_port;                     // the built-in simulator's port, when started with --demo
+    std::optional<bool> demo_auto_start;
     std::unique_ptr<ui::FrmMain> window;
 
     ui::FrmMain& Open(int level, i18n::Language Language, const QStringList& ports = {},
@@ -31,6 +33,8 @@ struct Main_Window_Fixture {
         ui::Main_Window_Services services{global, prompter, port ? *port : fake_port, ports, store, {}};
         services.ask_new_password = [this](QWidget*) { return next_password; };
         services.reply_window_ms = reply_window_ms;
+        services.demo_port = demo_port;
+        services.demo_auto_start = demo_auto_start;
         window = std::make_unique<ui::FrmMain>(std::move(services));
         window->Load();
         return *window;

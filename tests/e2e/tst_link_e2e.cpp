@@ -295,6 +295,25 @@ private slots:
         QCOMPARE(Run_Kpl({"--address", "300", "identify"}).status, 2);
         QCOMPARE(Run_Kpl({"frobnicate"}).status, 2);
     }
+
+    // kplconfig answers --help and --version wherever they stand, with no display at all.
+    void kplconfig_help_and_version_need_no_display()
+    {
+        for (const QStringList& args : {QStringList{"--help"}, QStringList{"--demo", "-h"}, QStringList{"--version"}}) {
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove("DISPLAY");
+            env.remove("WAYLAND_DISPLAY");
+            env.remove("QT_QPA_PLATFORM");
+            process.setProcessEnvironment(env);
+            QSignalSpy finished(&process, &QProcess::finished);
+            process.start(qEnvironmentVariable("KPL_BIN_DIR") + "/kplconfig", args);
+            QVERIFY(finished.wait(20000));
+            QCOMPARE(process.exitCode(), 0);
+            const QString out = QString::fromUtf8(process.readAllStandardOutput());
+            QVERIFY2(out.startsWith(args.last() == "--version" ? "kplconfig 1." : "usage: kplconfig"), qPrintable(out));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(Tst_Link_E2e)

@@ -152,6 +152,20 @@ private slots:
                  QStringList{"Error|site.Kpl was not opened: this access level does not load configuration files."});
     }
 
+    // --demo --model asm: the built-in simulator is listed by name and its model shows from the start.
+    void the_demo_names_its_port_and_shows_its_model()
+    {
+        Fixture f;
+        f.demo_port = f.dir.filePath("kplsim");
+        f.demo_auto_start = true;
+        FrmMain& w = f.Open(3, i18n::Language::English, {f.demo_port, "/dev/ttyS0"});
+        auto* ports = f.Find<QComboBox>("COM_Combo");
+        QCOMPARE(ports->itemText(0), QStringLiteral("Built-in simulated controller"));
+        QVERIFY(ports->itemText(1) != ports->itemText(0));
+        QCOMPARE(w.ModuleTypeName(), QStringLiteral("Auto Start Module"));
+        QCOMPARE(f.Text("Module_Label"), QStringLiteral("Auto Start Module"));
+    }
+
     void exit_confirmation()
     {
         Fixture f;
