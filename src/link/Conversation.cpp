@@ -1,0 +1,209 @@
+#include "link/Conversation.h"
+
+#include "i18n/Language.h"
+#include "link/Tcp_Port.h"
+
+namespace comlink {
+
+namespace {
+QString Exception_Name(int code, i18n::Language Language)
+{
+    struct Name {
+        int code;
+        i18n::Bilingual text;
+    };
+    static const Name names[] = {
+        {1, {"illegal function", "非法功能"}},
+        {2, {"illegal data address", "非法数据地址"}},
+        {3, {"illegal data value", "非法数据值"}},
+        {4, {"device failure", "设备故障"}},
+        {5, {"acknowledge", "已确认"}},
+        {6, {"device busy", "设备忙"}},
+        {8, {"memory parity error", "存储奇偶校验错误"}},
+        {10, {"gateway path unavailable", "网关路径不可用"}},
+        {11, {"gateway target did not respond", "网关目标无应答"}},
+    };
+    for (const Name& n : names)
+        if (n.code == code) return n.text.Pick(Language);
+    static const i18n::Bilingual unknown{"unknown code", "未知代码"};
+    return unknown.Pick(Language);
+}
+}  // namespace
+
+int Exception_Code(QByteArrayView reply, int function)
+{
+    if (reply.size() != 5 || static_cast<uint8_t>(reply[1]) != ((function | 0x80) & 0xFF)) return 0;
+    if (With_Crc(reply.first(3).toByteArray()) != reply) return 0;
+    return static_cast<uint8_t>(reply[2]);
+}
+
+QString Describe_Outcome(Outcome outcome, const Outcome_Detail& detail, i18n::Language Language)
+{
+    static const i18n::Bilingual ok{"ok", "正常"}, timeout{"no reply within %1 ms", "%1 ms内无应答"},
+        checksum{"bad checksum", "校验错误"}, count{"%1 bytes instead of %2", "收到%1字节，应为%2字节"},
+        not_sent{"not sent: the port is not open", "未发送：端口未打开"},
+        wrong_echo{"the echo differs from the request", "回显与请求不符"},
+        exception{"the module answered exception %1 (%2)", "模块应答异常%1（%2）"},
+        server_closed{"the serial device server closed the connection", "串口服务器关闭了连接"},
+        port_gone{"the port went away (the adapter was unplugged?)", "端口已断开（适配器被拔出？）"};
+    switch (outcome) {
+    case Outcome::Ok: return ok.Pick(Language);
+    case Outcome::Timeout: return timeout.Pick(Language).arg(detail.window_ms);
+    case Outcome::Bad_Checksum: return checksum.Pick(Language);
+    case Outcome::Short:
+    case Outcome::Long: return count.Pick(Language).arg(detail.received).arg(detail.expected);
+    case Outcome::Wrong_Echo: return wrong_echo.Pick(Language);
+    case Outcome::Exception:
+        return exception.Pick(Language).arg(detail.exception_code).arg(Exception_Name(detail.exception_code, Language));
+    case Outcome::Closed: return (detail.network ? server_closed : port_gone).Pick(Language);
+    case Outcome::Not_Sent: break;
+    }
+    return not_sent.Pick(Language);
+}
+
+
+Conversation::Conversation(Serial_Port& port, int reply_window_ms, QObject* parent)
+    : QObject(parent), port_(port), reply_window_ms_(reply_window_ms)
+{
+    window_.setSingleShot(true);
+    window_.setTimerType(Qt::PreciseTimer);
+    window_.callOnTimeout(this, &Conversation::Window_Ended);
+    settle_.setSingleShot(true);
+    settle_.callOnTimeout(this, [this] {
+        resting_ = false;
+        Start_Next();
+    });
+    connect(&port_, &Serial_Port::Ready_Read, this, &Conversation::Reply_Came);
+    connect(&port_, &Serial_Port::Lost, this, [this] {
+        if (current_) Evaluate();
+    });
+}
+
+void Conversation::Read(int address, int function, int start, qint64 count, int ComCount, Transaction_Done done)
+{
+    Transaction t;
+    t.frame = Encode_Request(address, function, start, count);
+    t.read = true;
+    t.ComCount = ComCount;
+    t.expected = Expected_Length(ComCount);
+    t.end_on_count = true;
+    t.done = std::move(done);
+    Enqueue(std::move(t));
+}
+
+void Conversation::Write(int address, int function, int start, qint64 value, Transaction_Done done)
+{
+    Transaction t;
+    t.frame = Encode_Request(address, function, start, value);
+    t.read = false;
+    t.expected = Write_Echo_Length;
+    t.end_on_count = fast_write_;
+    t.done = std::move(done);
+    Enqueue(std::move(t));
+}
+
+void Conversation::Enqueue(Transaction transaction)
+{
+    queue_.push_back(std::move(transaction));
+    Start_Next();
+}
+
+void Conversation::Start_Next()
+{
+    if (current_ || resting_ || queue_.empty()) return;
+    current_ = std::move(queue_.front());
+    queue_.pop_front();
+    current_->window_ms = reply_window_ms_;
+    window_ran_out_ = false;
+    // Whatever waits now is a late reply to an earlier request: it must never pass for this one's.
+    port_.Clear();
+    if (!current_->frame || !port_.Is_Open() || !port_.Write(*current_->frame)) {
+        port_.Clear();  // a frame that cannot be encoded or a port that is not open: nothing is sent
+        Complete(Outcome::Not_Sent, {});
+        return;
+    }
+    if (observer_) observer_->Sent(*current_->frame);
+    window_.start(current_->window_ms);
+    Reply_Came();  // a port may have the reply already
+}
+
+void Conversation::Reply_Came()
+{
+    if (current_ && current_->end_on_count && port_.Bytes_Waiting() == current_->expected) Evaluate();
+}
+
+void Conversation::Window_Ended()
+{
+    window_ran_out_ = true;
+    if (current_) Evaluate();
+}
+
+void Conversation::Evaluate()
+{
+    window_.stop();
+    if (current_->read) Evaluate_Read();
+    else Evaluate_Write();
+}
+
+void Conversation::Evaluate_Read()
+{
+    const int expected = current_->expected;
+    if (port_.Bytes_Waiting() != expected) {
+        // Left for the next transaction to clear; the traffic log sees what came.
+        const QByteArray partial = port_.Peek_All();
+        Complete(Failure_Of(partial, expected, static_cast<uint8_t>(current_->frame->at(1))), partial);
+        return;
+    }
+    const QByteArray reply = port_.Take_All();
+    if (Accept_Read_Reply(reply, current_->ComCount)) {
+        Complete(Outcome::Ok, reply);
+        return;
+    }
+    port_.Clear();
+    Complete(Outcome::Bad_Checksum, reply);
+}
+
+void Conversation::Evaluate_Write()
+{
+    const QByteArray reply = port_.Peek_All();
+    const QByteArray frame = *current_->frame;
+    bool echoed = reply.size() == Write_Echo_Length;
+    Outcome outcome = echoed ? Outcome::Ok : Failure_Of(reply, Write_Echo_Length, static_cast<uint8_t>(frame.at(1)));
+    const bool fast = current_->end_on_count;
+    if (echoed && fast && reply != frame) {
+        echoed = false;
+        outcome = Outcome::Wrong_Echo;
+    }
+    port_.Clear();
+    // The controller stores the value meanwhile: the next request waits out the settling time.
+    if (echoed && fast && settle_ms_ > 0) {
+        resting_ = true;
+        settle_.start(settle_ms_);
+    }
+    Complete(outcome, reply);
+}
+
+Outcome Conversation::Failure_Of(const QByteArray& waiting, int expected, int function) const
+{
+    if (waiting.isEmpty()) return port_.Is_Open() ? Outcome::Timeout : Outcome::Closed;
+    if (Exception_Code(waiting, function)) return Outcome::Exception;
+    return waiting.size() < expected ? Outcome::Short : Outcome::Long;
+}
+
+void Conversation::Complete(Outcome outcome, const QByteArray& reply)
+{
+    Transaction done = std::move(*current_);
+    current_.reset();
+    Transaction_Result result;
+    result.outcome = outcome;
+    result.reply = reply;
+    result.detail = Outcome_Detail{static_cast<int>(reply.size()), done.expected, done.window_ms,
+                                   outcome == Outcome::Exception ? static_cast<uint8_t>(reply[2]) : 0,
+                                   Tcp_Port::Is_Tcp_Address(port_.Device())};
+    if (observer_ && outcome != Outcome::Not_Sent) observer_->Received(reply, outcome);
+    if (done.done) done.done(result);
+    // The next one starts from the event loop, so that a callback that queues more never nests.
+    if (!queue_.empty()) QMetaObject::invokeMethod(this, &Conversation::Start_Next, Qt::QueuedConnection);
+}
+
+}  // namespace comlink
