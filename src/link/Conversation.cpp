@@ -110,7 +110,7 @@ void Conversation::Enqueue(Transaction transaction)
 
 void Conversation::Start_Next()
 {
-    if (current_ || resting_ || queue_.empty()) return;
+    if (current_ || resting_ || completing_ || queue_.empty()) return;
     current_ = std::move(queue_.front());
     queue_.pop_front();
     current_->window_ms = reply_window_ms_;
@@ -201,7 +201,9 @@ void Conversation::Complete(Outcome outcome, const QByteArray& reply)
                                    outcome == Outcome::Exception ? static_cast<uint8_t>(reply[2]) : 0,
                                    Tcp_Port::Is_Tcp_Address(port_.Device())};
     if (observer_ && outcome != Outcome::Not_Sent) observer_->Received(reply, outcome);
+    completing_ = true;  // what the callback queues is sent after it has returned
     if (done.done) done.done(result);
+    completing_ = false;
     // The next one starts from the event loop, so that a callback that queues more never nests.
     if (!queue_.empty()) QMetaObject::invokeMethod(this, &Conversation::Start_Next, Qt::QueuedConnection);
 }

@@ -122,6 +122,7 @@ private:
     QTimer window_;
     QTimer settle_;
     bool resting_ = false;
+    bool completing_ = false;
     bool window_ran_out_ = false;
 };
 
