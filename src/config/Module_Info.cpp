@@ -58,7 +58,7 @@ std::optional<ConfigImage> Read_Config_Block(comlink::Link& link, int Ats_Addr, 
 
 std::optional<Module_Version> Read_Module_Version(comlink::Link& link, int Ats_Addr)
 {
-    if (!link.Read(Ats_Addr, comlink::Function::Report_Slave_Id, 0, 1, 21)) return std::nullopt;
+    if (!link.Read(Ats_Addr, comlink::Function::Report_Slave_Id, 0, 1, Module_Info_Reply_Length)) return std::nullopt;
     return Module_Version{Version_Text(link.ReplyBuffer()), Date_Text(link.ReplyBuffer())};
 }
 

@@ -48,6 +48,9 @@ enum class Block_Read { Full, Summary };
 std::optional<ConfigImage> Read_Config_Block(comlink::Link& link, int Ats_Addr, Block_Read kind = Block_Read::Full);
 
 // The function-17 request; the version and date texts, or empty when there was no valid reply.
+// The reply to the module information request (function 17): its length.
+constexpr int Module_Info_Reply_Length = 21;
+
 struct Module_Version {
     QString version;
     QString date;

@@ -327,9 +327,10 @@ const std::vector<Command>& Commands()
     static const std::vector<Command> commands = {
         {S("ports"), S("ports"), S("list the serial ports"), Run_Ports},
         {S("identify"), S("identify"), S("print the module's model, version, date and configuration summary"), Run_Identify},
-        {S("monitor"), S("monitor [--count N] [--json] [--csv FILE]"),
+        {S("monitor"), S("monitor [--count N] [--json] [--csv FILE] [--all-found]"),
          S("poll the module once a second (N times, else until Ctrl-C) and print every reading, lamp, contact, LED "
-           "and state list"),
+           "and state list; with --address 1,2,5, several --port or --all-found (scan each port first), every "
+           "controller of every line in turn, each line on its own, N counting rounds of all of them"),
          Run_Monitor},
         {S("scan"), S("scan [--from N] [--to N]"),
          S("ask every address on the line and list the controllers that answer (address, model, version, date)"),

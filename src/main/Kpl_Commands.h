@@ -21,6 +21,7 @@ constexpr int Exit_Model_Mismatch = 4;
 struct Options {
     QStringList ports;  // every --port given; the first is the one used
     int address = 1;
+    QList<int> addresses;  // every address of --address (monitor polls several); the first is `address`
     i18n::Language Language = i18n::Language::English;
     QString data_dir;   // --data-dir: the folder of the password store and its settings
     QString password_file;  // --password-file: the password is its first line, else standard input's

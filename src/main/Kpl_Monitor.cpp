@@ -1,5 +1,6 @@
 // kpl monitor: the live session of the window, printed for people (plain), scripts (--json) and
 // long-term logs (--csv).
+#include "main/Kpl_Monitor.h"
 #include "main/Kpl_Support.h"
 
 #include "monitor/Csv_Log.h"
@@ -18,12 +19,6 @@ namespace kpl {
 
 namespace {
 
-struct Monitor_Options {
-    int count = 0;  // 0: until interrupted
-    bool json = false;
-    QString csv_path;
-};
-
 std::optional<Monitor_Options> Parse(const QStringList& args, int* status)
 {
     Monitor_Options o;
@@ -40,8 +35,10 @@ std::optional<Monitor_Options> Parse(const QStringList& args, int* status)
             }
         } else if (a == QLatin1String("--csv") && i + 1 < args.size()) {
             o.csv_path = args[++i];
+        } else if (a == QLatin1String("--all-found")) {
+            o.all_found = true;
         } else {
-            *status = Usage_Error(QStringLiteral("monitor: unexpected %1 (monitor [--count N] [--json] [--csv FILE])").arg(a));
+            *status = Usage_Error(QStringLiteral("monitor: unexpected %1 (monitor [--count N] [--json] [--csv FILE] [--all-found])").arg(a));
             return std::nullopt;
         }
     }
@@ -55,6 +52,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
     int status = Exit_Ok;
     const std::optional<Monitor_Options> o = Parse(args, &status);
     if (!o) return status;
+    if (o->all_found || options.addresses.size() > 1 || options.ports.size() > 1) return Run_Site_Monitor(options, *o);
     monitor::Csv_Log csv;
     if (!o->csv_path.isEmpty() && !csv.Open(o->csv_path)) return Fail(csv.Error());
     Session session;
@@ -86,6 +84,8 @@ int Run_Monitor(const Options& options, const QStringList& args)
         const QDateTime now = QDateTime::currentDateTime();
         if (o->json) {
             QJsonObject line = monitor::Json_Object(state, report, now);
+            line.insert(QStringLiteral("address"), options.address);
+            line.insert(QStringLiteral("port"), session.device);
             if (state.link_lost) line.insert(QStringLiteral("reason"), poll.Link_Lost_Reason());
             Out() << QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)) << Qt::endl;
         } else if (std::exchange(polled, false)) {

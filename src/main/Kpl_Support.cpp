@@ -199,31 +199,41 @@ bool Is_Port_Number(const QString& port)
     return number.match(port).hasMatch() && !QFileInfo::exists(port);
 }
 
+int Open_Port(const Options& options, const QString& given, comlink::Serial_Port& port, QString* device)
+{
+    *device = given;
+    if (Is_Port_Number(given)) {
+        const QStringList list = Port_List(options);
+        const int n = given.toInt();
+        if (n < 1 || n > list.size())
+            return Usage_Error(QStringLiteral("there is no port %1 (kpl ports lists %2)").arg(n).arg(list.size()));
+        *device = list[n - 1];
+    }
+    const auto result = port.Open(*device);
+    if (result != comlink::Serial_Port::Open_Result::Opened)
+        return Fail(comlink::Describe_Open_Failure(result, *device, port.Error_Text()));
+    return Exit_Ok;
+}
+
+int Attach_Trace(const Options& options, comlink::Conversation& line)
+{
+    if (options.trace_file.isEmpty()) return Exit_Ok;
+    static comlink::Traffic_Log trace;
+    QString error;
+    if (!trace.Has_File() && !trace.Open_File(options.trace_file, &error)) return Fail(error);
+    static const QMetaObject::Connection said = QObject::connect(&trace, &comlink::Traffic_Log::File_Failed, [](const QString& why) {
+        Err() << "kpl: the trace stops: " << why << Qt::endl;
+    });
+    line.Set_Observer(&trace);
+    return Exit_Ok;
+}
+
 int Open_Session(const Options& options, Session& session)
 {
     if (options.ports.isEmpty()) return Usage_Error(QStringLiteral("this command needs --port PATH"));
-    session.device = options.ports.first();
-    if (Is_Port_Number(session.device)) {
-        const QStringList list = Port_List(options);
-        const int n = session.device.toInt();
-        if (n < 1 || n > list.size())
-            return Usage_Error(QStringLiteral("there is no port %1 (kpl ports lists %2)").arg(n).arg(list.size()));
-        session.device = list[n - 1];
-    }
-    const auto result = session.port.Open(session.device);
-    if (result != comlink::Serial_Port::Open_Result::Opened)
-        return Fail(comlink::Describe_Open_Failure(result, session.device, session.port.Error_Text()));
+    if (const int status = Open_Port(options, options.ports.first(), session.port, &session.device)) return status;
     session.link.Set_Language(options.Language);
-    if (!options.trace_file.isEmpty()) {
-        static comlink::Traffic_Log trace;
-        QString error;
-        if (!trace.Has_File() && !trace.Open_File(options.trace_file, &error)) return Fail(error);
-        static const QMetaObject::Connection said = QObject::connect(&trace, &comlink::Traffic_Log::File_Failed, [](const QString& why) {
-            Err() << "kpl: the trace stops: " << why << Qt::endl;
-        });
-        session.link.Set_Observer(&trace);
-    }
-    return Exit_Ok;
+    return Attach_Trace(options, session.link.Line());
 }
 
 int Link_Failure(const Options& options, const comlink::Link& link, const char* english, const char* chinese)

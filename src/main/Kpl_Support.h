@@ -61,6 +61,10 @@ bool Is_Port_Number(const QString& port);
 // Opens the first --port (a path, tcp://HOST:PORT, or a number from `kpl ports`); a status other
 // than Exit_Ok has been reported.
 int Open_Session(const Options& options, Session& session);
+// Opens one --port as given into `port`; `device` is what it names. Failures reported, as above.
+int Open_Port(const Options& options, const QString& given, comlink::Serial_Port& port, QString* device);
+// With --trace, every request and reply of the line goes to the trace file.
+int Attach_Trace(const Options& options, comlink::Conversation& line);
 
 // Asks for the password (the first line of --password-file, else of standard input, read without
 // echo from a terminal) and checks it as the login does. Exit_Ok with `granted` set when the level

@@ -145,12 +145,19 @@ int main(int argc, char** argv)
             }
             options.ports << value;
         } else if (option == QLatin1String("--address")) {
-            bool ok = false;
-            options.address = value.toInt(&ok);
-            if (!ok || !config::Is_Module_Address(options.address)) {
-                err << "kpl: --address takes " << config::Min_Module_Address << " to " << config::Max_Module_Address << '\n';
-                return kpl::Exit_Usage;
+            // One address, or for monitor several: 1,2,5.
+            options.addresses.clear();
+            for (const QString& part : value.split(QLatin1Char(','))) {
+                bool ok = false;
+                const int address = part.trimmed().toInt(&ok);
+                if (!ok || !config::Is_Module_Address(address) || options.addresses.contains(address)) {
+                    err << "kpl: --address takes " << config::Min_Module_Address << " to " << config::Max_Module_Address
+                        << " (monitor: several, as 1,2,5)\n";
+                    return kpl::Exit_Usage;
+                }
+                options.addresses << address;
             }
+            options.address = options.addresses.first();
         } else if (option == QLatin1String("--data-dir")) {
             options.data_dir = value;
         } else if (option == QLatin1String("--trace")) {
@@ -191,6 +198,10 @@ int main(int argc, char** argv)
         if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
             Print_Command_Help(out, *c);
             return kpl::Exit_Ok;
+        }
+        if (options.addresses.size() > 1 && name != QLatin1String("monitor")) {
+            err << "kpl: " << name << " talks to one controller: give one --address\n";
+            return kpl::Exit_Usage;
         }
         return c->run(options, args);
     }

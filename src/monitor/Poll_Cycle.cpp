@@ -4,6 +4,7 @@
 #include "config/Module_Info.h"
 #include "i18n/Language.h"
 #include "link/Link.h"
+#include "monitor/Live_Update.h"
 #include "monitor/Poll_Requests.h"
 
 namespace monitor {
@@ -15,15 +16,11 @@ QString Cancel_Inhibit_Caption(i18n::Language Language)
 }
 
 namespace {
-// The reads of a session, named in the reason a link was lost.
-enum Read_Name { Identification_Read, Version_Read, Summary_Read, Measurement_Read, Status_Read };
-const i18n::Bilingual Read_Names[] = {
-    {"the identification read", "识别读取"},
-    {"the module information read (function 17)", "模块信息读取（功能码17）"},
-    {"the configuration summary read", "配置摘要读取"},
-    {"the measurement read", "测量值读取"},
-    {"the status read", "状态读取"},
-};
+constexpr int Identification_Read = static_cast<int>(Session_Read::Identification);
+constexpr int Version_Read = static_cast<int>(Session_Read::Version);
+constexpr int Summary_Read = static_cast<int>(Session_Read::Summary);
+constexpr int Measurement_Read = static_cast<int>(Session_Read::Measurement);
+constexpr int Status_Read = static_cast<int>(Session_Read::Status);
 }  // namespace
 
 Poll_Cycle::Poll_Cycle(comlink::Link& link, QObject* parent) : QObject(parent), link_(link)
@@ -69,7 +66,7 @@ bool Poll_Cycle::Read(int what, int function, int start, int count, int reply_le
 
 void Poll_Cycle::Note_Failure(int what)
 {
-    lost_reason_ = Read_Names[what].Pick(language_) + QStringLiteral(": ") + link_.Last_Failure_Text();
+    lost_reason_ = Read_Failure(static_cast<Session_Read>(what), link_.Last_Failure_Text(), language_);
 }
 
 void Poll_Cycle::Set_Units(int temperature_unit, int pressure_unit)
@@ -127,38 +124,21 @@ Poll_Cycle::Connection Poll_Cycle::Connect_Sequence()
         return Connection::Failed;
     }
     module_found_ = true;
-    state_.auto_start = block->Is_Auto_Start();
-    state_.configuration = *block;
-    if (!units_from_editor_) {
-        // List codes start at 1; a code outside its row's range keeps the unit shown so far.
-        const auto position = [&](int word, int& unit) {
-            const config::Word_Layout& row = config::Layout_Of(word);
-            const int code = block->Word(word);
-            if (code >= row.min && code <= row.max) unit = code - 1;
-        };
-        position(config::Word::Temperature_Unit, state_.display.temperature_unit);
-        position(config::Word::Pressure_Unit, state_.display.pressure_unit);
-    }
+    Take_Identification(state_, *block, units_from_editor_);
     emit Model_Identified(state_.auto_start);
 
     // The link counts as back only once every read of the sequence (and, in a tick, of the poll)
     // went through: the caller says so.
     bool complete = true;
-    if (const std::optional<config::Module_Version> version = config::Read_Module_Version(link_, address_)) {
-        state_.version = version->version;
-        state_.date = version->date;
+    if (link_.Read(address_, comlink::Function::Report_Slave_Id, 0, 1, config::Module_Info_Reply_Length)) {
+        Take_Version(state_, link_.ReplyBuffer());
     } else {
         Note_Failure(Version_Read);
         complete = false;
     }
     if (const std::optional<config::ConfigImage> summary =
             config::Read_Config_Block(link_, address_, config::Block_Read::Summary)) {
-        const config::Summary_View view = config::Set_Display_Value_B(*summary, language_);
-        state_.summary = view;
-        state_.display.BA1_Type = view.sensors[0].type;
-        state_.display.BA2_Type = view.sensors[1].type;
-        state_.display.BA3_Type = view.sensors[2].type;
-        state_.ACsys_Type = view.ACsys_Type;
+        Take_Summary(state_, *summary, language_);
     } else {
         Note_Failure(Summary_Read);
         complete = false;
@@ -184,13 +164,13 @@ void Poll_Cycle::Tick()
         Send_Pending_Command();
         const Read_Request m = Measurement_Request(state_.auto_start);
         const bool measured = Read(Measurement_Read, m.function, m.start, m.count, m.reply_length);
-        if (measured) Apply_Measurements(link_.ReplyBuffer());
+        if (measured) Take_Measurements(state_, link_.ReplyBuffer(), clock());
         Check_Counter_Written(measured);
         const Read_Request s = Status_Request(state_.auto_start);
         const QString measurement_failure = lost_reason_;
         const bool status = Read(Status_Read, s.function, s.start, s.count, s.reply_length);
         if (!measured) lost_reason_ = measurement_failure;  // the first read that failed is the reason
-        if (status) Apply_Status(link_.ReplyBuffer());
+        if (status) Take_Status(state_, link_.ReplyBuffer(), language_);
         Set_Link_Lost(!measured || !status);
         emit Polled();
     }
@@ -266,23 +246,5 @@ void Poll_Cycle::Send_Pending_Command()
     emit Command_Written(coil, confirmed);
 }
 
-void Poll_Cycle::Apply_Measurements(const QByteArray& reply)
-{
-    state_.counters = Decode_Counters(reply, state_.auto_start);
-    state_.measurements = Decode_Readings(reply, state_.auto_start, state_.display);
-    state_.measured_at = clock();
-}
-
-void Poll_Cycle::Apply_Status(const QByteArray& reply)
-{
-    const Status_View view = Display_Status_331_352(reply, language_, state_.auto_start, state_.lists);
-    for (auto it = view.indicators.begin(); it != view.indicators.end(); ++it) state_.indicators[it.key()] = it.value();
-    if (view.alarm) {
-        state_.alarm = view.alarm;
-        state_.alarm_lamp_lit = *view.alarm && !state_.alarm_lamp_lit;
-    }
-    if (view.inhibit_caption) state_.inhibit_caption = view.inhibit_caption;
-    if (view.inhibit_load_on) state_.inhibit_load_on = *view.inhibit_load_on;
-}
 
 }  // namespace monitor

@@ -120,9 +120,7 @@ private:
     void Set_Link_Lost(bool lost);
     void Write_Pending_Counter();
     void Send_Pending_Command();
-    void Apply_Measurements(const QByteArray& reply);
     void Check_Counter_Written(bool measured);
-    void Apply_Status(const QByteArray& reply);
 
     comlink::Link& link_;
     i18n::Language language_ = i18n::Language::English;

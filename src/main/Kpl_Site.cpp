@@ -1,0 +1,162 @@
+// kpl monitor over several controllers: every address given (or found by a scan) on every port
+// given, each line polled on its own, round-robin on the line, one JSON object (or plain report)
+// per controller per round.
+#include "main/Kpl_Monitor.h"
+#include "main/Kpl_Support.h"
+
+#include "config/Config_Layout.h"
+#include "link/Conversation.h"
+#include "monitor/Live_Report.h"
+#include "monitor/Site_Line.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace kpl {
+
+namespace {
+// One line of the site: its port, conversation, controllers and pace.
+struct Line_Of_Site {
+    comlink::Any_Port port;
+    std::unique_ptr<comlink::Conversation> conversation;
+    std::unique_ptr<monitor::Site_Line> controllers;
+    QString given, device;
+    int rounds = 0;        // whole rounds polled
+    bool overdue = false;  // a round fell due while one was running
+    QTimer pace;
+};
+
+void Print(const Monitor_Options& o, const Options& options, const monitor::Site_Line& line, int index)
+{
+    const monitor::Site_Controller& c = line.Controllers()[size_t(index)];
+    const monitor::Live_Report report = monitor::Describe_Live_State(c.state, options.Language);
+    if (o.json) {
+        QJsonObject object = monitor::Json_Object(c.state, report, QDateTime::currentDateTime());
+        object.insert(QStringLiteral("address"), c.address);
+        object.insert(QStringLiteral("port"), line.Port_Name());
+        if (c.state.link_lost) object.insert(QStringLiteral("reason"), c.lost_reason);
+        Out() << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << Qt::endl;
+        return;
+    }
+    Out() << "== " << line.Port_Name() << ", address " << c.address << (c.state.link_lost ? " (link lost: " + c.lost_reason + ")" : QString())
+          << '\n';
+    if (!c.state.link_lost)
+        for (const QString& text : monitor::Plain_Lines(report, c.state.lists, options.Language)) Out() << text << '\n';
+    Out() << '\n';
+    Out().flush();
+}
+}  // namespace
+
+int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
+{
+    if (!o.csv_path.isEmpty()) return Usage_Error(QStringLiteral("monitor: --csv logs one controller; use --json for several"));
+    if (options.ports.isEmpty()) return Usage_Error(QStringLiteral("this command needs --port PATH"));
+    std::vector<std::unique_ptr<Line_Of_Site>> lines;
+    for (const QString& given : options.ports) {
+        auto line = std::make_unique<Line_Of_Site>();
+        line->given = given;
+        if (const int status = Open_Port(options, given, line->port, &line->device)) return status;
+        line->conversation = std::make_unique<comlink::Conversation>(line->port);
+        if (const int status = Attach_Trace(options, *line->conversation)) return status;
+        line->controllers = std::make_unique<monitor::Site_Line>(*line->conversation, line->device, options.Language);
+        Line_Of_Site* self = line.get();
+        line->controllers->reopen_port = [self] { return self->port.Reopen() == comlink::Serial_Port::Open_Result::Opened; };
+        if (!o.all_found) line->controllers->Set_Addresses(options.addresses.isEmpty() ? QList<int>{options.address} : options.addresses);
+        lines.push_back(std::move(line));
+    }
+
+    int status = Exit_Ok;
+    // A round of the site: every line has polled each of its controllers once more.
+    const auto site_rounds = [&] {
+        int fewest = std::numeric_limits<int>::max();
+        for (const auto& line : lines)
+            if (!line->controllers->Controllers().empty()) fewest = std::min(fewest, line->rounds);
+        return fewest == std::numeric_limits<int>::max() ? 0 : fewest;
+    };
+    const auto start_polling = [&] {
+        for (const auto& line : lines) {
+            Line_Of_Site* self = line.get();
+            monitor::Site_Line& site = *self->controllers;
+            if (site.Controllers().empty()) continue;
+            QObject::connect(&site, &monitor::Site_Line::Controller_Polled, [&, self](int index) {
+                Print(o, options, *self->controllers, index);
+            });
+            QObject::connect(&site, &monitor::Site_Line::Link_Lost_Changed, [self](int index, bool lost) {
+                // Said once per change, after the controller first answered.
+                const monitor::Site_Controller& c = self->controllers->Controllers()[size_t(index)];
+                if (!c.ever_answered) return;
+                if (lost) Err() << "kpl: link lost: " << self->device << ", address " << c.address << ": " << c.lost_reason << Qt::endl;
+                else Err() << "kpl: link back: " << self->device << ", address " << c.address << Qt::endl;
+            });
+            // One round a second from its start; a round that falls due while one still runs (silent
+            // controllers take whole reply windows) follows right after it.
+            QObject::connect(&site, &monitor::Site_Line::Tick_Done, [&, self] {
+                ++self->rounds;
+                if (self->rounds == 1)
+                    for (const monitor::Site_Controller& c : self->controllers->Controllers())
+                        if (c.state.link_lost)
+                            Err() << "kpl: no valid reply from " << self->device << ", address " << c.address << ": "
+                                  << c.lost_reason << "; trying again every second" << Qt::endl;
+                // A counted run: each line stops after its N rounds; the run ends with the slowest.
+                if (o.count && self->rounds >= o.count) {
+                    self->pace.stop();
+                    if (site_rounds() >= o.count) QCoreApplication::exit(status);
+                    return;
+                }
+                if (std::exchange(self->overdue, false)) self->controllers->Tick();
+            });
+            self->pace.setTimerType(Qt::PreciseTimer);
+            self->pace.setInterval(1000);
+            QObject::connect(&self->pace, &QTimer::timeout, [self] {
+                if (self->controllers->Busy()) self->overdue = true;
+                else self->controllers->Tick();
+            });
+            self->pace.start();
+            site.Tick();
+        }
+    };
+
+    if (o.all_found) {
+        // Each line is scanned on its own, all at once; polling starts when every scan has ended.
+        auto scans_left = std::make_shared<int>(int(lines.size()));
+        for (const auto& line : lines) {
+            Line_Of_Site* self = line.get();
+            QObject::connect(self->controllers.get(), &monitor::Site_Line::Scanned, [&, self, scans_left](const QList<int>& found) {
+                self->controllers->Set_Addresses(found);
+                QStringList addresses;
+                for (int a : found) addresses << QString::number(a);
+                Err() << "kpl: " << self->device << ": " << (found.isEmpty() ? QStringLiteral("no controller answers")
+                                                                          : QStringLiteral("controllers at ") + addresses.join(QStringLiteral(", ")))
+                      << Qt::endl;
+                if (--*scans_left > 0) return;
+                if (site_rounds() == 0 && std::all_of(lines.begin(), lines.end(), [](const auto& l) { return l->controllers->Controllers().empty(); })) {
+                    status = Fail(QStringLiteral("no controller answers on any port given"));
+                    QCoreApplication::exit(status);
+                    return;
+                }
+                start_polling();
+            });
+        }
+        QTimer::singleShot(0, [&] {
+            for (const auto& line : lines) line->controllers->Scan(config::Min_Module_Address, config::Max_Module_Address);
+        });
+    } else {
+        QTimer::singleShot(0, start_polling);
+    }
+    On_Interrupt(qApp, [] { QCoreApplication::exit(Exit_Ok); });
+    const int exit_code = QCoreApplication::exec();
+    if (exit_code != Exit_Ok || !o.count) return exit_code;
+    // A counted run fails when a controller did not answer its last round.
+    QStringList silent;
+    for (const auto& line : lines)
+        for (const monitor::Site_Controller& c : line->controllers->Controllers())
+            if (c.state.link_lost) silent << QStringLiteral("%1 address %2").arg(line->device).arg(c.address);
+    return silent.isEmpty() ? Exit_Ok : Fail(QStringLiteral("no valid reply from ") + silent.join(QStringLiteral(", ")));
+}
+
+}  // namespace kpl

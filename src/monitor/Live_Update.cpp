@@ -1,0 +1,74 @@
+#include "monitor/Live_Update.h"
+
+#include "config/Config_Layout.h"
+#include "config/Module_Info.h"
+#include "config/Summary.h"
+#include "monitor/Measurements.h"
+#include "monitor/Status_Display.h"
+
+namespace monitor {
+
+QString Read_Failure(Session_Read read, const QString& failure, i18n::Language Language)
+{
+    static const i18n::Bilingual names[] = {
+        {"the identification read", "识别读取"},
+        {"the module information read (function 17)", "模块信息读取（功能码17）"},
+        {"the configuration summary read", "配置摘要读取"},
+        {"the measurement read", "测量值读取"},
+        {"the status read", "状态读取"},
+    };
+    return names[static_cast<int>(read)].Pick(Language) + QStringLiteral(": ") + failure;
+}
+
+void Take_Identification(Live_State& state, const config::ConfigImage& block, bool units_from_editor)
+{
+    state.identified = true;
+    state.auto_start = block.Is_Auto_Start();
+    state.configuration = block;
+    if (units_from_editor) return;
+    // List codes start at 1; a code outside its row's range keeps the unit shown so far.
+    const auto position = [&](int word, int& unit) {
+        const config::Word_Layout& row = config::Layout_Of(word);
+        const int code = block.Word(word);
+        if (code >= row.min && code <= row.max) unit = code - 1;
+    };
+    position(config::Word::Temperature_Unit, state.display.temperature_unit);
+    position(config::Word::Pressure_Unit, state.display.pressure_unit);
+}
+
+void Take_Version(Live_State& state, const QByteArray& reply)
+{
+    state.version = config::Version_Text(reply);
+    state.date = config::Date_Text(reply);
+}
+
+void Take_Summary(Live_State& state, const config::ConfigImage& summary, i18n::Language Language)
+{
+    const config::Summary_View view = config::Set_Display_Value_B(summary, Language);
+    state.summary = view;
+    state.display.BA1_Type = view.sensors[0].type;
+    state.display.BA2_Type = view.sensors[1].type;
+    state.display.BA3_Type = view.sensors[2].type;
+    state.ACsys_Type = view.ACsys_Type;
+}
+
+void Take_Measurements(Live_State& state, const QByteArray& reply, const QDateTime& now)
+{
+    state.counters = Decode_Counters(reply, state.auto_start);
+    state.measurements = Decode_Readings(reply, state.auto_start, state.display);
+    state.measured_at = now;
+}
+
+void Take_Status(Live_State& state, const QByteArray& reply, i18n::Language Language)
+{
+    const Status_View view = Display_Status_331_352(reply, Language, state.auto_start, state.lists);
+    for (auto it = view.indicators.begin(); it != view.indicators.end(); ++it) state.indicators[it.key()] = it.value();
+    if (view.alarm) {
+        state.alarm = view.alarm;
+        state.alarm_lamp_lit = *view.alarm && !state.alarm_lamp_lit;
+    }
+    if (view.inhibit_caption) state.inhibit_caption = view.inhibit_caption;
+    if (view.inhibit_load_on) state.inhibit_load_on = *view.inhibit_load_on;
+}
+
+}  // namespace monitor

@@ -1,0 +1,74 @@
+#pragma once
+#include "i18n/Language.h"
+#include "monitor/Live_State.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace comlink {
+class Conversation;
+struct Transaction_Result;
+}
+
+namespace monitor {
+
+// One controller of a site: its address and live state, and why its link was last lost.
+struct Site_Controller {
+    int address = 1;
+    Live_State state;
+    QString lost_reason;
+    bool ever_answered = false;  // a whole poll of it went through once
+};
+
+// Every controller on one line, polled in turn: each tick identifies a controller whose link is lost
+// (identification block, module information, summary) and reads its measurements and status, one
+// controller after the other, through the line's conversation. Nothing waits: each read's result
+// starts the next one. Lines are independent: each has its own conversation and its own Site_Line.
+class Site_Line : public QObject {
+    Q_OBJECT
+public:
+    Site_Line(comlink::Conversation& line, QString port_name, i18n::Language Language, QObject* parent = nullptr);
+
+    const QString& Port_Name() const { return port_name_; }
+    void Set_Addresses(const QList<int>& addresses);
+    const std::vector<Site_Controller>& Controllers() const { return controllers_; }
+    bool Busy() const { return busy_; }
+
+    // Asks every address of [from, to] for its module information with the scan's short reply
+    // window; Scanned lists those that answered.
+    void Scan(int from, int to);
+    // Polls every controller once; Controller_Polled after each, Tick_Done at the end.
+    void Tick();
+
+    // Called before a tick when the port is not open (an adapter pulled and plugged back).
+    std::function<bool()> reopen_port;
+    // The PC's clock, for the time of a measurement; replaceable by tests.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+
+signals:
+    void Scanned(const QList<int>& addresses);
+    void Controller_Polled(int index);
+    void Tick_Done();
+    void Link_Lost_Changed(int index, bool lost);
+
+private:
+    void Scan_From(int address, int to, QList<int> found);
+    void Poll(size_t index);
+    void Connect(size_t index);
+    void Measure(size_t index);
+    void Polled(size_t index, bool lost);
+    void Note_Failure(size_t index, int read, const comlink::Transaction_Result& result);
+
+    comlink::Conversation& line_;
+    QString port_name_;
+    i18n::Language language_;
+    std::vector<Site_Controller> controllers_;
+    bool busy_ = false;
+    int normal_window_ = 0;  // the reply window outside a scan
+};
+
+}  // namespace monitor
