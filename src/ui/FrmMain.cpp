@@ -9,6 +9,7 @@
 #include "ui/Edit_Config_Page.h"
 #include "ui/Remote_Instrumentation_Page.h"
 #include "ui/Setup_Page.h"
+#include "ui/Site_Page.h"
 #include "ui/Qt_Translations.h"
 #include "ui/Widgets.h"
 
@@ -53,6 +54,14 @@ void FrmMain::Build()
     setup_ = new Setup_Page(SSTab1);
     QWidget* pages[] = {config_manager_, edit_config_, remote_, setup_};
     for (int i = 0; i < 4; ++i) SSTab1->addTab(pages[i], i18n::English_Caption(QStringLiteral("SSTab1"), i));
+    // Every controller on the line, through the same conversation as the other pages.
+    static const i18n::Bilingual site_caption{"Site", "现场"};
+    site_ = new Site_Page(link_.Line(), services_.global.Language, SSTab1);
+    SSTab1->addTab(site_, site_caption.Pick(services_.global.Language));
+    connect(site_, &Site_Page::Open_Controller, this, [this](int address) {
+        Set_Current_Address(address);
+        SSTab1->setCurrentIndex(Remote_Tab);
+    });
     SSTab1->setCurrentIndex(Edit_Config_Tab);  // the window is created on tab 1
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1);

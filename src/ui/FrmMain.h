@@ -34,6 +34,7 @@ class Config_Manager_Page;
 class Edit_Config_Page;
 class Remote_Instrumentation_Page;
 class Setup_Page;
+class Site_Page;
 
 // What the main window is given by the start-up.
 struct Main_Window_Services {
@@ -59,6 +60,7 @@ public:
     static constexpr int Edit_Config_Tab = 1;
     static constexpr int Remote_Tab = 2;
     static constexpr int Setup_Tab = 3;
+    static constexpr int Site_Tab = 4;
 
     explicit FrmMain(Main_Window_Services services, QWidget* parent = nullptr);
 
@@ -100,6 +102,7 @@ public:
     void Print_Report();
     Config_Editor& Editor() { return *editor_; }
     Edit_Config_Page& Edit_Config() { return *edit_config_; }
+    Site_Page& Site() { return *site_; }
 
     // Decodes a configuration into the editor and says which stored values were out of range.
     void EditConfig_Value(const config::ConfigImage& image);
@@ -209,6 +212,7 @@ private:
     Edit_Config_Page* edit_config_;
     Remote_Instrumentation_Page* remote_;
     Setup_Page* setup_;
+    Site_Page* site_;
     Config_Editor* editor_;
 };
 

@@ -1,0 +1,88 @@
+// "Site": every controller on the line in one table, polled in turn through the line's
+// conversation; a silenced controller is marked lost; a double click opens it on the live pages.
+#include "common/Main_Window_Fixture.h"
+#include "i18n/Language.h"
+#include "sim/Controller_Model.h"
+#include "ui/Site_Page.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+
+#include <map>
+#include <memory>
+#include <set>
+
+using namespace ui;
+
+namespace {
+// Three controllers on one line (addresses 1, 2 and 5), any of which can be silenced.
+struct Three_On_A_Line {
+    Main_Window_Fixture f;
+    std::map<int, std::unique_ptr<sim::Controller_Model>> models;
+    std::set<int> silent;
+    Three_On_A_Line()
+    {
+        models[1] = std::make_unique<sim::Controller_Model>(sim::Model::Amf, 1);
+        models[2] = std::make_unique<sim::Controller_Model>(sim::Model::Auto_Start, 2);
+        models[5] = std::make_unique<sim::Controller_Model>(sim::Model::Amf, 5);
+        f.fake_port.respond = [this](const QByteArray& frame) {
+            const int address = static_cast<uint8_t>(frame[0]);
+            if (silent.count(address) || !models.count(address)) return;
+            if (const std::optional<QByteArray> reply = models[address]->Handle(frame)) f.fake_port.Deliver_Later(*reply, 1);
+        };
+    }
+};
+
+QString Cell(QTableWidget* table, int row, int column) { return table->item(row, column)->text(); }
+}  // namespace
+
+class Tst_Site_Page : public QObject {
+    Q_OBJECT
+private slots:
+    void the_line_is_listed_polled_and_opened()
+    {
+        Three_On_A_Line line;
+        FrmMain& w = line.f.Open(3, i18n::Language::English, {"fake"}, nullptr, 100);
+        w.show();
+        w.SSTab1->setCurrentIndex(FrmMain::Site_Tab);
+        Site_Page& site = w.Site();
+        site.Scan_Range = {1, 6};
+        site.Site_Timer.setInterval(200);
+        QSignalSpy rounds(&site.Line(), &monitor::Site_Line::Tick_Done);
+        site.Site_Scan_Command->click();
+        QTableWidget* table = site.Site_Table;
+        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(Cell(table, 0, 0), QStringLiteral("1"));
+        QCOMPARE(Cell(table, 1, 0), QStringLiteral("2"));
+        QCOMPARE(Cell(table, 2, 0), QStringLiteral("5"));
+        QTRY_VERIFY(rounds.size() >= 1);
+        QCOMPARE(Cell(table, 0, 1), QStringLiteral("AMF"));
+        QCOMPARE(Cell(table, 1, 1), QStringLiteral("ASM"));
+        for (int row = 0; row < 3; ++row) QCOMPARE(Cell(table, row, 8), QStringLiteral("ok"));
+        QVERIFY2(Cell(table, 0, 6).endsWith("Hz"), qPrintable(Cell(table, 0, 6)));
+
+        // Silenced, address 2 is marked lost within two rounds; the others go on.
+        line.silent.insert(2);
+        const int before = int(rounds.size());
+        QTRY_VERIFY(rounds.size() >= before + 2);
+        QCOMPARE(Cell(table, 1, 8), QStringLiteral("lost"));
+        QVERIFY(table->item(1, 8)->toolTip().contains("no reply"));
+        QCOMPARE(Cell(table, 0, 8), QStringLiteral("ok"));
+        QCOMPARE(Cell(table, 2, 8), QStringLiteral("ok"));
+
+        // A double click opens that controller on the live pages.
+        const QRect cell = table->visualItemRect(table->item(2, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());  // a double click follows a press
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(w.SSTab1->currentIndex(), int(FrmMain::Remote_Tab));
+        QCOMPARE(line.f.Find<QLineEdit>("Soft_ADDR_TextBox")->text(), QStringLiteral("5"));
+        QCOMPARE(w.Session().Address(), 5);
+        QVERIFY(!site.Site_Timer.isActive());  // the page no longer shows: it polls no more
+    }
+};
+
+QTEST_MAIN(Tst_Site_Page)
+#include "tst_site_page.moc"
