@@ -75,22 +75,4 @@ Identify_Step Identify_Module(comlink::Link& link, int Ats_Addr, Module_Identity
     return Identify_Step::Ok;
 }
 
-std::vector<Found_Module> Scan_Line(comlink::Link& link, int from, int to, const std::function<bool(int)>& progress)
-{
-    std::vector<Found_Module> found;
-    const int normal_window = link.Reply_Window();
-    for (int address = from; address <= to; ++address) {
-        if (progress && !progress(address)) break;
-        link.Set_Reply_Window(Scan_Reply_Window_Ms);
-        const bool answers = Read_Module_Version(link, address).has_value();
-        link.Set_Reply_Window(normal_window);
-        if (!answers) continue;
-        Found_Module module;
-        module.address = address;
-        if (Identify_Module(link, address, module.identity) == Identify_Step::Ok) found.push_back(module);
-    }
-    link.Set_Reply_Window(normal_window);
-    return found;
-}
-
 }  // namespace config

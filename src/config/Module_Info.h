@@ -72,10 +72,6 @@ struct Found_Module {
     int address = 0;
     Module_Identity identity;
 };
-
-// Asks every address from `from` to `to`; `progress` is told each address before it is asked and
-// may return false to stop. The link's reply window is restored afterwards.
-std::vector<Found_Module> Scan_Line(comlink::Link& link, int from, int to,
-                                    const std::function<bool(int address)>& progress = {});
+// (monitor::Site_Line::Scan asks the line.)
 
 }  // namespace config

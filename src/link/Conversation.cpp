@@ -79,9 +79,10 @@ Conversation::Conversation(Serial_Port& port, int reply_window_ms, QObject* pare
     });
 }
 
-void Conversation::Read(int address, int function, int start, qint64 count, int ComCount, Transaction_Done done)
+void Conversation::Read(int address, int function, int start, qint64 count, int ComCount, Transaction_Done done, int window_ms)
 {
     Transaction t;
+    t.window_ms = window_ms;
     t.frame = Encode_Request(address, function, start, count);
     t.read = true;
     t.ComCount = ComCount;
@@ -113,7 +114,7 @@ void Conversation::Start_Next()
     if (current_ || resting_ || completing_ || queue_.empty()) return;
     current_ = std::move(queue_.front());
     queue_.pop_front();
-    current_->window_ms = reply_window_ms_;
+    if (current_->window_ms <= 0) current_->window_ms = reply_window_ms_;
     window_ran_out_ = false;
     // Whatever waits now is a late reply to an earlier request: it must never pass for this one's.
     port_.Clear();

@@ -82,8 +82,9 @@ public:
     // Null for none: then tracing costs nothing.
     void Set_Observer(Traffic_Observer* observer) { observer_ = observer; }
 
-    // Function 1, 3 or 17; ComCount 255 stands for the 384-byte configuration block.
-    void Read(int address, int function, int start, qint64 count, int ComCount, Transaction_Done done);
+    // Function 1, 3 or 17; ComCount 255 stands for the 384-byte configuration block. `window_ms`,
+    // when given, is this read's own reply window (a scan asks with a short one).
+    void Read(int address, int function, int start, qint64 count, int ComCount, Transaction_Done done, int window_ms = 0);
     // Function 5 or 6.
     void Write(int address, int function, int start, qint64 value, Transaction_Done done);
 
@@ -99,7 +100,7 @@ private:
         int ComCount = 0;
         int expected = 0;
         bool end_on_count = true;
-        int window_ms = 0;
+        int window_ms = 0;  // 0: the line's window when it is sent
         Transaction_Done done;
     };
     void Enqueue(Transaction transaction);

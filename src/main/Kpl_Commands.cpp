@@ -223,9 +223,8 @@ int Run_Scan(const Options& options, const QStringList& args)
     Session session;
     if (const int status = Open_Session(options, session)) return status;
     const bool terminal = Stderr_Is_Terminal();
-    const std::vector<config::Found_Module> found = config::Scan_Line(session.link, from, to, [&](int address) {
+    const std::vector<config::Found_Module> found = Scan_Line(session, from, to, [&](int address) {
         if (terminal) Err() << "\rscanning address " << address << " of " << from << "-" << to << Qt::flush;
-        return true;
     });
     if (terminal) Err() << Qt::endl;
     for (const config::Found_Module& m : found)

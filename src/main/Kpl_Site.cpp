@@ -126,7 +126,10 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
         auto scans_left = std::make_shared<int>(int(lines.size()));
         for (const auto& line : lines) {
             Line_Of_Site* self = line.get();
-            QObject::connect(self->controllers.get(), &monitor::Site_Line::Scanned, [&, self, scans_left](const QList<int>& found) {
+            QObject::connect(self->controllers.get(), &monitor::Site_Line::Scanned,
+                             [&, self, scans_left](const std::vector<config::Found_Module>& modules) {
+                QList<int> found;
+                for (const config::Found_Module& m : modules) found << m.address;
                 self->controllers->Set_Addresses(found);
                 QStringList addresses;
                 for (int a : found) addresses << QString::number(a);

@@ -11,10 +11,13 @@
 #include "link/Port_Catalog.h"
 #include "link/Qt_Serial_Port.h"
 #include "link/Traffic_Log.h"
+#include "monitor/Site_Line.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <iostream>
@@ -250,14 +253,27 @@ Line_Check Take_Line_Check(QStringList& args)
     return line;
 }
 
+std::vector<config::Found_Module> Scan_Line(Session& session, int from, int to, const std::function<void(int)>& progress)
+{
+    monitor::Site_Line line(session.link.Line(), session.device, i18n::Language::English);
+    std::vector<config::Found_Module> found;
+    if (progress) QObject::connect(&line, &monitor::Site_Line::Scan_Progress, progress);
+    QObject::connect(&line, &monitor::Site_Line::Scanned, [&](const std::vector<config::Found_Module>& modules) {
+        found = modules;
+        QCoreApplication::exit(Exit_Ok);
+    });
+    QTimer::singleShot(0, [&] { line.Scan(from, to); });
+    QCoreApplication::exec();
+    return found;
+}
+
 int Check_Line(const Options& options, Session& session, const Line_Check& line)
 {
     if (!line.check) return Exit_Ok;
     Err() << "kpl: scanning addresses " << config::Min_Module_Address << " to " << config::Max_Module_Address << " on "
           << session.device << " (up to 30 s)" << Qt::endl;
     QStringList addresses;
-    for (const config::Found_Module& m :
-         config::Scan_Line(session.link, config::Min_Module_Address, config::Max_Module_Address))
+    for (const config::Found_Module& m : Scan_Line(session, config::Min_Module_Address, config::Max_Module_Address))
         addresses << QString::number(m.address);
     if (addresses.size() < 2) return Exit_Ok;
     if (line.shared) {

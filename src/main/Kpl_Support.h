@@ -2,6 +2,7 @@
 #include "i18n/Language.h"
 #include "app/App_State.h"
 #include "config/ConfigImage.h"
+#include "config/Module_Info.h"
 #include "link/Link.h"
 #include "link/Tcp_Port.h"
 #include "main/Kpl_Commands.h"
@@ -63,6 +64,10 @@ bool Is_Port_Number(const QString& port);
 int Open_Session(const Options& options, Session& session);
 // Opens one --port as given into `port`; `device` is what it names. Failures reported, as above.
 int Open_Port(const Options& options, const QString& given, comlink::Serial_Port& port, QString* device);
+// Scans addresses [from, to] of the session's line and identifies what answers; `progress` is told
+// each address. Runs the application's event loop until the scan ends: call it only when no other
+// loop runs.
+std::vector<config::Found_Module> Scan_Line(Session& session, int from, int to, const std::function<void(int)>& progress = {});
 // With --trace, every request and reply of the line goes to the trace file.
 int Attach_Trace(const Options& options, comlink::Conversation& line);
 

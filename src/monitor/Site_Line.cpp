@@ -30,24 +30,40 @@ void Site_Line::Scan(int from, int to)
 {
     if (busy_) return;
     busy_ = true;
-    normal_window_ = line_.Reply_Window();
-    line_.Set_Reply_Window(config::Scan_Reply_Window_Ms);
     Scan_From(from, to, {});
 }
 
-void Site_Line::Scan_From(int address, int to, QList<int> found)
+void Site_Line::Scan_From(int address, int to, std::vector<config::Found_Module> found)
 {
     if (address > to) {
-        line_.Set_Reply_Window(normal_window_);
         busy_ = false;
         emit Scanned(found);
         return;
     }
-    line_.Read(address, comlink::Function::Report_Slave_Id, 0, 1, config::Module_Info_Reply_Length,
-               [this, address, to, found](const comlink::Transaction_Result& r) mutable {
-                   if (r.Ok()) found << address;
-                   Scan_From(address + 1, to, std::move(found));
-               });
+    emit Scan_Progress(address);
+    // The short question first; one that answers is identified with the normal reply window: its
+    // identification block, then its module information again.
+    const auto next = [this, address, to](std::vector<config::Found_Module> so_far) { Scan_From(address + 1, to, std::move(so_far)); };
+    line_.Read(
+        address, comlink::Function::Report_Slave_Id, 0, 1, config::Module_Info_Reply_Length,
+        [this, address, next, found](const comlink::Transaction_Result& answer) mutable {
+            if (!answer.Ok()) return next(std::move(found));
+            line_.Read(address, Regs, config::First_Register, comlink::Config_Block_Length, comlink::Config_Block_ComCount,
+                       [this, address, next, found](const comlink::Transaction_Result& block) mutable {
+                           const std::optional<config::ConfigImage> image =
+                               block.Ok() ? config::ConfigImage::From_Block(block.reply) : std::nullopt;
+                           if (!image) return next(std::move(found));
+                           line_.Read(address, comlink::Function::Report_Slave_Id, 0, 1, config::Module_Info_Reply_Length,
+                                      [address, next, found, auto_start = image->Is_Auto_Start()](
+                                          const comlink::Transaction_Result& version) mutable {
+                                          if (version.Ok())
+                                              found.push_back({address, {auto_start, config::Version_Text(version.reply),
+                                                                         config::Date_Text(version.reply)}});
+                                          next(std::move(found));
+                                      });
+                       });
+        },
+        config::Scan_Reply_Window_Ms);
 }
 
 void Site_Line::Tick()

@@ -1,4 +1,5 @@
 #pragma once
+#include "config/Module_Info.h"
 #include "i18n/Language.h"
 #include "monitor/Live_State.h"
 
@@ -39,7 +40,7 @@ public:
     bool Busy() const { return busy_; }
 
     // Asks every address of [from, to] for its module information with the scan's short reply
-    // window; Scanned lists those that answered.
+    // window and identifies each that answers (model, version, date); Scanned lists them.
     void Scan(int from, int to);
     // Polls every controller once; Controller_Polled after each, Tick_Done at the end.
     void Tick();
@@ -50,13 +51,14 @@ public:
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
 signals:
-    void Scanned(const QList<int>& addresses);
+    void Scan_Progress(int address);
+    void Scanned(const std::vector<config::Found_Module>& found);
     void Controller_Polled(int index);
     void Tick_Done();
     void Link_Lost_Changed(int index, bool lost);
 
 private:
-    void Scan_From(int address, int to, QList<int> found);
+    void Scan_From(int address, int to, std::vector<config::Found_Module> found);
     void Poll(size_t index);
     void Connect(size_t index);
     void Measure(size_t index);
@@ -68,7 +70,6 @@ private:
     i18n::Language language_;
     std::vector<Site_Controller> controllers_;
     bool busy_ = false;
-    int normal_window_ = 0;  // the reply window outside a scan
 };
 
 }  // namespace monitor

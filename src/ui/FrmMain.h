@@ -12,6 +12,7 @@
 #include "link/Prompter.h"
 #include "monitor/Csv_Log.h"
 #include "monitor/Poll_Cycle.h"
+#include "monitor/Site_Line.h"
 #include "report/Commissioning_Report.h"
 #include "ui/Compare_Window.h"
 
@@ -22,6 +23,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -142,6 +144,7 @@ private:
     void On_Model_Identified(bool auto_start);
     void Show_Link_State(bool lost);
     void Scan_Line();
+    void On_Scanned(const std::vector<config::Found_Module>& found);
     // Before a write to address 0: true when the line is not known to hold several controllers, or
     // the user, told their addresses, still wants it.
     bool Confirm_Shared_Line_Write();
@@ -194,6 +197,8 @@ private:
     Main_Window_Services services_;
     comlink::Link link_;
     monitor::Poll_Cycle poll_;
+    std::unique_ptr<monitor::Site_Line> scanner_;  // the Scan button's, on the link's conversation
+    bool scan_paused_poll_ = false;
     QHash<QString, QWidget*> live_controls_;  // the controls the live state names, found once
     monitor::Live_State shown_;                // the caption and lists now on screen
     monitor::Label_Texts shown_labels_;        // the reading labels' texts now on screen

@@ -92,6 +92,10 @@ void FrmMain::Connect_Live_View()
         });
     }
     connect(remote_->Scan_Command, &QPushButton::clicked, this, &FrmMain::Scan_Line);
+    scanner_ = std::make_unique<monitor::Site_Line>(link_.Line(), QString(), services_.global.Language);
+    connect(scanner_.get(), &monitor::Site_Line::Scan_Progress, this,
+            [this](int address) { remote_->Link_State_Label->setText(remote_->Scan_Progress_Text(address)); });
+    connect(scanner_.get(), &monitor::Site_Line::Scanned, this, &FrmMain::On_Scanned);
     connect(setup_->Comm_Log_Command, &QPushButton::clicked, this, &FrmMain::Open_Communication_Log);
     connect(setup_->Control_Check, &QCheckBox::clicked, this, [this](bool ticked) {
         for (QPushButton* b : remote_->Remote_Command)
@@ -191,24 +195,24 @@ void FrmMain::Open_Communication_Log()
 
 void FrmMain::Scan_Line()
 {
+    if (link_.Busy() || poll_.Busy() || connecting_ || scanner_->Busy()) return;
+    if (!catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1)) return;
+    // The poll waits while the line is scanned; the replies drive the scan, nothing waits for them.
+    scan_paused_poll_ = Sample_Timer.isActive();
+    Sample_Timer.stop();
+    remote_->Scan_Command->setEnabled(false);
+    scanner_->Scan(Scan_Range.first, Scan_Range.second);
+}
+
+void FrmMain::On_Scanned(const std::vector<config::Found_Module>& found)
+{
     static const i18n::Bilingual title{"Controllers on the line", "线路上的控制器"};
     static const i18n::Bilingual none{"No controller answers at addresses 1 to 254.", "地址1至254均无控制器应答。"};
     static const i18n::Bilingual line{"Address %1: %2 %3 %4", "地址%1：%2 %3 %4"};
     i18n::Language Language = services_.global.Language;
-    if (link_.Busy() || poll_.Busy() || connecting_) return;
-    if (!catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1)) return;
-    // The poll waits while the line is scanned; the scan keeps the window alive between replies.
-    const bool polling = Sample_Timer.isActive();
-    Sample_Timer.stop();
-    remote_->Scan_Command->setEnabled(false);
-    const std::vector<config::Found_Module> found =
-        config::Scan_Line(link_, Scan_Range.first, Scan_Range.second, [&](int address) {
-            remote_->Link_State_Label->setText(remote_->Scan_Progress_Text(address));
-            return true;
-        });
     remote_->Link_State_Label->clear();
     remote_->Scan_Command->setEnabled(true);
-    if (polling) Sample_Timer.start();
+    if (std::exchange(scan_paused_poll_, false)) Sample_Timer.start();
     line_addresses_.clear();
     for (const config::Found_Module& m : found) line_addresses_.push_back(m.address);
     QStringList lines;

@@ -72,7 +72,9 @@ Site_Page::Site_Page(comlink::Conversation& line, i18n::Language Language, QWidg
     });
     connect(Site_Scan_Command, &QPushButton::clicked, this, &Site_Page::Scan);
     connect(&site_, &monitor::Site_Line::Controller_Polled, this, &Site_Page::Show_Row);
-    connect(&site_, &monitor::Site_Line::Scanned, this, [this](const QList<int>& found) {
+    connect(&site_, &monitor::Site_Line::Scanned, this, [this](const std::vector<config::Found_Module>& modules) {
+        QList<int> found;
+        for (const config::Found_Module& m : modules) found << m.address;
         site_.Set_Addresses(found);
         Site_Table->setRowCount(int(found.size()));
         for (int row = 0; row < found.size(); ++row) {

@@ -122,7 +122,7 @@ private slots:
         w.Scan_Range = {1, 3};
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         f->Find<QPushButton>("Scan_Command")->click();
-        QCOMPARE(f->prompter.asked.size(), 1);
+        QTRY_COMPARE(f->prompter.asked.size(), 1);
         QVERIFY(f->prompter.asked[0].contains("Address 1: ") && f->prompter.asked[0].contains("Address 2: "));
         w.SSTab1->setCurrentIndex(FrmMain::Config_Manager_Tab);
         f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
