@@ -45,6 +45,13 @@ FrmMain::FrmMain(Main_Window_Services services, QWidget* parent)
     Build();
 }
 
+FrmMain::~FrmMain()
+{
+    // Hidden while whole: the focus leaving a field on the way out (its editingFinished) must reach
+    // this window before its members go, not after.
+    hide();
+}
+
 void FrmMain::Build()
 {
     SSTab1 = Named<QTabWidget>(this, QStringLiteral("SSTab1"));

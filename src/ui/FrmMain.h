@@ -65,6 +65,7 @@ public:
     static constexpr int Site_Tab = 4;
 
     explicit FrmMain(Main_Window_Services services, QWidget* parent = nullptr);
+    ~FrmMain() override;
 
     // The load sequence, run once after the window is created.
     void Load();
