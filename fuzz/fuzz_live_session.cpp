@@ -12,6 +12,7 @@
 #include "sim/Controller_Model.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QJsonDocument>
 
 namespace {
@@ -51,6 +52,15 @@ QByteArray Reply_For(Script& script, const QByteArray& reply)
         return other;
     }
     }
+}
+
+// Runs one step of the session to its end: the scripted replies drive it.
+void Run(monitor::Poll_Cycle& poll, void (monitor::Poll_Cycle::*step)())
+{
+    QEventLoop loop;
+    QObject::connect(&poll, &monitor::Poll_Cycle::Finished, &loop, &QEventLoop::quit);
+    QMetaObject::invokeMethod(&poll, step, Qt::QueuedConnection);
+    loop.exec();
 }
 
 void Check_Report(const monitor::Poll_Cycle& poll, i18n::Language language)
@@ -100,11 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     poll.Set_Language(language);
     poll.reopen_port = [&] { return port.Is_Open(); };
 
-    const bool identified = poll.Connect();
-    FUZZ_CHECK(identified == poll.Module_Found());
+    std::vector<bool> connected;
+    QObject::connect(&poll, &monitor::Poll_Cycle::Connected, [&](bool found) { connected.push_back(found); });
+    Run(poll, &monitor::Poll_Cycle::Connect);
+    const bool identified = poll.Module_Found();
+    FUZZ_CHECK(connected.size() == 1 && connected[0] == identified);
     if (identified && (setup & 4)) FUZZ_CHECK(poll.Queue_Command(1 + (setup >> 3) % 4));
     for (int tick = 0; tick < 4; ++tick) {
-        poll.Tick();
+        Run(poll, &monitor::Poll_Cycle::Tick);
         FUZZ_CHECK(!poll.Busy() && !link.Busy());
         if (poll.State().link_lost) FUZZ_CHECK(!poll.Link_Lost_Reason().isEmpty());  // a lost link says why
         Check_Report(poll, language);

@@ -62,6 +62,17 @@ QString Describe_Outcome(Outcome outcome, const Outcome_Detail& detail, i18n::La
 }
 
 
+bool Echo_Damaged(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Bad_Checksum:
+    case Outcome::Short:
+    case Outcome::Long:
+    case Outcome::Wrong_Echo: return true;
+    default: return false;
+    }
+}
+
 Conversation::Conversation(Serial_Port& port, int reply_window_ms, QObject* parent)
     : QObject(parent), port_(port), reply_window_ms_(reply_window_ms)
 {

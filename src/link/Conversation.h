@@ -32,6 +32,10 @@ QString Describe_Outcome(Outcome outcome, const Outcome_Detail& detail, i18n::La
 // function | 0x80, code, CRC); 0 when the bytes are not one.
 int Exception_Code(QByteArrayView reply, int function);
 
+// Whether a write's echo came damaged (wrong length, checksum or content) rather than not at all: on a
+// line with several controllers, their echoes collide.
+bool Echo_Damaged(Outcome outcome);
+
 // Sees every frame the line sends and every reply it takes, with the transaction's outcome.
 class Traffic_Observer {
 public:

@@ -49,16 +49,7 @@ Transaction_Result Link::Wait_For(const std::function<void(Transaction_Done)>& s
 
 QString Link::Last_Failure_Text() const { return Describe_Outcome(last_.outcome, last_.detail, language_); }
 
-bool Link::Last_Echo_Damaged() const
-{
-    switch (last_.outcome) {
-    case Outcome::Bad_Checksum:
-    case Outcome::Short:
-    case Outcome::Long:
-    case Outcome::Wrong_Echo: return true;
-    default: return false;
-    }
-}
+bool Link::Last_Echo_Damaged() const { return Echo_Damaged(last_.outcome); }
 
 bool Link::Read(int Ats_Addr, int Ats_Func, int Ats_Start_Addr, qint64 Byte_Count, int ComCount)
 {

@@ -251,36 +251,16 @@ struct Live_Session {
     monitor::Poll_Cycle poll{session.link};
 };
 
-// Runs `step` now and then once a second from its start until it gives a status; a step still running
-// when the next falls due (a silent module takes the whole reply window) skips that one.
-int Run_Each_Second(monitor::Poll_Cycle& poll, const std::function<std::optional<int>()>& step)
-{
-    QTimer pace;
-    pace.setTimerType(Qt::PreciseTimer);
-    pace.setInterval(1000);
-    std::optional<int> status;
-    const auto run = [&] {
-        if (poll.Busy() || status) return;
-        status = step();
-        if (status) QCoreApplication::exit(*status);
-    };
-    QObject::connect(&pace, &QTimer::timeout, run);
-    QTimer::singleShot(0, [&] {
-        pace.start();
-        run();
-    });
-    QCoreApplication::exec();
-    return status.value_or(Exit_Failure);
-}
-
 int Connect_Live(const Options& options, Live_Session& live, const Line_Check& line = {})
 {
     if (const int status = Open_Session(options, live.session)) return status;
     if (const int shared = Check_Line(options, live.session, line)) return shared;
     live.poll.Set_Language(options.Language);
     live.poll.Set_Address(options.address);
-    if (!live.poll.Connect())
-        return Link_Failure(options, live.session.link, "no controller answers at %1", "%1没有控制器应答");
+    Run_Poll_Step(live.poll, &monitor::Poll_Cycle::Connect);
+    if (!live.poll.Module_Found())
+        return Fail(i18n::Bilingual{"no controller answers at %1", "%1没有控制器应答"}.Pick(options.Language).arg(Where(options)) +
+                    QStringLiteral(": ") + live.poll.Link_Lost_Reason());
     return Exit_Ok;
 }
 
@@ -305,13 +285,13 @@ int Write_Counter(const Options& options, Live_Session& live, monitor::Counter c
     std::optional<std::pair<monitor::Read_Back, bool>> read_back;
     const QMetaObject::Connection written =
         QObject::connect(&poll, &monitor::Poll_Cycle::Counter_Written, [&](monitor::Counter, bool complete) {
-            damaged = !complete && live.session.link.Last_Echo_Damaged();
+            damaged = !complete && poll.Last_Echo_Damaged();
         });
     const QMetaObject::Connection checked = QObject::connect(
         &poll, &monitor::Poll_Cycle::Counter_Read_Back,
         [&](monitor::Counter, monitor::Read_Back verdict, bool complete) { read_back = {verdict, complete}; });
     poll.Queue_Counter(counter, std::move(writes));
-    poll.Tick();
+    Run_Poll_Step(poll, &monitor::Poll_Cycle::Tick);
     QObject::disconnect(written);
     QObject::disconnect(checked);
     if (damaged) Err() << "kpl: " << config::Damaged_Echo_Note(options.Language) << Qt::endl;
@@ -364,51 +344,85 @@ int Run_Command(const Options& options, const QStringList& args)
     const QString name = QLatin1String(command->name);
 
     // The command goes out only while the link is up, at most Default_Command_Expiry_Ms after kpl
-    // started: a link that is not there by then means nothing is sent, ever. One step a second,
-    // each a whole transaction sequence, so the loop is left only between transactions.
+    // started: a link that is not there by then means nothing is sent, ever. One step a second, each
+    // a whole transaction sequence; its end (Finished) decides what comes next.
     constexpr int expiry = monitor::Poll_Cycle::Default_Command_Expiry_Ms;
     QElapsedTimer since;
     since.start();
-    bool queued = false, expired = false;
+    bool queued = false, expired = false, learning = false, connecting = false;
+    std::function<void()> step;
     std::optional<bool> confirmed;
+    std::optional<int> status;
+    const auto finish = [&](int s) {
+        if (status) return;
+        status = s;
+        QCoreApplication::exit(s);
+    };
     QObject::connect(&poll, &monitor::Poll_Cycle::Command_Written, [&](int, bool ok) { confirmed = ok; });
     QObject::connect(&poll, &monitor::Poll_Cycle::Command_Expired, [&](int) { expired = true; });
     const auto not_sent = [&] {
-        const QString reason = poll.Link_Lost_Reason().isEmpty() ? live.session.link.Last_Failure_Text() : poll.Link_Lost_Reason();
         return Fail(QStringLiteral("%1 was not sent: no link to the controller at %2 within %3 s (%4)")
                         .arg(name, Where(options))
                         .arg(expiry / 1000)
-                        .arg(reason));
+                        .arg(poll.Link_Lost_Reason()));
     };
-    const auto step = [&]() -> std::optional<int> {
-        if (!queued && since.elapsed() >= expiry) return not_sent();
-        if (!poll.Module_Found() && !poll.Connect()) return std::nullopt;
-        const bool auto_start = poll.State().auto_start;
-        const int pending = monitor::Command_Of_Button(command->button, auto_start);
-        if (!queued) {
-            if (pending - 1 == monitor::Inhibit_Load_Coil(auto_start)) {
-                // Inhibit-load toggles: first learn from the module which way it stands.
-                poll.Tick();
-                if (poll.State().link_lost) return std::nullopt;
-                const bool want_on = name == QLatin1String("inhibit-load");
-                if (poll.State().inhibit_load_on == want_on) {
-                    Err() << "kpl: inhibit-load is already " << (want_on ? "on" : "off") << "; nothing sent" << Qt::endl;
-                    return Exit_Ok;
-                }
+    const auto pending = [&] { return monitor::Command_Of_Button(command->button, poll.State().auto_start); };
+    const auto inhibit = [&] { return pending() - 1 == monitor::Inhibit_Load_Coil(poll.State().auto_start); };
+    // Each step's end: the learnt inhibit-load state, the command's fate.
+    QObject::connect(&poll, &monitor::Poll_Cycle::Finished, [&] {
+        if (status) return;
+        // A step that got somewhere is followed at once by the next; a failed one waits for the pace.
+        if (std::exchange(connecting, false)) {
+            if (poll.Module_Found()) QTimer::singleShot(0, step);
+            return;
+        }
+        if (std::exchange(learning, false)) {
+            if (poll.State().link_lost) return;
+            const bool want_on = name == QLatin1String("inhibit-load");
+            if (poll.State().inhibit_load_on == want_on) {
+                Err() << "kpl: inhibit-load is already " << (want_on ? "on" : "off") << "; nothing sent" << Qt::endl;
+                return finish(Exit_Ok);
             }
             poll.Set_Command_Expiry(std::max<int>(1, expiry - static_cast<int>(since.elapsed())));
-            queued = poll.Queue_Command(pending);
+            queued = poll.Queue_Command(pending());
+            if (queued) QTimer::singleShot(0, step);
+            return;
+        }
+        if (expired) return finish(not_sent());
+        if (!confirmed) return;
+        if (!*confirmed) return finish(Fail(QStringLiteral("%1 was not confirmed by the controller at %2").arg(name, Where(options))));
+        Err() << "kpl: " << name << " sent to the " << config::Model_Short_Name(poll.State().auto_start) << " module at "
+              << Where(options) << Qt::endl;
+        finish(Exit_Ok);
+    });
+    step = [&] {
+        if (poll.Busy() || status) return;
+        if (!queued && since.elapsed() >= expiry) return finish(not_sent());
+        if (!poll.Module_Found()) {
+            connecting = true;
+            return poll.Connect();
+        }
+        if (!queued && inhibit()) {
+            // Inhibit-load toggles: first learn from the module which way it stands.
+            learning = true;
+            return poll.Tick();
+        }
+        if (!queued) {
+            poll.Set_Command_Expiry(std::max<int>(1, expiry - static_cast<int>(since.elapsed())));
+            queued = poll.Queue_Command(pending());
         }
         poll.Tick();
-        if (expired) return not_sent();
-        if (!confirmed) return std::nullopt;
-        if (!*confirmed)
-            return Fail(QStringLiteral("%1 was not confirmed by the controller at %2").arg(name, Where(options)));
-        Err() << "kpl: " << name << " sent to the " << config::Model_Short_Name(auto_start) << " module at "
-              << Where(options) << Qt::endl;
-        return Exit_Ok;
     };
-    return Run_Each_Second(poll, step);
+    QTimer pace;
+    pace.setTimerType(Qt::PreciseTimer);
+    pace.setInterval(1000);
+    QObject::connect(&pace, &QTimer::timeout, step);
+    QTimer::singleShot(0, [&] {
+        pace.start();
+        step();
+    });
+    QCoreApplication::exec();
+    return status.value_or(Exit_Failure);
 }
 
 int Run_Set_Clock(const Options& options, const QStringList& given)

@@ -93,11 +93,12 @@ int Read_Controller_Report(const Options& options, report::Report_Content& conte
     monitor::Poll_Cycle poll(session.link);
     poll.Set_Language(options.Language);
     poll.Set_Address(options.address);
-    if (!poll.Connect())
-        return Link_Failure(options, session.link, "no controller answers at %1", "%1没有控制器应答");
+    Run_Poll_Step(poll, &monitor::Poll_Cycle::Connect);
+    if (!poll.Module_Found())
+        return Fail(QStringLiteral("no controller answers at %1: %2").arg(Where(options), poll.Link_Lost_Reason()));
     std::optional<config::ConfigImage> image;
     if (const int status = Read_Configuration(options, session, image)) return status;
-    poll.Tick();
+    Run_Poll_Step(poll, &monitor::Poll_Cycle::Tick);
     const monitor::Live_State& state = poll.State();
     content.image = *image;
     content.version = state.version;

@@ -113,6 +113,8 @@ int Run_Monitor(const Options& options, const QStringList& args)
         }
         overdue = false;
         poll.Tick();
+    };
+    QObject::connect(&poll, &monitor::Poll_Cycle::Finished, [&] {
         print();
         last_polled = !poll.State().link_lost;
         // A module that never answered a whole tick is said once, with the read that failed.
@@ -121,7 +123,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
                   << "; trying again every second" << Qt::endl;
         if (++ticks == o->count) QCoreApplication::exit(status);
         else if (overdue) QTimer::singleShot(0, &pace, tick);
-    };
+    });
     QObject::connect(&pace, &QTimer::timeout, tick);
     On_Interrupt(qApp, [] { QCoreApplication::exit(Exit_Ok); });
     QTimer::singleShot(0, [&] {

@@ -11,6 +11,7 @@
 #include "link/Port_Catalog.h"
 #include "link/Qt_Serial_Port.h"
 #include "link/Traffic_Log.h"
+#include "monitor/Poll_Cycle.h"
 #include "monitor/Site_Line.h"
 
 #include <QCoreApplication>
@@ -265,6 +266,16 @@ std::vector<config::Found_Module> Scan_Line(Session& session, int from, int to, 
     QTimer::singleShot(0, [&] { line.Scan(from, to); });
     QCoreApplication::exec();
     return found;
+}
+
+void Run_Poll_Step(monitor::Poll_Cycle& poll, void (monitor::Poll_Cycle::*step)())
+{
+    if (poll.Busy()) return;
+    const QMetaObject::Connection finished =
+        QObject::connect(&poll, &monitor::Poll_Cycle::Finished, [] { QCoreApplication::exit(Exit_Ok); });
+    QTimer::singleShot(0, &poll, step);
+    QCoreApplication::exec();
+    QObject::disconnect(finished);
 }
 
 int Check_Line(const Options& options, Session& session, const Line_Check& line)

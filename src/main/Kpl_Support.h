@@ -13,6 +13,10 @@
 #include <functional>
 
 // What the kpl commands share: output, failure lines, the open link to a controller, Ctrl-C.
+namespace monitor {
+class Poll_Cycle;
+}
+
 namespace kpl {
 
 QTextStream& Out();
@@ -68,6 +72,9 @@ int Open_Port(const Options& options, const QString& given, comlink::Serial_Port
 // each address. Runs the application's event loop until the scan ends: call it only when no other
 // loop runs.
 std::vector<config::Found_Module> Scan_Line(Session& session, int from, int to, const std::function<void(int)>& progress = {});
+// Starts one step of a live session (its Connect or Tick) and runs the event loop until the step has
+// finished. Call it only when no other loop runs.
+void Run_Poll_Step(monitor::Poll_Cycle& poll, void (monitor::Poll_Cycle::*step)());
 // With --trace, every request and reply of the line goes to the trace file.
 int Attach_Trace(const Options& options, comlink::Conversation& line);
 

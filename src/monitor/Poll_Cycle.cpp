@@ -3,6 +3,7 @@
 #include "config/Config_Layout.h"
 #include "config/Module_Info.h"
 #include "i18n/Language.h"
+#include "link/Conversation.h"
 #include "link/Link.h"
 #include "monitor/Live_Update.h"
 #include "monitor/Poll_Requests.h"
@@ -57,16 +58,12 @@ void Poll_Cycle::Stop()
     Cancel_Command();
 }
 
-bool Poll_Cycle::Read(int what, int function, int start, int count, int reply_length)
-{
-    if (link_.Read(address_, function, start, count, reply_length)) return true;
-    Note_Failure(what);
-    return false;
-}
+comlink::Conversation& Poll_Cycle::Line() { return link_.Line(); }
 
-void Poll_Cycle::Note_Failure(int what)
+void Poll_Cycle::Note_Failure(int what, const comlink::Transaction_Result& result)
 {
-    lost_reason_ = Read_Failure(static_cast<Session_Read>(what), link_.Last_Failure_Text(), language_);
+    lost_reason_ = Read_Failure(static_cast<Session_Read>(what), comlink::Describe_Outcome(result.outcome, result.detail, language_),
+                                language_);
 }
 
 void Poll_Cycle::Set_Units(int temperature_unit, int pressure_unit)
@@ -100,102 +97,131 @@ void Poll_Cycle::Set_Link_Lost(bool lost)
     emit Link_Lost_Changed(lost);
 }
 
-bool Poll_Cycle::Connect()
+void Poll_Cycle::Connect()
 {
-    if (busy_ || link_.Busy()) return false;
+    // Not across a transaction another caller waits for (its replies must reach it).
+    if (busy_ || link_.Busy()) return;
     busy_ = true;
-    const Connection connection = Connect_Sequence();
-    module_found_ = connection != Connection::Failed;
-    if (!module_found_) Cancel_Command();
-    Set_Link_Lost(connection != Connection::Complete);
-    busy_ = false;
-    emit Finished();
-    return module_found_;
+    Connect_Sequence([this](Connection connection) {
+        module_found_ = connection != Connection::Failed;
+        if (!module_found_) Cancel_Command();
+        Set_Link_Lost(connection != Connection::Complete);
+        Finish();
+    });
 }
 
-Poll_Cycle::Connection Poll_Cycle::Connect_Sequence()
+void Poll_Cycle::Finish()
 {
-    const std::optional<config::ConfigImage> block = config::Read_Config_Block(link_, address_);
-    state_.identified = block.has_value();
-    if (!block) {
-        Note_Failure(Identification_Read);
-        Set_Link_Lost(true);
-        emit Connected(false);
-        return Connection::Failed;
-    }
-    module_found_ = true;
-    Take_Identification(state_, *block, units_from_editor_);
-    emit Model_Identified(state_.auto_start);
+    busy_ = false;
+    emit Finished();
+}
 
-    // The link counts as back only once every read of the sequence (and, in a tick, of the poll)
-    // went through: the caller says so.
-    bool complete = true;
-    if (link_.Read(address_, comlink::Function::Report_Slave_Id, 0, 1, config::Module_Info_Reply_Length)) {
-        Take_Version(state_, link_.ReplyBuffer());
-    } else {
-        Note_Failure(Version_Read);
-        complete = false;
-    }
-    if (const std::optional<config::ConfigImage> summary =
-            config::Read_Config_Block(link_, address_, config::Block_Read::Summary)) {
-        Take_Summary(state_, *summary, language_);
-    } else {
-        Note_Failure(Summary_Read);
-        complete = false;
-    }
-    // Identified even so: the poll goes on, and the next tick connects again.
-    if (!complete) Set_Link_Lost(true);
-    emit Connected(true);
-    return complete ? Connection::Complete : Connection::Identified;
+void Poll_Cycle::Connect_Sequence(std::function<void(Connection)> done)
+{
+    constexpr int Regs = comlink::Function::Read_Holding_Registers;
+    Line().Read(address_, Regs, config::First_Register, comlink::Config_Block_Length, comlink::Config_Block_ComCount,
+                [this, done](const comlink::Transaction_Result& read) {
+        const std::optional<config::ConfigImage> block = read.Ok() ? config::ConfigImage::From_Block(read.reply) : std::nullopt;
+        state_.identified = block.has_value();
+        if (!block) {
+            Note_Failure(Identification_Read, read);
+            Set_Link_Lost(true);
+            emit Connected(false);
+            return done(Connection::Failed);
+        }
+        module_found_ = true;
+        Take_Identification(state_, *block, units_from_editor_);
+        emit Model_Identified(state_.auto_start);
+        // The link counts as back only once every read of the sequence (and, in a tick, of the
+        // poll) went through: the caller says so.
+        Line().Read(address_, comlink::Function::Report_Slave_Id, 0, 1, config::Module_Info_Reply_Length,
+                    [this, done](const comlink::Transaction_Result& version) {
+            if (version.Ok()) Take_Version(state_, version.reply);
+            else Note_Failure(Version_Read, version);
+            Line().Read(address_, Regs, config::First_Register, 0, comlink::Config_Block_ComCount,
+                        [this, done, complete = version.Ok()](const comlink::Transaction_Result& read) mutable {
+                const std::optional<config::ConfigImage> summary =
+                    read.Ok() ? config::ConfigImage::From_Block(read.reply) : std::nullopt;
+                if (summary) Take_Summary(state_, *summary, language_);
+                else Note_Failure(Summary_Read, read);
+                complete = complete && summary.has_value();
+                // Identified even so: the poll goes on, and the next tick connects again.
+                if (!complete) Set_Link_Lost(true);
+                emit Connected(true);
+                done(complete ? Connection::Complete : Connection::Identified);
+            });
+        });
+    });
 }
 
 void Poll_Cycle::Tick()
 {
     if (busy_ || link_.Busy()) return;
     busy_ = true;
-    bool connected = !state_.link_lost;
-    if (!connected) {
-        if (reopen_port) reopen_port();
-        connected = Connect_Sequence() == Connection::Complete;
-    }
-    emit Exchange_Started();
-    if (connected) {
-        Write_Pending_Counter();
-        Send_Pending_Command();
-        const Read_Request m = Measurement_Request(state_.auto_start);
-        const bool measured = Read(Measurement_Read, m.function, m.start, m.count, m.reply_length);
-        if (measured) Take_Measurements(state_, link_.ReplyBuffer(), clock());
-        Check_Counter_Written(measured);
-        const Read_Request s = Status_Request(state_.auto_start);
-        const QString measurement_failure = lost_reason_;
-        const bool status = Read(Status_Read, s.function, s.start, s.count, s.reply_length);
-        if (!measured) lost_reason_ = measurement_failure;  // the first read that failed is the reason
-        if (status) Take_Status(state_, link_.ReplyBuffer(), language_);
-        Set_Link_Lost(!measured || !status);
-        emit Polled();
-    }
-    busy_ = false;
-    emit Finished();
+    if (!state_.link_lost) return Exchange();
+    if (reopen_port) reopen_port();
+    Connect_Sequence([this](Connection connection) {
+        if (connection == Connection::Complete) return Exchange();
+        emit Exchange_Started();
+        Finish();
+    });
 }
 
-void Poll_Cycle::Write_Pending_Counter()
+void Poll_Cycle::Exchange()
+{
+    emit Exchange_Started();
+    Write_Pending_Counter([this] {
+        Send_Pending_Command([this] {
+            const Read_Request m = Measurement_Request(state_.auto_start);
+            Line().Read(address_, m.function, m.start, m.count, m.reply_length, [this](const comlink::Transaction_Result& measured) {
+                if (measured.Ok()) Take_Measurements(state_, measured.reply, clock());
+                else Note_Failure(Measurement_Read, measured);
+                Check_Counter_Written(measured.Ok());
+                const Read_Request s = Status_Request(state_.auto_start);
+                Line().Read(address_, s.function, s.start, s.count, s.reply_length,
+                            [this, measured_ok = measured.Ok()](const comlink::Transaction_Result& status) {
+                    // The first read that failed is the reason.
+                    if (status.Ok()) Take_Status(state_, status.reply, language_);
+                    else if (measured_ok) Note_Failure(Status_Read, status);
+                    Set_Link_Lost(!measured_ok || !status.Ok());
+                    emit Polled();
+                    Finish();
+                });
+            });
+        });
+    });
+}
+
+void Poll_Cycle::Write_Pending_Counter(Step then)
 {
     const std::optional<Pending_Writes> pending = std::exchange(pending_counter_, std::nullopt);
-    if (!pending) return;
+    if (!pending) return then();
     std::optional<std::vector<maintenance::Register_Write>> writes = pending->writes;
     if (pending->counter == Counter::Clock) writes = maintenance::Clock_Writes(clock());
-    if (!writes) return;  // the PC's clock left the years the module can hold since Set was pressed
+    if (!writes) return then();  // the PC's clock left the years the module can hold since Set was pressed
     emit Counter_Writing(pending->counter, true);
-    // Each register only after the one before it was echoed; Cancel leaves the rest unwritten.
-    bool complete = true;
-    for (const maintenance::Register_Write& w : *writes) {
-        complete = link_.WriteConfig_Value(comlink::Broadcast_Address, comlink::Function::Write_Single_Register, w.reg,
-                                           w.value);
-        if (!complete) break;
+    writing_ = Written_Counter{pending->counter, *writes, true};
+    Write_Registers(0, std::move(then));
+}
+
+void Poll_Cycle::Write_Registers(size_t next, Step then)
+{
+    // Each register only after the one before it was echoed; an unconfirmed one leaves the rest.
+    if (next < writing_->writes.size() && writing_->complete) {
+        const maintenance::Register_Write w = writing_->writes[next];
+        Line().Write(comlink::Broadcast_Address, comlink::Function::Write_Single_Register, w.reg, w.value,
+                     [this, next, then](const comlink::Transaction_Result& result) {
+            echo_damaged_ = Echo_Damaged(result.outcome);
+            writing_->complete = result.Ok();
+            Write_Registers(next + 1, then);
+        });
+        return;
     }
-    emit Counter_Writing(pending->counter, false);
-    emit Counter_Written(pending->counter, complete);
-    written_counter_ = Written_Counter{pending->counter, *writes, complete};
+    const Written_Counter done = *std::exchange(writing_, std::nullopt);
+    emit Counter_Writing(done.counter, false);
+    emit Counter_Written(done.counter, done.complete);
+    written_counter_ = done;
+    then();
 }
 
 void Poll_Cycle::Check_Counter_Written(bool measured)
@@ -229,22 +255,25 @@ void Poll_Cycle::Check_Counter_Written(bool measured)
                            written->complete);
 }
 
-void Poll_Cycle::Send_Pending_Command()
+void Poll_Cycle::Send_Pending_Command(Step then)
 {
     const int pending = pending_command_;
-    if (pending == 0) return;
+    if (pending == 0) return then();
     Set_Pending_Command(0);
     const int coil = pending - 1;
-    constexpr int f = comlink::Function::Write_Single_Coil;
     // Inhibit-load operates when it is off and releases when it is on; every other coil operates.
-    const bool release = coil == Inhibit_Load_Coil(state_.auto_start) && state_.inhibit_load_on;
-    const bool confirmed = link_.WriteConfig_Value(address_, f, coil, release ? comlink::Coil_Off : comlink::Coil_On);
-    if (confirmed && coil == Inhibit_Load_Coil(state_.auto_start) && !release) {
-        state_.inhibit_load_on = true;
-        state_.inhibit_caption = Cancel_Inhibit_Caption(language_);
-    }
-    emit Command_Written(coil, confirmed);
+    const bool inhibit = coil == Inhibit_Load_Coil(state_.auto_start);
+    const bool release = inhibit && state_.inhibit_load_on;
+    Line().Write(address_, comlink::Function::Write_Single_Coil, coil, release ? comlink::Coil_Off : comlink::Coil_On,
+                 [this, coil, inhibit, release, then](const comlink::Transaction_Result& result) {
+        echo_damaged_ = Echo_Damaged(result.outcome);
+        if (result.Ok() && inhibit && !release) {
+            state_.inhibit_load_on = true;
+            state_.inhibit_caption = Cancel_Inhibit_Caption(language_);
+        }
+        emit Command_Written(coil, result.Ok());
+        then();
+    });
 }
-
 
 }  // namespace monitor

@@ -12,7 +12,9 @@
 #include <vector>
 
 namespace comlink {
+class Conversation;
 class Link;
+struct Transaction_Result;
 }
 
 namespace monitor {
@@ -28,8 +30,9 @@ enum class Read_Back { Taken, Not_Taken, Unknown };
 // the voltage modes and the link state. The window and `kpl monitor` both drive one of these and
 // show its Live_State; neither decides anything from what a control shows.
 //
-// Runs never overlap: a Tick or Connect that comes while one is under way (a nested event loop
-// lets timers through while a reply is awaited) returns at once.
+// It talks through the line's conversation: each reply (or its window's end) starts the next step,
+// nothing waits. Runs never overlap: a Tick or Connect that comes while one is under way returns
+// at once. The poll never asks anybody: a write that is not confirmed is reported by its signal.
 class Poll_Cycle : public QObject {
     Q_OBJECT
 public:
@@ -54,11 +57,14 @@ public:
     bool Busy() const { return busy_; }
 
     // The connection sequence: the identification block, the module information and the summary.
-    // True when the module was identified.
-    bool Connect();
+    // Connected tells whether the module was identified, then Finished.
+    void Connect();
     // One poll tick: reconnects when the link was lost, then the pending counter writes, the
-    // pending command, the measurement read and the status read.
+    // pending command, the measurement read and the status read; Finished at the end.
     void Tick();
+    // Whether the last write's echo came damaged (wrong length, checksum or content) rather than not
+    // at all: on a line with several controllers, their echoes collide.
+    bool Last_Echo_Damaged() const { return echo_damaged_; }
     // One step of the alarm annunciation's blink.
     void Blink_Step() { state_.shutdown_blink = !state_.shutdown_blink; }
     // Switches the mains (0) or generator (1) voltages between line-to-neutral and line-to-line.
@@ -113,13 +119,17 @@ signals:
 
 private:
     enum class Connection { Failed, Identified, Complete };
-    Connection Connect_Sequence();
-    bool Read(int what, int function, int start, int count, int reply_length);
-    void Note_Failure(int what);  // the last transaction's failure, as the reason the link is lost
+    using Step = std::function<void()>;
+    void Connect_Sequence(std::function<void(Connection)> done);
+    void Exchange();
+    void Finish();
+    void Note_Failure(int what, const comlink::Transaction_Result& result);  // the reason the link is lost
     void Set_Pending_Command(int pending);
     void Set_Link_Lost(bool lost);
-    void Write_Pending_Counter();
-    void Send_Pending_Command();
+    void Write_Pending_Counter(Step then);
+    void Write_Registers(size_t next, Step then);
+    void Send_Pending_Command(Step then);
+    comlink::Conversation& Line();
     void Check_Counter_Written(bool measured);
 
     comlink::Link& link_;
@@ -127,6 +137,7 @@ private:
     int address_ = 1;
     bool units_from_editor_ = false;
     bool busy_ = false;
+    bool echo_damaged_ = false;
     int pending_command_ = 0;  // coil + 1; 0 for none
     QTimer command_expiry_;
     bool module_found_ = false;
@@ -142,6 +153,7 @@ private:
         bool complete = false;
     };
     std::optional<Written_Counter> written_counter_;  // the writes of this tick, until the read shows them
+    std::optional<Written_Counter> writing_;          // the writes going out now
     Live_State state_;
 };
 

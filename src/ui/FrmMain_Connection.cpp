@@ -195,9 +195,10 @@ void FrmMain::Open_Communication_Log()
 
 void FrmMain::Scan_Line()
 {
-    if (link_.Busy() || poll_.Busy() || connecting_ || scanner_->Busy()) return;
+    if (scanner_->Busy()) return;
     if (!catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1)) return;
-    // The poll waits while the line is scanned; the replies drive the scan, nothing waits for them.
+    // The poll waits while the line is scanned (a tick under way ends first: the scan's questions
+    // queue behind it); the replies drive the scan, nothing waits for them.
     scan_paused_poll_ = Sample_Timer.isActive();
     Sample_Timer.stop();
     remote_->Scan_Command->setEnabled(false);

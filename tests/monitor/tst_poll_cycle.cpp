@@ -61,6 +61,21 @@ struct Session_Fixture {
     }
 };
 
+// A step of the session, run to its end: the replies drive it, the test waits on its Finished.
+bool Connect(Poll_Cycle& poll)
+{
+    QSignalSpy finished(&poll, &Poll_Cycle::Finished);
+    poll.Connect();
+    if (finished.isEmpty()) finished.wait(10000);
+    return poll.Module_Found();
+}
+void Tick(Poll_Cycle& poll)
+{
+    QSignalSpy finished(&poll, &Poll_Cycle::Finished);
+    poll.Tick();
+    if (finished.isEmpty()) finished.wait(10000);
+}
+
 constexpr int Coils = comlink::Function::Read_Coils;
 constexpr int Regs = comlink::Function::Read_Holding_Registers;
 constexpr int Id = comlink::Function::Report_Slave_Id;
@@ -75,7 +90,7 @@ private slots:
     {
         Session_Fixture s;
         QSignalSpy identified(&s.poll, &Poll_Cycle::Model_Identified);
-        QVERIFY(s.poll.Connect());
+        QVERIFY(Connect(s.poll));
         QCOMPARE(s.Functions(), (QList<int>{Regs, Id, Regs}));
         QCOMPARE(identified.size(), 1);
         QCOMPARE(identified[0][0].toBool(), false);
@@ -87,7 +102,7 @@ private slots:
         // Counter writes first, then the command, then the two reads.
         s.poll.Queue_Counter(Counter::Energy, *maintenance::Energy_Writes("1234"));
         s.poll.Queue_Command(1);  // start
-        s.poll.Tick();
+        Tick(s.poll);
         QCOMPARE(s.Functions(), (QList<int>{Reg_Write, Reg_Write, Coil_Write, Regs, Coils}));
         QCOMPARE(s.poll.Pending_Command(), 0);
         QVERIFY(!s.poll.Pending_Counter());
@@ -101,40 +116,40 @@ private slots:
     {
         Session_Fixture s;
         QSignalSpy lost(&s.poll, &Poll_Cycle::Link_Lost_Changed);
-        QVERIFY(s.poll.Connect());
+        QVERIFY(Connect(s.poll));
         QCOMPARE(lost.size(), 1);  // found
         lost.clear();
 
         // One damaged reply: lost for that tick, back on the next.
         s.damage_next = 1;
-        s.poll.Tick();
+        Tick(s.poll);
         QVERIFY(s.poll.State().link_lost);
-        s.poll.Tick();
+        Tick(s.poll);
         QVERIFY(!s.poll.State().link_lost);
         QCOMPARE(lost.size(), 2);
         lost.clear();
 
         // Silence: one "lost", then every tick tries to connect again without more noise.
         s.silent = true;
-        for (int i = 0; i < 3; ++i) s.poll.Tick();
+        for (int i = 0; i < 3; ++i) Tick(s.poll);
         QCOMPARE(lost.size(), 1);
         s.Functions();
-        s.poll.Tick();
+        Tick(s.poll);
         QCOMPARE(s.Functions(), (QList<int>{Regs}));  // only the identification is tried
 
         // A command given during the outage goes out once the module answers again.
         s.poll.Queue_Command(1);
         s.silent = false;
-        s.poll.Tick();
+        Tick(s.poll);
         QCOMPARE(s.Functions(), (QList<int>{Regs, Id, Regs, Coil_Write, Regs, Coils}));
         QVERIFY(!s.poll.State().link_lost);
         QCOMPARE(lost.size(), 2);
 
         // The adapter is pulled and plugged back: the next tick opens it again and carries on.
         s.port.Vanish();
-        s.poll.Tick();
+        Tick(s.poll);
         QVERIFY(s.poll.State().link_lost);
-        s.poll.Tick();
+        Tick(s.poll);
         QCOMPARE(s.reopened, 1);
         QVERIFY(s.port.Is_Open());
         QVERIFY(!s.poll.State().link_lost);
@@ -148,29 +163,29 @@ private slots:
         // Nothing is taken before the module is identified.
         QVERIFY(!s.poll.Queue_Command(1));
         s.silent = true;
-        QVERIFY(!s.poll.Connect());
+        QVERIFY(!Connect(s.poll));
         QVERIFY(!s.poll.Queue_Command(1));
         QCOMPARE(s.poll.Pending_Command(), 0);
         QVERIFY(pending.isEmpty());
 
         s.silent = false;
-        QVERIFY(s.poll.Connect());
+        QVERIFY(Connect(s.poll));
         s.poll.Set_Command_Expiry(600);
         // A short outage: the command waits and goes out after the reconnect.
         s.silent = true;
-        s.poll.Tick();
+        Tick(s.poll);
         QVERIFY(s.poll.State().link_lost);
         QVERIFY(s.poll.Queue_Command(1));
-        s.poll.Tick();
+        Tick(s.poll);
         s.silent = false;
         s.Functions();
-        s.poll.Tick();
+        Tick(s.poll);
         QVERIFY(s.Functions().contains(Coil_Write));
         QVERIFY(expired.isEmpty());
 
         // A long one: the command is dropped when it expires and never sent afterwards.
         s.silent = true;
-        s.poll.Tick();
+        Tick(s.poll);
         QVERIFY(s.poll.Queue_Command(1));
         QVERIFY(expired.wait(3000));
         QCOMPARE(expired[0][0].toInt(), 0);
@@ -178,8 +193,8 @@ private slots:
         QCOMPARE(pending.last()[0].toInt(), 0);
         s.silent = false;
         s.Functions();
-        s.poll.Tick();
-        s.poll.Tick();
+        Tick(s.poll);
+        Tick(s.poll);
         QVERIFY(!s.poll.State().link_lost);
         QVERIFY(!s.Functions().contains(Coil_Write));
 
@@ -192,7 +207,7 @@ private slots:
         QCOMPARE(s.poll.Pending_Command(), 0);
         QVERIFY(!s.poll.Queue_Command(2));
         s.Functions();
-        s.poll.Tick();
+        Tick(s.poll);
         QVERIFY(!s.Functions().contains(Coil_Write));
     }
 
@@ -220,8 +235,8 @@ private slots:
         s.exception_function = exception;
         QSignalSpy lost(&s.poll, &Poll_Cycle::Link_Lost_Changed);
         QSignalSpy polled(&s.poll, &Poll_Cycle::Polled);
-        QCOMPARE(s.poll.Connect(), identified);
-        for (int i = 0; i < 3; ++i) s.poll.Tick();
+        QCOMPARE(Connect(s.poll), identified);
+        for (int i = 0; i < 3; ++i) Tick(s.poll);
         QVERIFY(s.poll.State().link_lost);
         // Never a "link back" while a read of every tick fails (the whole connection read may say so once).
         QVERIFY(lost.size() <= 2);
@@ -230,7 +245,7 @@ private slots:
         // Once the module answers everything, the next tick brings the link back.
         lost.clear();
         s.ignored_function = s.exception_function = 0;
-        s.poll.Tick();
+        Tick(s.poll);
         QVERIFY(!s.poll.State().link_lost);
         QCOMPARE(lost.size(), 1);
     }
@@ -238,20 +253,20 @@ private slots:
     void a_counter_without_a_good_echo_is_read_back()
     {
         Session_Fixture s;
-        QVERIFY(s.poll.Connect());
+        QVERIFY(Connect(s.poll));
         QSignalSpy read_back(&s.poll, &Poll_Cycle::Counter_Read_Back);
         // The first register's echo is lost and the write given up (the prompter says Cancel): the
         // second register was never sent, so the module does not hold the value.
         s.swallow_in = 0;
         s.poll.Queue_Counter(Counter::Energy, *maintenance::Energy_Writes("54321"));
-        s.poll.Tick();
+        Tick(s.poll);
         QCOMPARE(read_back.size(), 1);
         QCOMPARE(read_back[0][1].value<Read_Back>(), Read_Back::Not_Taken);
         QCOMPARE(read_back[0][2].toBool(), false);
         // The last register's echo is lost, but the module took it: taken.
         s.swallow_in = 1;
         s.poll.Queue_Counter(Counter::Energy, *maintenance::Energy_Writes("4321"));
-        s.poll.Tick();
+        Tick(s.poll);
         QCOMPARE(read_back.size(), 2);
         QCOMPARE(read_back[1][1].value<Read_Back>(), Read_Back::Taken);
         QCOMPARE(read_back[1][2].toBool(), false);
@@ -259,7 +274,7 @@ private slots:
         // A module that went silent: whether it took the run time is unknown.
         s.silent = true;
         s.poll.Queue_Counter(Counter::Run_Time, *maintenance::Run_Time_Writes("12", "34"));
-        s.poll.Tick();
+        Tick(s.poll);
         QCOMPARE(read_back.size(), 3);
         QCOMPARE(read_back[2][1].value<Read_Back>(), Read_Back::Unknown);
     }
@@ -267,7 +282,7 @@ private slots:
     void inhibit_load_operates_then_releases()
     {
         Session_Fixture s(sim::Model::Auto_Start);
-        QVERIFY(s.poll.Connect());
+        QVERIFY(Connect(s.poll));
         const int inhibit = 5;  // the auto-start model's coil
         const auto last_write = [&] {
             for (auto it = s.port.written.crbegin(); it != s.port.written.crend(); ++it)
@@ -275,14 +290,14 @@ private slots:
             return QByteArray();
         };
         s.poll.Queue_Command(inhibit + 1);
-        s.poll.Tick();
+        Tick(s.poll);
         QCOMPARE(last_write().mid(2, 4), QByteArray::fromHex("0005ff00"));
         QVERIFY(s.poll.State().inhibit_load_on);
         QCOMPARE(*s.poll.State().inhibit_caption, QStringLiteral("Canel Inhibit load"));  // as the module's reply words it
 
         s.port.written.clear();
         s.poll.Queue_Command(inhibit + 1);
-        s.poll.Tick();
+        Tick(s.poll);
         QCOMPARE(last_write().mid(2, 4), QByteArray::fromHex("00050000"));
         QVERIFY(!s.poll.State().inhibit_load_on);
         QCOMPARE(*s.poll.State().inhibit_caption, QStringLiteral("Inhibit load"));
@@ -291,13 +306,13 @@ private slots:
     void alarm_lamp_blinks_with_the_poll()
     {
         Session_Fixture s;
-        QVERIFY(s.poll.Connect());
+        QVERIFY(Connect(s.poll));
         s.poll.Queue_Command(3);  // emergency stop
-        s.poll.Tick();
+        Tick(s.poll);
         QCOMPARE(s.poll.State().alarm, true);
         QList<bool> seen;
         for (int i = 0; i < 4; ++i) {
-            s.poll.Tick();
+            Tick(s.poll);
             seen << s.poll.State().alarm_lamp_lit;
         }
         QCOMPARE(seen[0], !seen[1]);
@@ -318,21 +333,21 @@ private slots:
         image.Set_Word(config::Word::Temperature_Unit, 2);  // degrees F
         image.Set_Word(config::Word::Pressure_Unit, 3);     // psi
         s.model.Set_Image(image);
-        QVERIFY(s.poll.Connect());
-        s.poll.Tick();
+        QVERIFY(Connect(s.poll));
+        Tick(s.poll);
         const auto reading = [&](const char* key) { return *Find_Reading(s.poll.State().measurements, key); };
         QCOMPARE(reading("engine_temperature").unit, QStringLiteral("°F"));
         QCOMPARE(reading("oil_pressure").unit, QStringLiteral("Psi"));
         QCOMPARE(reading("engine_temperature").value, 77.0);  // 25 degrees C
 
         s.poll.Set_Units(0, 1);
-        s.poll.Connect();
-        s.poll.Tick();
+        Connect(s.poll);
+        Tick(s.poll);
         QCOMPARE(reading("engine_temperature").unit, QStringLiteral("°C"));
         QCOMPARE(reading("oil_pressure").unit, QStringLiteral("Bar"));
 
         s.poll.Toggle_Voltage_Mode(0);
-        s.poll.Tick();
+        Tick(s.poll);
         const Live_Report report = Describe_Live_State(s.poll.State(), i18n::Language::English);
         QCOMPARE(report.readings.front().name, QStringLiteral("Mains L1-L2 voltage"));
         QVERIFY(report.readings.front().number.value_or(0) > 390);

@@ -34,6 +34,15 @@ struct Window_Fixture : Main_Window_Fixture {
 
 }  // namespace
 
+namespace {
+// The Remote page, once its connection sequence has run (the replies drive it).
+void Show_Remote(FrmMain& w)
+{
+    w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+    QTRY_VERIFY(!w.Session().Busy());
+}
+}  // namespace
+
 class Tst_Connection : public QObject {
     Q_OBJECT
 private slots:
@@ -46,7 +55,7 @@ private slots:
         QVERIFY(!port.Is_Open());
         QVERIFY(!f.Find<QPushButton>("Remote_Command(0)")->isEnabled());
 
-        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        Show_Remote(w);
         QVERIFY(port.Is_Open());
         QVERIFY(!w.Live().link_lost);
         QCOMPARE(w.ModuleTypeName(), QStringLiteral("Auto Start Module"));
@@ -87,7 +96,7 @@ private slots:
         comlink::Qt_Serial_Port port;
         Window_Fixture f;
         FrmMain& w = f.Open(port, {module.Path()}, i18n::Language::Chinese);
-        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        Show_Remote(w);
         QCOMPARE(f.Find<QLabel>("ModInf_Type_Label")->text(), QStringLiteral("市电检测自起动模块"));
         QCOMPARE(f.Find<QLabel>("Out_Label(1)")->text(), QStringLiteral("未使用"));
         QVERIFY(f.Shown("MAINS_ULN_Label(0)"));
@@ -103,7 +112,7 @@ private slots:
         Fake_Serial_Port port;
         Window_Fixture f;
         FrmMain& w = f.Open(port, {"silent"}, i18n::Language::English, 50);
-        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        Show_Remote(w);
         QVERIFY(port.Is_Open());
         QVERIFY(w.Live().link_lost);
         QVERIFY(!f.Find<QPushButton>("Remote_Command(0)")->isEnabled());
@@ -149,7 +158,7 @@ private slots:
         Window_Fixture f;
         FrmMain& w = f.Open(port, {module.Path()}, i18n::Language::English, 100);
         w.Sample_Timer.setInterval(100);
-        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        Show_Remote(w);
         w.Session().Set_Command_Expiry(1500);  // stands for the ten seconds
         QSignalSpy written(&w.Session(), &monitor::Poll_Cycle::Command_Written);
         QSignalSpy lost(&w.Session(), &monitor::Poll_Cycle::Link_Lost_Changed);

@@ -295,8 +295,8 @@ private slots:
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         QTRY_VERIFY(!lines->toPlainText().isEmpty());
         QVERIFY(idle->isHidden());
-        QTRY_VERIFY(log->findChild<QLabel*>("Log_Counts")->text().startsWith("ok "));
-        QVERIFY(!log->findChild<QLabel*>("Log_Counts")->text().startsWith("ok 0"));
+        QTRY_VERIFY(!log->findChild<QLabel*>("Log_Counts")->text().startsWith("ok 0"));
+        QVERIFY(log->findChild<QLabel*>("Log_Counts")->text().startsWith("ok "));
 
         comlink::Traffic_Log counts;
         QCOMPARE(counts.Counts_Text(i18n::Language::Chinese), QStringLiteral("成功 0，超时 0，校验错误 0，过短 0，过长 0"));

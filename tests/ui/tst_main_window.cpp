@@ -198,8 +198,9 @@ private slots:
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         QVERIFY(f.fake_port.Is_Open());
         QVERIFY(w.Sample_Timer.isActive() && w.PCTime_Timer.isActive());
+        // Taken up once the connection under way (a silent port: one reply window) has ended.
         w.SSTab1->setCurrentIndex(FrmMain::Config_Manager_Tab);
-        QVERIFY(!f.fake_port.Is_Open());
+        QTRY_VERIFY(!f.fake_port.Is_Open());
         QVERIFY(!w.Sample_Timer.isActive() && !w.PCTime_Timer.isActive() && !w.Alarms_Timer.isActive());
     }
 
