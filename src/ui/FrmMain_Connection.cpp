@@ -120,6 +120,15 @@ void FrmMain::Connect_Session()
     connect(&poll_, &monitor::Poll_Cycle::Link_Lost_Changed, this, &FrmMain::Show_Readings_Age);
     connect(&poll_, &monitor::Poll_Cycle::Pending_Command_Changed, this, [this] { Show_Pending_Command(); });
     connect(&poll_, &monitor::Poll_Cycle::Command_Expired, this, &FrmMain::On_Command_Expired);
+    // The poll does not ask: a command the module did not confirm is said once the tick has ended.
+    connect(&poll_, &monitor::Poll_Cycle::Command_Written, this, [this](int, bool confirmed) {
+        if (confirmed) return;
+        static const i18n::Bilingual title{"Write error", "写入错误"};
+        static const i18n::Bilingual text{"The module did not confirm the command: it may not have been carried out. "
+                                          "Check the line and send it again if needed.",
+                                          "模块未确认该命令：命令可能未执行。请检查线路，必要时重新发送。"};
+        services_.prompter.Warning(title.Pick(services_.global.Language), text.Pick(services_.global.Language));
+    }, Qt::QueuedConnection);
     poll_.clock = [this] { return Pc_Clock(); };
     connect(&poll_, &monitor::Poll_Cycle::Model_Identified, this, &FrmMain::On_Model_Identified);
     connect(&poll_, &monitor::Poll_Cycle::Connected, this, &FrmMain::On_Connected);

@@ -283,6 +283,23 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("L-L"));
         QCOMPARE(f.Find<QLabel>("Test_LN_Label(1)")->text(), QStringLiteral("L-N"));
     }
+
+    // The poll does not ask Retry/Cancel: a command the module does not confirm is said once.
+    void an_unconfirmed_command_is_said()
+    {
+        Window_Fixture f;
+        sim::Controller_Model model(sim::Model::Amf, 1);
+        f.fake_port.respond = [&](const QByteArray& frame) {
+            if (static_cast<uint8_t>(frame[1]) == comlink::Function::Write_Single_Coil) return;  // no echo
+            if (const std::optional<QByteArray> reply = model.Handle(frame)) f.fake_port.Deliver_Later(*reply, 1);
+        };
+        FrmMain& w = f.Open(f.fake_port, {"fake"}, i18n::Language::English, 100);
+        Show_Remote(w);
+        QVERIFY(w.Session().Module_Found());
+        f.Find<QPushButton>("Remote_Command(0)")->click();  // Start
+        QTRY_COMPARE(f.prompter.asked.size(), 1);
+        QVERIFY2(f.prompter.asked[0].startsWith("Write error|The module did not confirm the command"), qPrintable(f.prompter.asked[0]));
+    }
 };
 
 QTEST_MAIN(Tst_Connection)
