@@ -10,6 +10,9 @@
 #include "ui/FrmMain.h"
 #include "ui/Qt_Prompter.h"
 #include "ui/Remote_Instrumentation_Page.h"
+#include "ui/Site_Page.h"
+
+#include <QPushButton>
 
 #include <QApplication>
 #include <QDir>
@@ -69,6 +72,12 @@ int main(int argc, char** argv)
                 Wait(1200);
                 Shoot(window, QStringLiteral("%1/%2-remote-%3.png").arg(out, tag).arg(t));
             }
+            // The Site tab after a scan of the first addresses (the simulator answers at 1).
+            window.SSTab1->setCurrentIndex(ui::FrmMain::Site_Tab);
+            window.Site().Scan_Range = {1, 3};
+            window.Site().Site_Scan_Command->click();
+            Wait(3000);
+            Shoot(window, QStringLiteral("%1/%2-site.png").arg(out, tag));
             for (int page : {ui::FrmMain::Config_Manager_Tab, ui::FrmMain::Setup_Tab}) {
                 window.SSTab1->setCurrentIndex(page);
                 Wait(200);
