@@ -294,6 +294,12 @@ private slots:
         QCOMPARE(joined.status, 0);
         QCOMPARE(Run_Kpl({"--address", "300", "identify"}).status, 2);
         QCOMPARE(Run_Kpl({"frobnicate"}).status, 2);
+        // Several addresses are for monitor only; a repeated one is a mistake.
+        const Kpl_Result several = Run_Kpl({"--address", "1,2", "identify"});
+        QCOMPARE(several.status, 2);
+        QVERIFY(several.err.contains("give one --address"));
+        QCOMPARE(Run_Kpl({"--address", "1,1", "monitor"}).status, 2);
+        QCOMPARE(Run_Kpl({"--address", "1,300", "monitor"}).status, 2);
     }
 
     // kplconfig answers --help and --version wherever they stand, with no display at all.
