@@ -160,7 +160,10 @@ private:
     void On_Module_Option(bool auto_start);
     void Connect_Editor();
     void Show_Decoded(const config::ConfigImage& image);
-    std::optional<config::ConfigImage> Read_Controller_Config();  // with Retry/Cancel; empty when given up
+    // Reads the module's configuration through the line's conversation, asking Retry/Cancel after a
+    // failure; `then` gets it (not called when the user gave up).
+    void Read_Controller_Config(std::function<void(const config::ConfigImage&)> then);
+    bool reading_config_ = false;
     std::optional<config::ConfigImage> Read_Config_File(const QString& path);
     std::optional<config::ConfigImage> Open_Config_File(const QString& title, QString* path);  // said why when empty
     void Start_Compare(const config::ConfigImage& other, const QString& other_name);

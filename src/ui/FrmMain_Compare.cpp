@@ -37,8 +37,8 @@ void FrmMain::Compare_With_File()
 
 void FrmMain::Compare_With_Controller()
 {
-    const std::optional<config::ConfigImage> image = Read_Controller_Config();
-    if (image) Start_Compare(*image, Controller_Name.Pick(services_.global.Language));
+    Read_Controller_Config(
+        [this](const config::ConfigImage& image) { Start_Compare(image, Controller_Name.Pick(services_.global.Language)); });
 }
 
 void FrmMain::Start_Compare(const config::ConfigImage& other, const QString& other_name)

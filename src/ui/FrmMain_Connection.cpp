@@ -11,6 +11,8 @@
 #include "ui/Config_Manager_Page.h"
 #include "ui/Edit_Config_Page.h"
 #include "ui/FrmMain.h"
+
+#include "link/Conversation.h"
 #include "ui/Indicators.h"
 #include "ui/Remote_Instrumentation_Page.h"
 #include "ui/Setup_Page.h"
@@ -421,29 +423,39 @@ void FrmMain::Hold_Commands(bool held)
     setup_->COM_Combo->setEnabled(!held);
 }
 
-std::optional<config::ConfigImage> FrmMain::Read_Controller_Config()
+void FrmMain::Read_Controller_Config(std::function<void(const config::ConfigImage&)> then)
 {
-    i18n::Language Language = services_.global.Language;
-    std::optional<config::ConfigImage> image;
-    for (;;) {
-        if (catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1))
-            image = config::Read_Config_Block(link_, poll_.Address());
+    if (reading_config_) return;  // one read at a time; its result is on its way
+    reading_config_ = true;
+    const auto failed = [this, then] {
+        // Asked once the read has ended, outside the line's callback.
+        i18n::Language Language = services_.global.Language;
+        reading_config_ = false;
+        if (services_.prompter.Retry_Cancel(Read_Error_Title.Pick(Language), Read_Error_Text.Pick(Language)))
+            return Read_Controller_Config(then);
+        if (services_.port.Is_Open()) services_.port.Close();
+    };
+    if (!catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1)) return failed();
+    link_.Line().Read(poll_.Address(), comlink::Function::Read_Holding_Registers, config::First_Register,
+                      comlink::Config_Block_Length, comlink::Config_Block_ComCount,
+                      [this, then, failed](const comlink::Transaction_Result& read) {
+        const std::optional<config::ConfigImage> image = read.Ok() ? config::ConfigImage::From_Block(read.reply) : std::nullopt;
         services_.port.Clear();
-        if (image || !services_.prompter.Retry_Cancel(Read_Error_Title.Pick(Language), Read_Error_Text.Pick(Language)))
-            break;
-    }
-    if (services_.port.Is_Open()) services_.port.Close();
-    return image;
+        if (!image) return void(QTimer::singleShot(0, this, failed));
+        reading_config_ = false;
+        if (services_.port.Is_Open()) services_.port.Close();
+        QTimer::singleShot(0, this, [then, image] { then(*image); });
+    });
 }
 
 void FrmMain::Read_Config_From_Controller()
 {
-    i18n::Language Language = services_.global.Language;
-    const std::optional<config::ConfigImage> image = Read_Controller_Config();
-    if (!image) return;
-    EditConfig_Value(*image);
-    services_.prompter.Information(Read_Done_Title.Pick(Language), Read_Done_Text.Pick(Language));
-    config_manager_->FileLoad_Label->setText(Module_Current_Config.Pick(Language));
+    Read_Controller_Config([this](const config::ConfigImage& image) {
+        i18n::Language Language = services_.global.Language;
+        EditConfig_Value(image);
+        services_.prompter.Information(Read_Done_Title.Pick(Language), Read_Done_Text.Pick(Language));
+        config_manager_->FileLoad_Label->setText(Module_Current_Config.Pick(Language));
+    });
 }
 
 }  // namespace ui

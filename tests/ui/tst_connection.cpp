@@ -214,7 +214,8 @@ private slots:
         const auto before = config::Encode_Editor(w.Editor().Values(), nullptr);
         f.prompter.answers = {true, false};
         f.Find<QPushButton>("Read_Command")->click();
-        QCOMPARE(f.prompter.asked, QStringList(2, "Read the config error|Communication failure!"));
+        QTRY_COMPARE(f.prompter.asked, QStringList(2, "Read the config error|Communication failure!"));
+        QTRY_VERIFY(!port.Is_Open());
         QCOMPARE(config::Encode_Editor(w.Editor().Values(), nullptr), before);
         QCOMPARE(f.Find<QLabel>("FileLoad_Label")->text(), QStringLiteral("Default"));
         QVERIFY(!port.Is_Open());
@@ -232,6 +233,7 @@ private slots:
         FrmMain& w = f.Open(port, {module.Path()}, i18n::Language::Chinese);
         QCOMPARE(w.ModuleTypeName(), QStringLiteral("AMF Module"));
         f.Find<QPushButton>("Read_Command")->click();
+        QTRY_COMPARE(f.prompter.asked.size(), 1);
         QCOMPARE(config::Encode_Editor(w.Editor().Values(), nullptr), image);
         QCOMPARE(w.ModuleTypeName(), QStringLiteral("Auto Start Module"));
         QCOMPARE(f.Find<QLabel>("Gens_OV_Label")->text(), QStringLiteral("250V"));

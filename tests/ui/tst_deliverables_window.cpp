@@ -123,7 +123,7 @@ private slots:
     {
         FrmMain& w = Start();
         Trigger("Compare_Controller_Action");
-        QVERIFY(w.Comparison());
+        QTRY_VERIFY(w.Comparison());  // once the module's configuration has come
         QCOMPARE(w.Comparison()->Difference_Table->rowCount(), 0);  // the editor starts at the module's factory values
 
         config::ConfigImage changed = setup->module.model.Image();
@@ -132,8 +132,9 @@ private slots:
         // Held back while a transaction runs, as Read and Write are; given back after it.
         QTRY_VERIFY(f->Find<QAction>("Compare_Controller_Action")->isEnabled());
         Trigger("Compare_Controller_Action");
+        // The new comparison replaces the old once the module's configuration has come.
+        QTRY_COMPARE(w.Comparison() ? w.Comparison()->Difference_Table->rowCount() : -1, 1);
         QTableWidget* table = w.Comparison()->Difference_Table;
-        QCOMPARE(table->rowCount(), 1);
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Engine temperature curve reading"));
         QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("the controller"));
         QVERIFY(Marked(f->Find<QWidget>("TemFuelCurve_Command")));
