@@ -47,6 +47,16 @@ std::optional<Monitor_Options> Parse(const QStringList& args, int* status)
 
 }  // namespace
 
+QString Json_Line(const monitor::Live_State& state, const monitor::Live_Report& report, int address, const QString& port,
+                  const QString& lost_reason)
+{
+    QJsonObject line = monitor::Json_Object(state, report, QDateTime::currentDateTime());
+    line.insert(QStringLiteral("address"), address);
+    line.insert(QStringLiteral("port"), port);
+    if (state.link_lost) line.insert(QStringLiteral("reason"), lost_reason);
+    return QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact));
+}
+
 int Run_Monitor(const Options& options, const QStringList& args)
 {
     int status = Exit_Ok;
@@ -83,11 +93,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
         const monitor::Live_Report report = monitor::Describe_Live_State(state, options.Language);
         const QDateTime now = QDateTime::currentDateTime();
         if (o->json) {
-            QJsonObject line = monitor::Json_Object(state, report, now);
-            line.insert(QStringLiteral("address"), options.address);
-            line.insert(QStringLiteral("port"), session.device);
-            if (state.link_lost) line.insert(QStringLiteral("reason"), poll.Link_Lost_Reason());
-            Out() << QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)) << Qt::endl;
+            Out() << Json_Line(state, report, options.address, session.device, poll.Link_Lost_Reason()) << Qt::endl;
         } else if (std::exchange(polled, false)) {
             if (ticks > 0) Out() << '\n';
             for (const QString& line : monitor::Plain_Lines(report, state.lists, options.Language)) Out() << line << '\n';

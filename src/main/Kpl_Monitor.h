@@ -1,6 +1,8 @@
 #pragma once
 #include "main/Kpl_Commands.h"
 
+#include "monitor/Live_Report.h"
+
 #include <QString>
 
 namespace kpl {
@@ -11,6 +13,11 @@ struct Monitor_Options {
     QString csv_path;
     bool all_found = false;  // scan each port first and poll what answers
 };
+
+// One controller's tick as kpl monitor --json prints it: the live report with the controller's
+// address and port, and while its link is lost the reason.
+QString Json_Line(const monitor::Live_State& state, const monitor::Live_Report& report, int address, const QString& port,
+                  const QString& lost_reason);
 
 // Every controller of every line given, each line polled on its own.
 int Run_Site_Monitor(const Options& options, const Monitor_Options& monitor);

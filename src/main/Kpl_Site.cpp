@@ -10,10 +10,10 @@
 #include "monitor/Site_Line.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -36,11 +36,7 @@ void Print(const Monitor_Options& o, const Options& options, const monitor::Site
     const monitor::Site_Controller& c = line.Controllers()[size_t(index)];
     const monitor::Live_Report report = monitor::Describe_Live_State(c.state, options.Language);
     if (o.json) {
-        QJsonObject object = monitor::Json_Object(c.state, report, QDateTime::currentDateTime());
-        object.insert(QStringLiteral("address"), c.address);
-        object.insert(QStringLiteral("port"), line.Port_Name());
-        if (c.state.link_lost) object.insert(QStringLiteral("reason"), c.lost_reason);
-        Out() << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << Qt::endl;
+        Out() << Json_Line(c.state, report, c.address, line.Port_Name(), c.lost_reason) << Qt::endl;
         return;
     }
     Out() << "== " << line.Port_Name() << ", address " << c.address << (c.state.link_lost ? " (link lost: " + c.lost_reason + ")" : QString())
