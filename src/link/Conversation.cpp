@@ -122,7 +122,24 @@ void Conversation::Enqueue(Transaction transaction)
 
 void Conversation::Start_Next()
 {
-    if (current_ || resting_ || completing_ || queue_.empty()) return;
+    // What a callback queues goes out from the event loop once it returns — or from a loop the
+    // callback itself runs while it waits, which must not stall the line.
+    if (completing_) {
+        if (!start_scheduled_) {
+            start_scheduled_ = true;
+            QMetaObject::invokeMethod(this, [this] {
+                start_scheduled_ = false;
+                Send_Next();
+            }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    Send_Next();
+}
+
+void Conversation::Send_Next()
+{
+    if (current_ || resting_ || queue_.empty()) return;
     current_ = std::move(queue_.front());
     queue_.pop_front();
     if (current_->window_ms <= 0) current_->window_ms = reply_window_ms_;
@@ -217,7 +234,13 @@ void Conversation::Complete(Outcome outcome, const QByteArray& reply)
     if (done.done) done.done(result);
     completing_ = false;
     // The next one starts from the event loop, so that a callback that queues more never nests.
-    if (!queue_.empty()) QMetaObject::invokeMethod(this, &Conversation::Start_Next, Qt::QueuedConnection);
+    if (!queue_.empty() && !start_scheduled_) {
+        start_scheduled_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            start_scheduled_ = false;
+            Send_Next();
+        }, Qt::QueuedConnection);
+    }
 }
 
 }  // namespace comlink

@@ -109,6 +109,7 @@ private:
     };
     void Enqueue(Transaction transaction);
     void Start_Next();
+    void Send_Next();
     void Reply_Came();
     void Window_Ended();
     void Evaluate();
@@ -128,6 +129,7 @@ private:
     QTimer settle_;
     bool resting_ = false;
     bool completing_ = false;
+    bool start_scheduled_ = false;  // a Send_Next waits in the event loop
     bool window_ran_out_ = false;
 };
 

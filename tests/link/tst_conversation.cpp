@@ -93,6 +93,21 @@ private slots:
         QVERIFY(!nested);
     }
 
+    // A callback that itself waits for a transaction it queued (as a caller's nested wait would)
+    // still gets it: the line is not stalled by the callback still running.
+    void a_callback_that_waits_is_not_stalled()
+    {
+        Line line;
+        line.port.respond = [&](const QByteArray& frame) { line.port.Deliver_Later(Reply(static_cast<uint8_t>(frame[0]), 9), 0); };
+        bool inner_done = false;
+        line.conversation.Read(1, Regs, 0, 2, 9, [&](const Transaction_Result&) {
+            line.conversation.Read(2, Regs, 0, 2, 9, [&](const Transaction_Result& r) { inner_done = r.Ok(); });
+            QTRY_VERIFY(inner_done);
+        });
+        QTRY_VERIFY(inner_done);
+        QVERIFY(line.conversation.Idle());
+    }
+
     void each_failure_is_named_data()
     {
         QTest::addColumn<QByteArray>("reply");
