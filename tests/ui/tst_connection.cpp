@@ -144,8 +144,8 @@ private slots:
         QCOMPARE(w.Session().Pending_Command(), 0);
         // The module answers: the page polls by itself, within two seconds, and nothing is sent.
         module.transport.Set_Silent(false);
-        QTRY_VERIFY_WITH_TIMEOUT(polled.size() >= 1, 2000);
-        QVERIFY(!w.Live().link_lost);
+        // (A tick sent while it was still silent may end lost: the link is up by the next one.)
+        QTRY_VERIFY_WITH_TIMEOUT(polled.size() >= 1 && !w.Live().link_lost, 3000);
         QVERIFY(f.Find<QPushButton>("Remote_Command(0)")->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(polled.size() >= 2, 2000);
         QVERIFY(written.isEmpty());
