@@ -74,9 +74,10 @@ private slots:
         QCOMPARE(Run_Kpl({"--trace", trace, "--port", dir.filePath("traced"), "--address", "2", "identify"}).status, 1);
         QFile f(trace);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(f.readAll()).trimmed().split('\n');
+        const QString traced = QString::fromUtf8(f.readAll());
+        const QStringList lines = traced.trimmed().split('\n');
         // identify: block, identity, summary; then one unanswered block read at address 2.
-        QCOMPARE(lines.size(), 8);
+        QVERIFY2(lines.size() == 8, qPrintable(traced));
         const QString directions[] = {"TX 01 03 10 00 01 80", "RX 00", "TX 01 11 00 00 00 01", "RX 01 11 10",
                                       "TX 01 03 10 00 00 00", "RX 00", "TX 02 03 10 00 01 80", "RX - [timeout]"};
         for (int i = 0; i < 8; ++i) QVERIFY2(lines[i].section(' ', 1).startsWith(directions[i]), qPrintable(lines[i]));

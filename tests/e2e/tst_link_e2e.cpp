@@ -49,7 +49,7 @@ private slots:
         QVERIFY(link.Read(1, 1, 0, 68, 14));
 
         // A register write goes to address 0 and waits out its window.
-        QVERIFY(link.WriteConfig_Value(0, 6, 4096 + 7, 42));
+        QVERIFY2(link.WriteConfig_Value(0, 6, 4096 + 7, 42), qPrintable(link.Last_Failure_Text()));
         QCOMPARE(model.Image().Word(7), 42);
         QVERIFY(prompter.asked.isEmpty());
 
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(!r.out.contains("_Label"));
 
         const Kpl_Result json = Run_Kpl({"--port", dir.filePath("monitor"), "monitor", "--count", "2", "--json"});
-        QCOMPARE(json.status, 0);
+        QVERIFY2(json.status == 0, qPrintable(json.err));
         const QStringList lines = json.out.trimmed().split('\n');
         QCOMPARE(lines.size(), 2);
         const QJsonObject poll = QJsonDocument::fromJson(lines[1].toUtf8()).object();
