@@ -5,8 +5,7 @@
 // consistent.
 #include "Fuzz_Check.h"
 #include "common/Fake_Serial_Port.h"
-#include "common/Scripted_Prompter.h"
-#include "link/Link.h"
+#include "link/Conversation.h"
 #include "monitor/Live_Report.h"
 #include "monitor/Poll_Cycle.h"
 #include "sim/Controller_Model.h"
@@ -103,10 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QByteArray reply = Reply_For(script, controller.Handle(frame).value_or(QByteArray()));
         if (!reply.isEmpty()) port.Deliver_Later(reply, 0);
     };
-    Scripted_Prompter prompter;  // a failed command write is not retried
-    comlink::Link link(port, prompter, 3);
-    link.Set_Language(language);
-    monitor::Poll_Cycle poll(link);
+    comlink::Conversation line(port, 3);
+    monitor::Poll_Cycle poll(line);
     poll.Set_Language(language);
     poll.reopen_port = [&] { return port.Is_Open(); };
 
@@ -118,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (identified && (setup & 4)) FUZZ_CHECK(poll.Queue_Command(1 + (setup >> 3) % 4));
     for (int tick = 0; tick < 4; ++tick) {
         Run(poll, &monitor::Poll_Cycle::Tick);
-        FUZZ_CHECK(!poll.Busy() && !link.Busy());
+        FUZZ_CHECK(!poll.Busy() && line.Idle());
         if (poll.State().link_lost) FUZZ_CHECK(!poll.Link_Lost_Reason().isEmpty());  // a lost link says why
         Check_Report(poll, language);
     }

@@ -3,7 +3,7 @@
 #include "Fuzz_Check.h"
 #include "config/ConfigImage.h"
 #include "link/FrameCodec.h"
-#include "link/Link.h"
+#include "link/Conversation.h"
 #include "monitor/Measurements.h"
 #include "monitor/Poll_Requests.h"
 

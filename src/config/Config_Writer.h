@@ -9,7 +9,8 @@
 #include <vector>
 
 namespace comlink {
-class Link;
+class Conversation;
+struct Transaction_Result;
 }
 
 // The configuration write over an open port: the model check, the reference read, and one
@@ -52,6 +53,10 @@ struct Write_Hooks {
     // the write goes on; otherwise the write ends with `read_back`: every register of the plan with
     // what the module holds, and whether the echo came damaged.
     bool go_on_when_taken = false;
+    // Asked after a register write whose echo was missing or damaged, with the number of failed tries
+    // of that register so far; true sends it again (a port that vanished meanwhile is opened again
+    // first), false goes on to the read-back. Unset: no retry.
+    std::function<bool(int failures)> retry;
     std::function<void(int reg, uint16_t value, bool damaged)> taken_without_echo;
     std::function<void(const std::vector<Register_Check>& checks, bool damaged)> read_back;
 };
@@ -67,7 +72,11 @@ QString Shared_Line_Note(i18n::Language Language);
 // Asked before such a write when the line is known to hold several controllers (their addresses).
 QString Shared_Line_Question(const std::vector<int>& addresses, i18n::Language Language);
 
-Write_Result Write_AllConfig(comlink::Link& link, int Ats_Addr, const ConfigImage& edited, bool auto_start,
-                             bool superuser, const Write_Hooks& hooks);
+// Queues the write on the line, one step after the other, and hands the result to `done` with the
+// last transaction's result (the failed read's, for the read failures). The hooks are called from
+// the line's callbacks, never from inside a transaction.
+using Write_Done = std::function<void(Write_Result result, const comlink::Transaction_Result& last)>;
+void Write_AllConfig(comlink::Conversation& line, int Ats_Addr, const ConfigImage& edited, bool auto_start,
+                     bool superuser, Write_Hooks hooks, Write_Done done);
 
 }  // namespace config

@@ -43,36 +43,49 @@ QString Date_Text(QByteArrayView reply)
 }  // namespace config
 
 #include "config/ConfigImage.h"
-#include "link/Link.h"
+#include "link/Conversation.h"
 
 namespace config {
 
-std::optional<ConfigImage> Read_Config_Block(comlink::Link& link, int Ats_Addr, Block_Read kind)
+void Read_Config_Block(comlink::Conversation& line, int Ats_Addr, Block_Read kind, Block_Done done)
 {
     const int count = kind == Block_Read::Full ? comlink::Config_Block_Length : 0;
-    if (!link.Read(Ats_Addr, comlink::Function::Read_Holding_Registers, First_Register, count,
-                   comlink::Config_Block_ComCount))
-        return std::nullopt;
-    return ConfigImage::From_Block(link.ReplyBuffer());
+    line.Read(Ats_Addr, comlink::Function::Read_Holding_Registers, First_Register, count, comlink::Config_Block_ComCount,
+              [done = std::move(done)](const comlink::Transaction_Result& read) {
+                  done(read.Ok() ? ConfigImage::From_Block(read.reply) : std::nullopt, read);
+              });
 }
 
-std::optional<Module_Version> Read_Module_Version(comlink::Link& link, int Ats_Addr)
+void Read_Module_Version(comlink::Conversation& line, int Ats_Addr, Version_Done done)
 {
-    if (!link.Read(Ats_Addr, comlink::Function::Report_Slave_Id, 0, 1, Module_Info_Reply_Length)) return std::nullopt;
-    return Module_Version{Version_Text(link.ReplyBuffer()), Date_Text(link.ReplyBuffer())};
+    line.Read(Ats_Addr, comlink::Function::Report_Slave_Id, 0, 1, Module_Info_Reply_Length,
+              [done = std::move(done)](const comlink::Transaction_Result& read) {
+                  if (!read.Ok()) return done(std::nullopt, read);
+                  done(Module_Version{Version_Text(read.reply), Date_Text(read.reply)}, read);
+              });
 }
 
-Identify_Step Identify_Module(comlink::Link& link, int Ats_Addr, Module_Identity& identity, ConfigImage* image)
+void Identify_Module(comlink::Conversation& line, int Ats_Addr,
+                     std::function<void(const Identified& module, const comlink::Transaction_Result& read)> done)
 {
-    const std::optional<ConfigImage> block = Read_Config_Block(link, Ats_Addr);
-    if (!block) return Identify_Step::Configuration_Block;
-    identity.auto_start = block->Is_Auto_Start();
-    if (image) *image = *block;
-    const std::optional<Module_Version> version = Read_Module_Version(link, Ats_Addr);
-    if (!version) return Identify_Step::Module_Information;
-    identity.version = version->version;
-    identity.date = version->date;
-    return Identify_Step::Ok;
+    Read_Config_Block(line, Ats_Addr, Block_Read::Full,
+                      [&line, Ats_Addr, done](const std::optional<ConfigImage>& block, const comlink::Transaction_Result& read) {
+                          Identified module;
+                          if (!block) return done(module, read);
+                          module.image = block;
+                          module.identity.auto_start = block->Is_Auto_Start();
+                          module.step = Identify_Step::Module_Information;
+                          Read_Module_Version(line, Ats_Addr,
+                                              [module, done](const std::optional<Module_Version>& version,
+                                                             const comlink::Transaction_Result& read) mutable {
+                                                  if (version) {
+                                                      module.identity.version = version->version;
+                                                      module.identity.date = version->date;
+                                                      module.step = Identify_Step::Ok;
+                                                  }
+                                                  done(module, read);
+                                              });
+                      });
 }
 
 }  // namespace config

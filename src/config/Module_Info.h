@@ -29,7 +29,8 @@ QString Date_Text(QByteArrayView reply);
 }  // namespace config
 
 namespace comlink {
-class Link;
+class Conversation;
+struct Transaction_Result;
 }
 
 namespace config {
@@ -45,7 +46,10 @@ struct Module_Identity {
 // The configuration block read. The full block (384 in the count field) is the identification
 // and the configuration; the summary read sends 0 in the count field and gets the same block.
 enum class Block_Read { Full, Summary };
-std::optional<ConfigImage> Read_Config_Block(comlink::Link& link, int Ats_Addr, Block_Read kind = Block_Read::Full);
+// The reads below queue their transactions on the line and hand the result to `done` (the
+// transaction's result says how a failed read failed).
+using Block_Done = std::function<void(const std::optional<ConfigImage>& block, const comlink::Transaction_Result& read)>;
+void Read_Config_Block(comlink::Conversation& line, int Ats_Addr, Block_Read kind, Block_Done done);
 
 // The function-17 request; the version and date texts, or empty when there was no valid reply.
 // The reply to the module information request (function 17): its length.
@@ -55,12 +59,20 @@ struct Module_Version {
     QString version;
     QString date;
 };
-std::optional<Module_Version> Read_Module_Version(comlink::Link& link, int Ats_Addr);
+using Version_Done =
+    std::function<void(const std::optional<Module_Version>& version, const comlink::Transaction_Result& read)>;
+void Read_Module_Version(comlink::Conversation& line, int Ats_Addr, Version_Done done);
 
 enum class Identify_Step { Ok, Configuration_Block, Module_Information };
-
-// The identification block read, then the function-17 request, on an open port.
-Identify_Step Identify_Module(comlink::Link& link, int Ats_Addr, Module_Identity& identity, ConfigImage* image = nullptr);
+struct Identified {
+    Identify_Step step = Identify_Step::Configuration_Block;  // Ok, or the read that failed
+    Module_Identity identity;
+    std::optional<ConfigImage> image;  // the identification block, when it came
+};
+// The identification block read, then the function-17 request, on an open port; `read` is the
+// last read's result (the failed one's when a read failed).
+void Identify_Module(comlink::Conversation& line, int Ats_Addr,
+                     std::function<void(const Identified& module, const comlink::Transaction_Result& read)> done);
 
 // Finding the controllers on a line. At 9600 baud the identity request (8 bytes) and its reply
 // (21 bytes) take about 33 ms on the wire; a controller answers within a few milliseconds and a

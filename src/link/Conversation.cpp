@@ -58,6 +58,7 @@ QString Describe_Outcome(Outcome outcome, const Outcome_Detail& detail, i18n::La
     case Outcome::Closed: return (detail.network ? server_closed : port_gone).Pick(Language);
     case Outcome::Not_Sent: break;
     }
+    if (!detail.port_error.isEmpty()) return not_sent.Pick(Language) + QStringLiteral(" (%1)").arg(detail.port_error);
     return not_sent.Pick(Language);
 }
 
@@ -86,8 +87,11 @@ Conversation::Conversation(Serial_Port& port, int reply_window_ms, QObject* pare
     });
     connect(&port_, &Serial_Port::Ready_Read, this, &Conversation::Reply_Came);
     connect(&port_, &Serial_Port::Lost, this, [this] {
+        // The transaction under way ends; those waiting for a connection that failed are not sent.
         if (current_) Evaluate();
+        else Start_Next();
     });
+    connect(&port_, &Serial_Port::Connected, this, &Conversation::Start_Next);
 }
 
 void Conversation::Read(int address, int function, int start, qint64 count, int ComCount, Transaction_Done done, int window_ms)
@@ -139,7 +143,8 @@ void Conversation::Start_Next()
 
 void Conversation::Send_Next()
 {
-    if (current_ || resting_ || queue_.empty()) return;
+    // A port still connecting (a serial device server) sends nothing yet: Connected or Lost goes on.
+    if (current_ || resting_ || queue_.empty() || port_.Is_Connecting()) return;
     current_ = std::move(queue_.front());
     queue_.pop_front();
     if (current_->window_ms <= 0) current_->window_ms = reply_window_ms_;
@@ -226,9 +231,11 @@ void Conversation::Complete(Outcome outcome, const QByteArray& reply)
     Transaction_Result result;
     result.outcome = outcome;
     result.reply = reply;
+    const bool network = Tcp_Port::Is_Tcp_Address(port_.Device());
+    // A connection to a serial device server that failed says why (its open returned before).
     result.detail = Outcome_Detail{static_cast<int>(reply.size()), done.expected, done.window_ms,
-                                   outcome == Outcome::Exception ? static_cast<uint8_t>(reply[2]) : 0,
-                                   Tcp_Port::Is_Tcp_Address(port_.Device())};
+                                   outcome == Outcome::Exception ? static_cast<uint8_t>(reply[2]) : 0, network,
+                                   outcome == Outcome::Not_Sent && network ? port_.Error_Text() : QString()};
     if (observer_ && outcome != Outcome::Not_Sent) observer_->Received(reply, outcome);
     completing_ = true;  // what the callback queues is sent after it has returned
     if (done.done) done.done(result);

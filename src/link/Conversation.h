@@ -23,6 +23,7 @@ struct Outcome_Detail {
     int window_ms = 0;       // the reply window waited out
     int exception_code = 0;  // Exception: the code the module answered
     bool network = false;    // Closed: the line is a serial device server's connection
+    QString port_error;      // Not_Sent: why the port is not open, when it said
 };
 
 // "no reply within 1000 ms", "bad checksum", "12 bytes instead of 61", "the module answered

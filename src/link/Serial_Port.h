@@ -27,6 +27,9 @@ public:
     // under another name is found by its stable name.
     virtual Open_Result Reopen() { return Open(Device()); }
     virtual bool Is_Open() const = 0;
+    // A port that connects in the background (a serial device server) is neither open nor closed
+    // meanwhile: it says Connected when it is open, or Lost when it could not be.
+    virtual bool Is_Connecting() const { return false; }
     virtual QString Device() const = 0;
     virtual bool Write(const QByteArray& bytes) = 0;
     virtual qint64 Bytes_Waiting() const = 0;
@@ -38,6 +41,7 @@ public:
 
 signals:
     void Ready_Read();
+    void Connected();
     // The device went away under us (adapter pulled, far end closed); the port is closed already.
     void Lost();
 };

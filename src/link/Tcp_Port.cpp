@@ -2,20 +2,39 @@
 
 #include "link/Qt_Serial_Port.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <QUrl>
 
 namespace comlink {
 
 Tcp_Port::Tcp_Port(QObject* parent) : Serial_Port(parent)
 {
+    give_up_.setSingleShot(true);
+    give_up_.setInterval(Connect_Timeout_Ms);
+    give_up_.callOnTimeout(this, &Tcp_Port::Connect_Failed);
     connect(&socket_, &QTcpSocket::readyRead, this, &Serial_Port::Ready_Read);
+    connect(&socket_, &QTcpSocket::connected, this, [this] {
+        give_up_.stop();
+        socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        emit Connected();
+    });
+    connect(&socket_, &QTcpSocket::errorOccurred, this, [this] {
+        if (give_up_.isActive()) Connect_Failed();
+    });
     connect(&socket_, &QTcpSocket::disconnected, this, [this] {
         if (closing_) return;
         error_text_ = QStringLiteral("the serial device server closed the connection (%1)").arg(device_);
         emit Lost();
     });
+}
+
+void Tcp_Port::Connect_Failed()
+{
+    const QString why = socket_.error() == QAbstractSocket::UnknownSocketError || !give_up_.isActive()
+                            ? QStringLiteral("no connection within %1 ms").arg(Connect_Timeout_Ms)
+                            : socket_.errorString();
+    Close();
+    error_text_ = QStringLiteral("cannot connect to %1: %2").arg(device_, why);
+    emit Lost();
 }
 
 Tcp_Port::~Tcp_Port()
@@ -34,28 +53,10 @@ Serial_Port::Open_Result Tcp_Port::Open(const QString& device)
         error_text_ = QStringLiteral("%1 is not tcp://HOST:PORT").arg(device);
         return Open_Result::Not_Found;
     }
+    // Connected or Lost says how it went; transactions wait for it.
+    give_up_.start();
     socket_.connectToHost(url.host(), static_cast<quint16>(url.port()));
-    // Wait for the connection (or its failure) without blocking the window or spinning.
-    if (socket_.state() != QAbstractSocket::ConnectedState) {
-        QEventLoop wait;
-        QTimer give_up;
-        give_up.setSingleShot(true);
-        connect(&give_up, &QTimer::timeout, &wait, &QEventLoop::quit);
-        connect(&socket_, &QTcpSocket::connected, &wait, &QEventLoop::quit);
-        connect(&socket_, &QTcpSocket::errorOccurred, &wait, &QEventLoop::quit);
-        give_up.start(Connect_Timeout_Ms);
-        wait.exec();
-    }
-    if (socket_.state() == QAbstractSocket::ConnectedState) {
-        socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        return Open_Result::Opened;
-    }
-    error_text_ = socket_.error() == QAbstractSocket::UnknownSocketError
-                      ? QStringLiteral("no connection within %1 ms").arg(Connect_Timeout_Ms)
-                      : socket_.errorString();
-    const bool no_host = socket_.error() == QAbstractSocket::HostNotFoundError;
-    Close();
-    return no_host ? Open_Result::Not_Found : Open_Result::Failed;
+    return Open_Result::Opened;
 }
 
 bool Tcp_Port::Is_Valid_Tcp_Address(const QString& device)
@@ -67,12 +68,18 @@ bool Tcp_Port::Is_Valid_Tcp_Address(const QString& device)
 
 void Tcp_Port::Close()
 {
+    give_up_.stop();
     closing_ = true;
     socket_.abort();
     closing_ = false;
 }
 
 bool Tcp_Port::Is_Open() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+
+bool Tcp_Port::Is_Connecting() const
+{
+    return socket_.state() == QAbstractSocket::HostLookupState || socket_.state() == QAbstractSocket::ConnectingState;
+}
 
 bool Tcp_Port::Write(const QByteArray& bytes)
 {
@@ -103,6 +110,9 @@ Any_Port::Any_Port(QObject* parent)
         });
         connect(p, &Serial_Port::Lost, this, [this, p] {
             if (p == active_) emit Lost();
+        });
+        connect(p, &Serial_Port::Connected, this, [this, p] {
+            if (p == active_) emit Connected();
         });
     }
 }

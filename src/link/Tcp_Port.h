@@ -2,6 +2,7 @@
 #include "link/Serial_Port.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace comlink {
 
@@ -21,9 +22,12 @@ public:
     // "tcp://HOST:PORT" with a host and a port of 1 to 65535.
     static bool Is_Valid_Tcp_Address(const QString& device);
 
+    // Starts connecting and returns at once: Opened for an address of the right form (Connected
+    // or Lost follows), Not_Found for one that is not.
     Open_Result Open(const QString& device) override;
     void Close() override;
     bool Is_Open() const override;
+    bool Is_Connecting() const override;
     QString Device() const override { return device_; }
     bool Write(const QByteArray& bytes) override;
     qint64 Bytes_Waiting() const override;
@@ -33,7 +37,9 @@ public:
     QString Error_Text() const override { return error_text_; }
 
 private:
+    void Connect_Failed();
     QTcpSocket socket_;
+    QTimer give_up_;
     QString device_;
     QString error_text_;
     bool closing_ = false;
@@ -49,6 +55,7 @@ public:
     Open_Result Open(const QString& device) override;
     void Close() override { active_->Close(); }
     bool Is_Open() const override { return active_->Is_Open(); }
+    bool Is_Connecting() const override { return active_->Is_Connecting(); }
     QString Device() const override { return active_->Device(); }
     bool Write(const QByteArray& bytes) override { return active_->Write(bytes); }
     qint64 Bytes_Waiting() const override { return active_->Bytes_Waiting(); }

@@ -1,6 +1,6 @@
 #pragma once
 #include "i18n/Language.h"
-#include "link/Link.h"
+#include "link/Conversation.h"
 
 #include <QFile>
 #include <QObject>

@@ -131,7 +131,7 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     if (const int shared = Check_Line(options, session, line)) return shared;
 
     if (fast)
-        session.link.Set_Fast_Write(true,
+        session.line.Set_Fast_Write(true,
                                     app::Load_Tool_Settings(security::Data_Folder(options.data_dir)).fast_write_settle_ms);
     bool interrupted = false;
     On_Interrupt(qApp, [&interrupted] { interrupted = true; });
@@ -177,15 +177,24 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     };
 
     const bool superuser = level == Access_Level::Superuser;
-    switch (config::Write_AllConfig(session.link, options.address, *edited, values->auto_start, superuser, hooks)) {
+    // Each register not confirmed is sent once more (nobody is there to answer Retry/Cancel).
+    hooks.retry = [](int failures) { return failures == 1; };
+    using Outcome = std::pair<config::Write_Result, comlink::Transaction_Result>;
+    const auto [result, last] = Await<Outcome>(
+        [&](auto done) {
+            config::Write_AllConfig(session.line, options.address, *edited, values->auto_start, superuser, hooks,
+                                    [done](config::Write_Result r, const comlink::Transaction_Result& t) { done(Outcome{r, t}); });
+        },
+        Outcome{config::Write_Result::Stopped, {}});
+    switch (result) {
     case config::Write_Result::Check_Read_Failed:
-        return Link_Failure(options, session.link, "no controller answers at %1", "%1没有控制器应答");
+        return Link_Failure(options, last, "no controller answers at %1", "%1没有控制器应答");
     case config::Write_Result::Type_Mismatch:
         Err() << "kpl: " << config::Type_Mismatch_Text(options.Language) << " (the file is for the "
               << config::Model_Short_Name(values->auto_start) << " model)" << Qt::endl;
         return Exit_Model_Mismatch;
     case config::Write_Result::Reference_Read_Failed:
-        return Link_Failure(options, session.link, "no valid configuration block from the controller at %1",
+        return Link_Failure(options, last, "no valid configuration block from the controller at %1",
                             "%1的控制器没有有效的配置块");
     case config::Write_Result::Write_Cancelled:
         // What was written is what the read-back above shows, not only what was echoed.
@@ -248,7 +257,7 @@ namespace {
 // A live session on an identified module, for the commands that go through the poll.
 struct Live_Session {
     Session session;
-    monitor::Poll_Cycle poll{session.link};
+    monitor::Poll_Cycle poll{session.line};
 };
 
 int Connect_Live(const Options& options, Live_Session& live, const Line_Check& line = {})
@@ -496,17 +505,18 @@ int Run_Set_Address(const Options& options, const QStringList& given)
     Session session;
     if (const int status = Open_Session(options, session)) return status;
     if (const int shared = Check_Line(options, session, line)) return shared;
-    if (!config::Read_Config_Block(session.link, options.address))
-        return Link_Failure(options, session.link, "no controller answers at %1", "%1没有控制器应答");
+    comlink::Transaction_Result read;
+    if (!Read_Block(session, options.address, config::Block_Read::Full, &read))
+        return Link_Failure(options, read, "no controller answers at %1", "%1没有控制器应答");
     // The address register is written as the configuration write writes it: to every module on the line.
     Err() << "kpl: " << config::Shared_Line_Note(options.Language) << Qt::endl;
     const int reg = config::Layout_Of(config::Word::Module_Address).Register();
-    const bool confirmed =
-        session.link.WriteConfig_Value(comlink::Broadcast_Address, comlink::Function::Write_Single_Register, reg, address);
-    if (!confirmed && session.link.Last_Echo_Damaged())
+    const comlink::Transaction_Result echo = Write_Register(session, reg, address);
+    const bool confirmed = echo.Ok();
+    if (!confirmed && comlink::Echo_Damaged(echo.outcome))
         Err() << "kpl: " << config::Damaged_Echo_Note(options.Language) << Qt::endl;
     // The read-back decides: at the new address, else at the old one.
-    const std::optional<config::ConfigImage> moved = config::Read_Config_Block(session.link, address);
+    const std::optional<config::ConfigImage> moved = Read_Block(session, address, config::Block_Read::Full);
     if (moved && moved->Word(config::Word::Module_Address) == address) {
         if (!confirmed)
             Err() << "kpl: the address was not confirmed by an echo, but the module answers at " << address << ": taken"
@@ -514,7 +524,7 @@ int Run_Set_Address(const Options& options, const QStringList& given)
         Out() << address << Qt::endl;
         return Exit_Ok;
     }
-    const std::optional<config::ConfigImage> stayed = config::Read_Config_Block(session.link, options.address);
+    const std::optional<config::ConfigImage> stayed = Read_Block(session, options.address, config::Block_Read::Full);
     if (stayed)
         return Fail(QStringLiteral("the address was %1, but the module still answers at %2 on %3: not taken")
                         .arg(confirmed ? QStringLiteral("confirmed") : QStringLiteral("not confirmed"))

@@ -11,7 +11,6 @@
 #include "config/Editor_Values.h"
 #include "config/Module_Info.h"
 #include "config/Summary.h"
-#include "link/Link.h"
 #include "link/Port_Catalog.h"
 #include "link/Qt_Serial_Port.h"
 #include "sim/Controller_Model.h"
@@ -44,22 +43,28 @@ int Run_Identify(const Options& options, const QStringList& args)
     if (!args.isEmpty()) return Usage_Error(QStringLiteral("identify takes no arguments"));
     Session session;
     if (const int status = Open_Session(options, session)) return status;
-    config::Module_Identity identity;
-    switch (config::Identify_Module(session.link, options.address, identity)) {
+    using Identification = std::pair<config::Identified, comlink::Transaction_Result>;
+    const auto [module, read] = Await<Identification>([&](auto done) {
+        config::Identify_Module(session.line, options.address,
+                                [done](const config::Identified& m, const comlink::Transaction_Result& r) { done(Identification{m, r}); });
+    });
+    switch (module.step) {
     case config::Identify_Step::Configuration_Block:
-        return Link_Failure(options, session.link, "no valid configuration block from the controller at %1",
+        return Link_Failure(options, read, "no valid configuration block from the controller at %1",
                             "%1的控制器没有有效的配置块");
     case config::Identify_Step::Module_Information:
-        return Link_Failure(options, session.link, "no valid module information from the controller at %1",
+        return Link_Failure(options, read, "no valid module information from the controller at %1",
                             "%1的控制器没有有效的模块信息");
     case config::Identify_Step::Ok:
         break;
     }
+    const config::Module_Identity& identity = module.identity;
     // The summary comes from its own block read (count field 0), as on connecting.
+    comlink::Transaction_Result summary_read;
     const std::optional<config::ConfigImage> summary =
-        config::Read_Config_Block(session.link, options.address, config::Block_Read::Summary);
+        Read_Block(session, options.address, config::Block_Read::Summary, &summary_read);
     if (!summary)
-        return Link_Failure(options, session.link, "no valid configuration summary from the controller at %1",
+        return Link_Failure(options, summary_read, "no valid configuration summary from the controller at %1",
                             "%1的控制器没有有效的配置摘要");
     Out() << "model\t" << config::Module_Type_Text(identity.auto_start, options.Language) << Qt::endl;
     Out() << "version\t" << identity.version << Qt::endl;

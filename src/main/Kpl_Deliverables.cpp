@@ -90,7 +90,7 @@ int Read_Controller_Report(const Options& options, report::Report_Content& conte
 {
     Session session;
     if (const int status = Open_Session(options, session)) return status;
-    monitor::Poll_Cycle poll(session.link);
+    monitor::Poll_Cycle poll(session.line);
     poll.Set_Language(options.Language);
     poll.Set_Address(options.address);
     Run_Poll_Step(poll, &monitor::Poll_Cycle::Connect);

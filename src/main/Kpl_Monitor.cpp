@@ -68,7 +68,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
     Session session;
     if (const int open_status = Open_Session(options, session)) return open_status;
 
-    monitor::Poll_Cycle poll(session.link);
+    monitor::Poll_Cycle poll(session.line);
     poll.Set_Language(options.Language);
     poll.Set_Address(options.address);
     poll.reopen_port = [&session] { return session.Reopen(); };

@@ -58,19 +58,6 @@ int Usage_Error(const QString& what)
     return Exit_Usage;
 }
 
-void Retry_Once_Prompter::Say(const QString& title, const QString& text)
-{
-    Err() << "kpl: " << title << ": " << QString(text).simplified() << Qt::endl;
-}
-
-Session::Session()
-{
-    // Each transaction may retry once.
-    QObject::connect(&link, &comlink::Link::Busy_Changed, [this](bool busy) {
-        if (busy) prompter.New_Transaction();
-    });
-}
-
 bool Stderr_Is_Terminal()
 {
 #ifdef Q_OS_UNIX
@@ -236,14 +223,41 @@ int Open_Session(const Options& options, Session& session)
 {
     if (options.ports.isEmpty()) return Usage_Error(QStringLiteral("this command needs --port PATH"));
     if (const int status = Open_Port(options, options.ports.first(), session.port, &session.device)) return status;
-    session.link.Set_Language(options.Language);
-    return Attach_Trace(options, session.link.Line());
+    return Attach_Trace(options, session.line);
 }
 
-int Link_Failure(const Options& options, const comlink::Link& link, const char* english, const char* chinese)
+int Link_Failure(const Options& options, const comlink::Transaction_Result& failed, const char* english, const char* chinese)
 {
     const i18n::Bilingual what{english, chinese};
-    return Fail(what.Pick(options.Language).arg(Where(options)) + QStringLiteral(": ") + link.Last_Failure_Text());
+    return Fail(what.Pick(options.Language).arg(Where(options)) + QStringLiteral(": ") +
+                comlink::Describe_Outcome(failed.outcome, failed.detail, options.Language));
+}
+
+std::optional<config::ConfigImage> Read_Block(Session& session, int address, config::Block_Read kind,
+                                              comlink::Transaction_Result* read)
+{
+    using Block = std::pair<std::optional<config::ConfigImage>, comlink::Transaction_Result>;
+    Block block = Await<Block>([&](auto done) {
+        config::Read_Config_Block(session.line, address, kind,
+                                  [done](const std::optional<config::ConfigImage>& image, const comlink::Transaction_Result& r) {
+                                      done(Block{image, r});
+                                  });
+    });
+    if (read) *read = block.second;
+    return block.first;
+}
+
+comlink::Transaction_Result Write_Register(Session& session, int reg, int value)
+{
+    const auto write = [&] {
+        return Await<comlink::Transaction_Result>([&](auto done) {
+            session.line.Write(comlink::Broadcast_Address, comlink::Function::Write_Single_Register, reg, value, done);
+        });
+    };
+    const comlink::Transaction_Result first = write();
+    if (first.Ok()) return first;
+    if (!session.port.Is_Open() && !session.port.Device().isEmpty()) session.port.Reopen();
+    return write();
 }
 
 Line_Check Take_Line_Check(QStringList& args)
@@ -256,7 +270,7 @@ Line_Check Take_Line_Check(QStringList& args)
 
 std::vector<config::Found_Module> Scan_Line(Session& session, int from, int to, const std::function<void(int)>& progress)
 {
-    monitor::Site_Line line(session.link.Line(), session.device, i18n::Language::English);
+    monitor::Site_Line line(session.line, session.device, i18n::Language::English);
     std::vector<config::Found_Module> found;
     if (progress) QObject::connect(&line, &monitor::Site_Line::Scan_Progress, progress);
     QObject::connect(&line, &monitor::Site_Line::Scanned, [&](const std::vector<config::Found_Module>& modules) {
@@ -347,9 +361,10 @@ void On_Interrupt(QObject* context, std::function<void()> on_interrupt)
 
 int Read_Configuration(const Options& options, Session& session, std::optional<config::ConfigImage>& image)
 {
-    image = config::Read_Config_Block(session.link, options.address);
+    comlink::Transaction_Result read;
+    image = Read_Block(session, options.address, config::Block_Read::Full, &read);
     if (!image)
-        return Link_Failure(options, session.link, "no valid configuration block from the controller at %1",
+        return Link_Failure(options, read, "no valid configuration block from the controller at %1",
                             "%1的控制器没有有效的配置块");
     return Exit_Ok;
 }

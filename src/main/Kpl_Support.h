@@ -3,11 +3,14 @@
 #include "app/App_State.h"
 #include "config/ConfigImage.h"
 #include "config/Module_Info.h"
-#include "link/Link.h"
+#include "config/Config_Writer.h"
+#include "link/Conversation.h"
 #include "link/Tcp_Port.h"
 #include "main/Kpl_Commands.h"
 
+#include <QCoreApplication>
 #include <QObject>
+#include <QTimer>
 #include <QTextStream>
 
 #include <functional>
@@ -26,33 +29,10 @@ QTextStream& Err();
 int Fail(const QString& what);
 int Usage_Error(const QString& what);
 
-// The command line's answers to the link: messages go to standard error, and a write that was not
-// confirmed is sent once more before it is given up (nobody is there to answer Retry/Cancel).
-class Retry_Once_Prompter final : public comlink::Prompter {
-public:
-    void Information(const QString& title, const QString& text) override { Say(title, text); }
-    void Warning(const QString& title, const QString& text) override { Say(title, text); }
-    bool Ok_Cancel(const QString& title, const QString& text) override
-    {
-        Say(title, text);
-        return false;
-    }
-    bool Retry_Cancel(const QString&, const QString&) override { return !std::exchange(retried_, true); }
-    QString Open_File_Name(const QString&, const QString&) override { return {}; }
-    QString Save_File_Name(const QString&, const QString&) override { return {}; }
-    void New_Transaction() { retried_ = false; }
-
-private:
-    static void Say(const QString& title, const QString& text);
-    bool retried_ = false;
-};
-
 // An open port and a link on it, for the commands that talk to a controller.
 struct Session {
-    Session();
     comlink::Any_Port port;
-    Retry_Once_Prompter prompter;
-    comlink::Link link{port, prompter};
+    comlink::Conversation line{port};
     QString device;
     // Opens the device again after it vanished (an adapter pulled and plugged back).
     bool Reopen();
@@ -102,7 +82,31 @@ bool Stderr_Is_Terminal();
 
 // A transaction failed: one line naming what was not had (its English and Chinese forms, %1 the
 // place), where, and how the link failed (no reply, bad checksum, wrong length).
-int Link_Failure(const Options& options, const comlink::Link& link, const char* english, const char* chinese);
+int Link_Failure(const Options& options, const comlink::Transaction_Result& failed, const char* english, const char* chinese);
+
+// Starts an asynchronous step and runs the application's event loop until the step hands over its
+// result. kpl's commands wait only here, at the top level: call it only where no other loop runs.
+// An interrupt that ends the loop first leaves `fallback`.
+template <class Result, class Start>
+Result Await(Start start, Result fallback = {})
+{
+    std::optional<Result> result;
+    QTimer::singleShot(0, qApp, [&] {
+        start([&](Result r) {
+            result = std::move(r);
+            QCoreApplication::exit(0);
+        });
+    });
+    QCoreApplication::exec();
+    return result ? std::move(*result) : std::move(fallback);
+}
+
+// The configuration block (or the summary) read; `read` tells how a failed read failed.
+std::optional<config::ConfigImage> Read_Block(Session& session, int address, config::Block_Read kind,
+                                              comlink::Transaction_Result* read = nullptr);
+// A register written to every controller on the line (address 0), sent once more when it is not
+// confirmed (nobody is there to answer Retry/Cancel); a vanished port is opened again for the retry.
+comlink::Transaction_Result Write_Register(Session& session, int reg, int value);
 
 // Reads the module's whole configuration block into `image`; a status other than Exit_Ok has been
 // reported, naming the link failure.

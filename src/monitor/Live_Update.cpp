@@ -3,7 +3,9 @@
 #include "config/Config_Layout.h"
 #include "config/Module_Info.h"
 #include "config/Summary.h"
+#include "link/Conversation.h"
 #include "monitor/Measurements.h"
+#include "monitor/Poll_Requests.h"
 #include "monitor/Status_Display.h"
 
 namespace monitor {
@@ -69,6 +71,54 @@ void Take_Status(Live_State& state, const QByteArray& reply, i18n::Language Lang
     }
     if (view.inhibit_caption) state.inhibit_caption = view.inhibit_caption;
     if (view.inhibit_load_on) state.inhibit_load_on = *view.inhibit_load_on;
+}
+
+void Connect_Sequence(comlink::Conversation& line, int address, Live_State& state, bool units_from_editor,
+                      i18n::Language Language, const Read_Hooks& hooks, std::function<void(Connection)> done)
+{
+    config::Read_Config_Block(line, address, config::Block_Read::Full, [&line, address, &state, units_from_editor, Language, hooks, done](
+                                                                           const std::optional<config::ConfigImage>& block,
+                                                                           const comlink::Transaction_Result& read) {
+        state.identified = block.has_value();
+        if (!block) {
+            if (hooks.failed) hooks.failed(Session_Read::Identification, read);
+            return done(Connection::Failed);
+        }
+        Take_Identification(state, *block, units_from_editor);
+        if (hooks.identified) hooks.identified();
+        line.Read(address, comlink::Function::Report_Slave_Id, 0, 1, config::Module_Info_Reply_Length,
+                  [&line, address, &state, Language, hooks, done](const comlink::Transaction_Result& version) {
+                      if (version.Ok()) Take_Version(state, version.reply);
+                      else if (hooks.failed) hooks.failed(Session_Read::Version, version);
+                      config::Read_Config_Block(line, address, config::Block_Read::Summary,
+                                                [&state, Language, hooks, done, version_ok = version.Ok()](
+                                                    const std::optional<config::ConfigImage>& summary,
+                                                    const comlink::Transaction_Result& read) {
+                                                    if (summary) Take_Summary(state, *summary, Language);
+                                                    else if (hooks.failed) hooks.failed(Session_Read::Summary, read);
+                                                    done(version_ok && summary ? Connection::Complete : Connection::Identified);
+                                                });
+                  });
+    });
+}
+
+void Measure_Sequence(comlink::Conversation& line, int address, Live_State& state, std::function<QDateTime()> clock,
+                      i18n::Language Language, const Read_Hooks& hooks, std::function<void(bool ok)> done)
+{
+    const Read_Request m = Measurement_Request(state.auto_start);
+    line.Read(address, m.function, m.start, m.count, m.reply_length,
+              [&line, address, &state, clock = std::move(clock), Language, hooks, done](const comlink::Transaction_Result& measured) {
+                  if (measured.Ok()) Take_Measurements(state, measured.reply, clock());
+                  else if (hooks.failed) hooks.failed(Session_Read::Measurement, measured);
+                  if (hooks.measured) hooks.measured(measured.Ok());
+                  const Read_Request s = Status_Request(state.auto_start);
+                  line.Read(address, s.function, s.start, s.count, s.reply_length,
+                            [&state, Language, hooks, done, measured_ok = measured.Ok()](const comlink::Transaction_Result& status) {
+                                if (status.Ok()) Take_Status(state, status.reply, Language);
+                                else if (measured_ok && hooks.failed) hooks.failed(Session_Read::Status, status);
+                                done(measured_ok && status.Ok());
+                            });
+              });
 }
 
 }  // namespace monitor

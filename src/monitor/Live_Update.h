@@ -7,6 +7,13 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
+namespace comlink {
+class Conversation;
+struct Transaction_Result;
+}
+
 // What each read of a live session brings into its state: one source for the window's session and
 // for every controller of a site.
 namespace monitor {
@@ -25,5 +32,26 @@ void Take_Version(Live_State& state, const QByteArray& reply);
 void Take_Summary(Live_State& state, const config::ConfigImage& summary, i18n::Language Language);
 void Take_Measurements(Live_State& state, const QByteArray& reply, const QDateTime& now);
 void Take_Status(Live_State& state, const QByteArray& reply, i18n::Language Language);
+
+// The read sequences of a live session, queued on its line: one source for the window's session and
+// for every controller of a site. What they learn goes into `state`; the hooks hear of it on the way.
+struct Read_Hooks {
+    // A read failed: the reason the link is lost, when it is the sequence's first failure that counts.
+    std::function<void(Session_Read read, const comlink::Transaction_Result& result)> failed;
+    std::function<void()> identified;       // the identification block came and was taken
+    std::function<void(bool ok)> measured;  // the measurement read ended (before the status read)
+};
+
+// The identification block, then the module information and the summary. Failed: no valid block;
+// Identified: the block came but a later read failed; Complete: all three went through (only then
+// does the link count as back).
+enum class Connection { Failed, Identified, Complete };
+void Connect_Sequence(comlink::Conversation& line, int address, Live_State& state, bool units_from_editor,
+                      i18n::Language Language, const Read_Hooks& hooks, std::function<void(Connection)> done);
+
+// The measurement read, then the status read; `done(true)` when both went through. The first read
+// that failed is the reason.
+void Measure_Sequence(comlink::Conversation& line, int address, Live_State& state, std::function<QDateTime()> clock,
+                      i18n::Language Language, const Read_Hooks& hooks, std::function<void(bool ok)> done);
 
 }  // namespace monitor

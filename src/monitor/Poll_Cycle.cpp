@@ -4,7 +4,6 @@
 #include "config/Module_Info.h"
 #include "i18n/Language.h"
 #include "link/Conversation.h"
-#include "link/Link.h"
 #include "monitor/Live_Update.h"
 #include "monitor/Poll_Requests.h"
 
@@ -16,15 +15,7 @@ QString Cancel_Inhibit_Caption(i18n::Language Language)
     return caption.Pick(Language);
 }
 
-namespace {
-constexpr int Identification_Read = static_cast<int>(Session_Read::Identification);
-constexpr int Version_Read = static_cast<int>(Session_Read::Version);
-constexpr int Summary_Read = static_cast<int>(Session_Read::Summary);
-constexpr int Measurement_Read = static_cast<int>(Session_Read::Measurement);
-constexpr int Status_Read = static_cast<int>(Session_Read::Status);
-}  // namespace
-
-Poll_Cycle::Poll_Cycle(comlink::Link& link, QObject* parent) : QObject(parent), link_(link)
+Poll_Cycle::Poll_Cycle(comlink::Conversation& line, QObject* parent) : QObject(parent), line_(line)
 {
     command_expiry_.setSingleShot(true);
     command_expiry_.setInterval(Default_Command_Expiry_Ms);
@@ -58,12 +49,18 @@ void Poll_Cycle::Stop()
     Cancel_Command();
 }
 
-comlink::Conversation& Poll_Cycle::Line() { return link_.Line(); }
-
-void Poll_Cycle::Note_Failure(int what, const comlink::Transaction_Result& result)
+Read_Hooks Poll_Cycle::Hooks()
 {
-    lost_reason_ = Read_Failure(static_cast<Session_Read>(what), comlink::Describe_Outcome(result.outcome, result.detail, language_),
-                                language_);
+    Read_Hooks hooks;
+    hooks.failed = [this](Session_Read read, const comlink::Transaction_Result& result) {
+        lost_reason_ = Read_Failure(read, comlink::Describe_Outcome(result.outcome, result.detail, language_), language_);
+    };
+    hooks.identified = [this] {
+        module_found_ = true;
+        emit Model_Identified(state_.auto_start);
+    };
+    hooks.measured = [this](bool ok) { Check_Counter_Written(ok); };
+    return hooks;
 }
 
 void Poll_Cycle::Set_Units(int temperature_unit, int pressure_unit)
@@ -99,10 +96,9 @@ void Poll_Cycle::Set_Link_Lost(bool lost)
 
 void Poll_Cycle::Connect()
 {
-    // Not across a transaction another caller waits for (its replies must reach it).
-    if (busy_ || link_.Busy()) return;
+    if (busy_) return;
     busy_ = true;
-    Connect_Sequence([this](Connection connection) {
+    Connect_Then([this](Connection connection) {
         module_found_ = connection != Connection::Failed;
         if (!module_found_) Cancel_Command();
         Set_Link_Lost(connection != Connection::Complete);
@@ -116,51 +112,23 @@ void Poll_Cycle::Finish()
     emit Finished();
 }
 
-void Poll_Cycle::Connect_Sequence(std::function<void(Connection)> done)
+void Poll_Cycle::Connect_Then(std::function<void(Connection)> done)
 {
-    constexpr int Regs = comlink::Function::Read_Holding_Registers;
-    Line().Read(address_, Regs, config::First_Register, comlink::Config_Block_Length, comlink::Config_Block_ComCount,
-                [this, done](const comlink::Transaction_Result& read) {
-        const std::optional<config::ConfigImage> block = read.Ok() ? config::ConfigImage::From_Block(read.reply) : std::nullopt;
-        state_.identified = block.has_value();
-        if (!block) {
-            Note_Failure(Identification_Read, read);
-            Set_Link_Lost(true);
-            emit Connected(false);
-            return done(Connection::Failed);
-        }
-        module_found_ = true;
-        Take_Identification(state_, *block, units_from_editor_);
-        emit Model_Identified(state_.auto_start);
-        // The link counts as back only once every read of the sequence (and, in a tick, of the
-        // poll) went through: the caller says so.
-        Line().Read(address_, comlink::Function::Report_Slave_Id, 0, 1, config::Module_Info_Reply_Length,
-                    [this, done](const comlink::Transaction_Result& version) {
-            if (version.Ok()) Take_Version(state_, version.reply);
-            else Note_Failure(Version_Read, version);
-            Line().Read(address_, Regs, config::First_Register, 0, comlink::Config_Block_ComCount,
-                        [this, done, complete = version.Ok()](const comlink::Transaction_Result& read) mutable {
-                const std::optional<config::ConfigImage> summary =
-                    read.Ok() ? config::ConfigImage::From_Block(read.reply) : std::nullopt;
-                if (summary) Take_Summary(state_, *summary, language_);
-                else Note_Failure(Summary_Read, read);
-                complete = complete && summary.has_value();
-                // Identified even so: the poll goes on, and the next tick connects again.
-                if (!complete) Set_Link_Lost(true);
-                emit Connected(true);
-                done(complete ? Connection::Complete : Connection::Identified);
-            });
-        });
+    Connect_Sequence(line_, address_, state_, units_from_editor_, language_, Hooks(), [this, done](Connection connection) {
+        // Identified even when a later read failed: the poll goes on, and the next tick connects again.
+        if (connection != Connection::Complete) Set_Link_Lost(true);
+        emit Connected(connection != Connection::Failed);
+        done(connection);
     });
 }
 
 void Poll_Cycle::Tick()
 {
-    if (busy_ || link_.Busy()) return;
+    if (busy_) return;
     busy_ = true;
     if (!state_.link_lost) return Exchange();
     if (reopen_port) reopen_port();
-    Connect_Sequence([this](Connection connection) {
+    Connect_Then([this](Connection connection) {
         if (connection == Connection::Complete) return Exchange();
         emit Exchange_Started();
         Finish();
@@ -172,21 +140,10 @@ void Poll_Cycle::Exchange()
     emit Exchange_Started();
     Write_Pending_Counter([this] {
         Send_Pending_Command([this] {
-            const Read_Request m = Measurement_Request(state_.auto_start);
-            Line().Read(address_, m.function, m.start, m.count, m.reply_length, [this](const comlink::Transaction_Result& measured) {
-                if (measured.Ok()) Take_Measurements(state_, measured.reply, clock());
-                else Note_Failure(Measurement_Read, measured);
-                Check_Counter_Written(measured.Ok());
-                const Read_Request s = Status_Request(state_.auto_start);
-                Line().Read(address_, s.function, s.start, s.count, s.reply_length,
-                            [this, measured_ok = measured.Ok()](const comlink::Transaction_Result& status) {
-                    // The first read that failed is the reason.
-                    if (status.Ok()) Take_Status(state_, status.reply, language_);
-                    else if (measured_ok) Note_Failure(Status_Read, status);
-                    Set_Link_Lost(!measured_ok || !status.Ok());
-                    emit Polled();
-                    Finish();
-                });
+            Measure_Sequence(line_, address_, state_, clock, language_, Hooks(), [this](bool ok) {
+                Set_Link_Lost(!ok);
+                emit Polled();
+                Finish();
             });
         });
     });
@@ -209,7 +166,7 @@ void Poll_Cycle::Write_Registers(size_t next, Step then)
     // Each register only after the one before it was echoed; an unconfirmed one leaves the rest.
     if (next < writing_->writes.size() && writing_->complete) {
         const maintenance::Register_Write w = writing_->writes[next];
-        Line().Write(comlink::Broadcast_Address, comlink::Function::Write_Single_Register, w.reg, w.value,
+        line_.Write(comlink::Broadcast_Address, comlink::Function::Write_Single_Register, w.reg, w.value,
                      [this, next, then](const comlink::Transaction_Result& result) {
             echo_damaged_ = Echo_Damaged(result.outcome);
             writing_->complete = result.Ok();
@@ -264,7 +221,7 @@ void Poll_Cycle::Send_Pending_Command(Step then)
     // Inhibit-load operates when it is off and releases when it is on; every other coil operates.
     const bool inhibit = coil == Inhibit_Load_Coil(state_.auto_start);
     const bool release = inhibit && state_.inhibit_load_on;
-    Line().Write(address_, comlink::Function::Write_Single_Coil, coil, release ? comlink::Coil_Off : comlink::Coil_On,
+    line_.Write(address_, comlink::Function::Write_Single_Coil, coil, release ? comlink::Coil_Off : comlink::Coil_On,
                  [this, coil, inhibit, release, then](const comlink::Transaction_Result& result) {
         echo_damaged_ = Echo_Damaged(result.outcome);
         if (result.Ok() && inhibit && !release) {

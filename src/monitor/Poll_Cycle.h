@@ -2,6 +2,7 @@
 #include "i18n/Language.h"
 #include "maintenance/Counter_Registers.h"
 #include "monitor/Live_State.h"
+#include "monitor/Live_Update.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -13,7 +14,6 @@
 
 namespace comlink {
 class Conversation;
-class Link;
 struct Transaction_Result;
 }
 
@@ -36,7 +36,7 @@ enum class Read_Back { Taken, Not_Taken, Unknown };
 class Poll_Cycle : public QObject {
     Q_OBJECT
 public:
-    explicit Poll_Cycle(comlink::Link& link, QObject* parent = nullptr);
+    explicit Poll_Cycle(comlink::Conversation& line, QObject* parent = nullptr);
 
     void Set_Language(i18n::Language Language) { language_ = Language; }
     void Set_Address(int Ats_Addr) { address_ = Ats_Addr; }
@@ -118,21 +118,19 @@ signals:
     void Command_Expired(int coil);
 
 private:
-    enum class Connection { Failed, Identified, Complete };
     using Step = std::function<void()>;
-    void Connect_Sequence(std::function<void(Connection)> done);
+    void Connect_Then(std::function<void(Connection)> done);
+    Read_Hooks Hooks();
     void Exchange();
     void Finish();
-    void Note_Failure(int what, const comlink::Transaction_Result& result);  // the reason the link is lost
     void Set_Pending_Command(int pending);
     void Set_Link_Lost(bool lost);
     void Write_Pending_Counter(Step then);
     void Write_Registers(size_t next, Step then);
     void Send_Pending_Command(Step then);
-    comlink::Conversation& Line();
     void Check_Counter_Written(bool measured);
 
-    comlink::Link& link_;
+    comlink::Conversation& line_;
     i18n::Language language_ = i18n::Language::English;
     int address_ = 1;
     bool units_from_editor_ = false;

@@ -2,6 +2,7 @@
 #include "config/Module_Info.h"
 #include "i18n/Language.h"
 #include "monitor/Live_State.h"
+#include "monitor/Live_Update.h"
 
 #include <QList>
 #include <QObject>
@@ -63,7 +64,7 @@ private:
     void Connect(size_t index);
     void Measure(size_t index);
     void Polled(size_t index, bool lost);
-    void Note_Failure(size_t index, int read, const comlink::Transaction_Result& result);
+    Read_Hooks Hooks(size_t index);
 
     comlink::Conversation& line_;
     QString port_name_;

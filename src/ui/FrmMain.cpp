@@ -34,8 +34,8 @@ const i18n::Bilingual Exit_Question{"Do you make sure to exit?", "你确信退�
 FrmMain::FrmMain(Main_Window_Services services, QWidget* parent)
     : QWidget(parent),
       services_(std::move(services)),
-      link_(services_.port, services_.prompter, services_.reply_window_ms),
-      poll_(link_),
+      line_(services_.port, services_.reply_window_ms),
+      poll_(line_),
       catalog_(services_.port)
 {
     setObjectName(QStringLiteral("FrmMain"));
@@ -63,7 +63,7 @@ void FrmMain::Build()
     for (int i = 0; i < 4; ++i) SSTab1->addTab(pages[i], i18n::English_Caption(QStringLiteral("SSTab1"), i));
     // Every controller on the line, through the same conversation as the other pages.
     static const i18n::Bilingual site_caption{"Site", "现场"};
-    site_ = new Site_Page(link_.Line(), services_.global.Language, SSTab1);
+    site_ = new Site_Page(line_, services_.global.Language, SSTab1);
     SSTab1->addTab(site_, site_caption.Pick(services_.global.Language));
     connect(site_, &Site_Page::Open_Controller, this, [this](int address) {
         Set_Current_Address(address);
@@ -97,7 +97,6 @@ void FrmMain::Build()
 void FrmMain::Load()
 {
     i18n::Language Language = services_.global.Language;
-    link_.Set_Language(Language);
     poll_.Set_Language(Language);
     Use_Qt_Translations(Language);
     if (!services_.trace_file.isEmpty()) {

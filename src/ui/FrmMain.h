@@ -6,7 +6,8 @@
 #include "config/Config_Text.h"
 #include "config/Editor_Model.h"
 #include "curves/SenderCurve.h"
-#include "link/Link.h"
+#include "config/Config_Writer.h"
+#include "link/Conversation.h"
 #include "link/Traffic_Log.h"
 #include "link/Port_Catalog.h"
 #include "link/Prompter.h"
@@ -47,7 +48,7 @@ struct Main_Window_Services {
     security::Password_Store& password_store;
     // Asks for a new password twice; empty when the user cancelled. Tests replace it.
     std::function<std::optional<QString>(QWidget* parent)> ask_new_password;
-    int reply_window_ms = comlink::Link::Default_Reply_Window_Ms;
+    int reply_window_ms = comlink::Conversation::Default_Reply_Window_Ms;
     QString trace_file = {};  // --trace: every request and reply is appended to it
     // The built-in simulator's port (--demo), listed by name, and the model it simulates, which the
     // window shows from the start.
@@ -115,7 +116,7 @@ public:
     // The live session with the module, and what it shows.
     monitor::Poll_Cycle& Session() { return poll_; }
     const monitor::Live_State& Live() const { return poll_.State(); }
-    comlink::Link& Link() { return link_; }
+    comlink::Conversation& Line() { return line_; }
     curves::Curve_Tables& Curves() { return editor_model_.Curves(); }
     config::Editor_Model& Editor_Contents() { return editor_model_; }
 
@@ -123,6 +124,10 @@ public:
     QTimer Sample_Timer;
     QTimer PCTime_Timer;
     QTimer Alarms_Timer;
+
+signals:
+    // A "Write to controller" ended, however it ended (also when it never got to the line).
+    void Config_Write_Ended();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -155,7 +160,7 @@ private:
     void Apply_Summary(const config::Summary_View& view);
     void Set_Current_Address(int address);
     void Normalise_Address_Field();
-    void On_Link_Busy(bool busy);
+    void Set_Config_Transfer(bool running);
     void Hold_Commands(bool held);
     void On_Module_Option(bool auto_start);
     void Connect_Editor();
@@ -163,7 +168,9 @@ private:
     // Reads the module's configuration through the line's conversation, asking Retry/Cancel after a
     // failure; `then` gets it (not called when the user gave up).
     void Read_Controller_Config(std::function<void(const config::ConfigImage&)> then);
-    bool reading_config_ = false;
+    bool config_transfer_ = false;  // a read or write of the configuration is under way
+    config::Write_Hooks Write_Hooks(i18n::Language Language);
+    void Write_Ended(config::Write_Result result, i18n::Language Language);
     std::optional<config::ConfigImage> Read_Config_File(const QString& path);
     std::optional<config::ConfigImage> Open_Config_File(const QString& title, QString* path);  // said why when empty
     void Start_Compare(const config::ConfigImage& other, const QString& other_name);
@@ -196,10 +203,9 @@ private:
     std::vector<int> line_addresses_;  // what the last scan of the chosen port found
     QString pending_caption_;  // the button of the command waiting for the link
     QString expired_caption_;  // the button of the command given up, until the link is back
-    QTimer release_commands_;  // gives the held-back commands back after a run of transactions  // the module was found once: a loss is worth saying
 
     Main_Window_Services services_;
-    comlink::Link link_;
+    comlink::Conversation line_;
     monitor::Poll_Cycle poll_;
     std::unique_ptr<monitor::Site_Line> scanner_;  // the Scan button's, on the link's conversation
     bool scan_paused_poll_ = false;

@@ -62,10 +62,6 @@ void FrmMain::Connect_Live_View()
 {
     Sample_Timer.callOnTimeout(&poll_, &monitor::Poll_Cycle::Tick);
     PCTime_Timer.callOnTimeout(this, &FrmMain::On_PCTime_Tick);
-    connect(&link_, &comlink::Link::Busy_Changed, this, &FrmMain::On_Link_Busy);
-    release_commands_.setSingleShot(true);
-    release_commands_.setInterval(150);
-    release_commands_.callOnTimeout(this, [this] { Hold_Commands(link_.Busy()); });
     connect(config_manager_->Read_Command, &QPushButton::clicked, this, &FrmMain::Read_Config_From_Controller);
 
     // The current module address, in three places that always agree: the status strip's field and
@@ -94,7 +90,7 @@ void FrmMain::Connect_Live_View()
         });
     }
     connect(remote_->Scan_Command, &QPushButton::clicked, this, &FrmMain::Scan_Line);
-    scanner_ = std::make_unique<monitor::Site_Line>(link_.Line(), QString(), services_.global.Language);
+    scanner_ = std::make_unique<monitor::Site_Line>(line_, QString(), services_.global.Language);
     connect(scanner_.get(), &monitor::Site_Line::Scan_Progress, this,
             [this](int address) { remote_->Link_State_Label->setText(remote_->Scan_Progress_Text(address)); });
     connect(scanner_.get(), &monitor::Site_Line::Scanned, this, &FrmMain::On_Scanned);
@@ -189,7 +185,7 @@ void FrmMain::Refresh_Connection()
 void FrmMain::Attach_Traffic_Log()
 {
     // Only while someone looks (the log window) or keeps a file: otherwise tracing costs nothing.
-    link_.Set_Observer(traffic_.Has_File() || log_window_ ? &traffic_ : nullptr);
+    line_.Set_Observer(traffic_.Has_File() || log_window_ ? &traffic_ : nullptr);
 }
 
 void FrmMain::Open_Communication_Log()
@@ -402,17 +398,12 @@ void FrmMain::Normalise_Address_Field()
     remote_->Soft_ADDR_UpDown->setValue(value);
 }
 
-void FrmMain::On_Link_Busy(bool busy)
+void FrmMain::Set_Config_Transfer(bool running)
 {
-    // While a transaction waits, the commands that would start another one are held back at once.
-    // They come back a moment after the last one of a run ended: a poll tick's back-to-back
-    // transactions then cost one change of state, not one for each (each restyles the controls).
-    if (busy) {
-        release_commands_.stop();
-        Hold_Commands(true);
-    } else {
-        release_commands_.start();
-    }
+    // While the configuration is read or written, the commands that would start another transfer,
+    // or move the port under it, are held back.
+    config_transfer_ = running;
+    Hold_Commands(running);
 }
 
 void FrmMain::Hold_Commands(bool held)
@@ -425,24 +416,24 @@ void FrmMain::Hold_Commands(bool held)
 
 void FrmMain::Read_Controller_Config(std::function<void(const config::ConfigImage&)> then)
 {
-    if (reading_config_) return;  // one read at a time; its result is on its way
-    reading_config_ = true;
+    if (config_transfer_) return;  // one at a time; its result is on its way
+    Set_Config_Transfer(true);
     const auto failed = [this, then] {
         // Asked once the read has ended, outside the line's callback.
         i18n::Language Language = services_.global.Language;
-        reading_config_ = false;
+        Set_Config_Transfer(false);
         if (services_.prompter.Retry_Cancel(Read_Error_Title.Pick(Language), Read_Error_Text.Pick(Language)))
             return Read_Controller_Config(then);
         if (services_.port.Is_Open()) services_.port.Close();
     };
     if (!catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1)) return failed();
-    link_.Line().Read(poll_.Address(), comlink::Function::Read_Holding_Registers, config::First_Register,
+    line_.Read(poll_.Address(), comlink::Function::Read_Holding_Registers, config::First_Register,
                       comlink::Config_Block_Length, comlink::Config_Block_ComCount,
                       [this, then, failed](const comlink::Transaction_Result& read) {
         const std::optional<config::ConfigImage> image = read.Ok() ? config::ConfigImage::From_Block(read.reply) : std::nullopt;
         services_.port.Clear();
         if (!image) return void(QTimer::singleShot(0, this, failed));
-        reading_config_ = false;
+        Set_Config_Transfer(false);
         if (services_.port.Is_Open()) services_.port.Close();
         QTimer::singleShot(0, this, [then, image] { then(*image); });
     });

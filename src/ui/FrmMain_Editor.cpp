@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace ui {
 
@@ -65,49 +66,63 @@ void FrmMain::Connect_Editor()
     edit_config_->SSTab3->tabBar()->installEventFilter(this);
 
     config_manager_->Write_Command->setToolTip(config::Shared_Line_Note(services_.global.Language));
-    connect(config_manager_->Write_Command, &QPushButton::clicked, this, [this] {
-        Write_AllConfig();
-        SSTab1->setEnabled(true);
-        activateWindow();
-    });
+    connect(config_manager_->Write_Command, &QPushButton::clicked, this, &FrmMain::Write_AllConfig);
 }
 
 void FrmMain::Write_AllConfig()
 {
-    i18n::Language Language = services_.global.Language;
+    if (config_transfer_) return;  // one read or write of the configuration at a time
+    const i18n::Language Language = services_.global.Language;
     if (!catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1)) {
         services_.prompter.Warning(i18n::Error_Title.Pick(Language), Com_Cannot_Open.Pick(Language));
-        return;
+        return emit Config_Write_Ended();
     }
     QString error;
     const std::optional<config::ConfigImage> edited = config::Encode_Editor(editor_->Values(), &error, Language);
     if (!edited) {
         services_.prompter.Warning(i18n::Error_Title.Pick(Language), error);
-        return;
+        return emit Config_Write_Ended();
     }
-    if (!Confirm_Shared_Line_Write()) return;
-    bool& CancelWrite = services_.global.CancelWrite;
+    if (!Confirm_Shared_Line_Write()) return emit Config_Write_Ended();
+    Set_Config_Transfer(true);
+    line_.Set_Fast_Write(config_manager_->Fast_Write_Check->isChecked(),
+                         app::Load_Tool_Settings(services_.password_store.Folder()).fast_write_settle_ms);
+    config::Write_AllConfig(line_, poll_.Address(), *edited, poll_.State().auto_start,
+                            services_.global.AccessLevel == app::Access_Level::Superuser, Write_Hooks(Language),
+                            [this, Language](config::Write_Result result, const comlink::Transaction_Result&) {
+                                line_.Set_Fast_Write(false);  // counters and commands stay as documented
+                                // Said once the write has ended, outside the line's callback.
+                                QTimer::singleShot(0, this, [this, Language, result] { Write_Ended(result, Language); });
+                            });
+}
+
+config::Write_Hooks FrmMain::Write_Hooks(i18n::Language Language)
+{
     // The progress window deletes itself when closed (by its Cancel or at 100 %), which can happen
-    // during any wait of the write: it is held through a guarded pointer. One at a time: one left
+    // at any moment of the write: it is held through a guarded pointer. One at a time: one left
     // open by an earlier write is closed before a new one opens.
-    QPointer<DeliverDialog>& progress = progress_;
-    const auto set_progress = [&progress](int percent) {
-        if (progress) progress->Set_Progress(percent);
-    };
+    bool& CancelWrite = services_.global.CancelWrite;
     config::Write_Hooks hooks;
-    hooks.started = [&] {
-        if (progress) progress->close();
-        progress = new DeliverDialog(Language, CancelWrite, this);
-        progress->setAttribute(Qt::WA_DeleteOnClose);
-        progress->show();
+    hooks.started = [this, Language, &CancelWrite] {
+        if (progress_) progress_->close();
+        progress_ = new DeliverDialog(Language, CancelWrite, this);
+        progress_->setAttribute(Qt::WA_DeleteOnClose);
+        progress_->show();
         SSTab1->setEnabled(false);
         CancelWrite = false;
     };
-    hooks.progress = set_progress;
+    hooks.progress = [this](int percent) {
+        if (progress_) progress_->Set_Progress(percent);
+    };
     hooks.cancelled = [&CancelWrite] { return CancelWrite; };
     hooks.address_written = [this](int address) { edit_config_->Soft_Addr_HScroll[0]->setValue(address); };
+    // A register the module did not confirm: the user chooses to send it again or to give up.
+    hooks.retry = [this, Language](int) {
+        static const i18n::Bilingual title{"Write error", "写入错误"}, text{"Communication failure!", "通讯失败！"};
+        return services_.prompter.Retry_Cancel(title.Pick(Language), text.Pick(Language));
+    };
     // The user gave the write up: the module is read back and what it took is said, register by register.
-    hooks.read_back = [this, &Language](const std::vector<config::Register_Check>& checks, bool damaged) {
+    hooks.read_back = [this, Language](const std::vector<config::Register_Check>& checks, bool damaged) {
         static const i18n::Bilingual title{"What the module took", "模块已写入的内容"};
         static const i18n::Bilingual intro{"The write stopped. Read back from address %1:", "写入已停止。从地址%1回读："};
         QStringList lines{intro.Pick(Language).arg(poll_.Address())};
@@ -115,16 +130,12 @@ void FrmMain::Write_AllConfig()
         if (damaged) lines << QString() << config::Damaged_Echo_Note(Language);
         services_.prompter.Warning(title.Pick(Language), lines.join('\n'));
     };
+    return hooks;
+}
 
-    const bool superuser = services_.global.AccessLevel == app::Access_Level::Superuser;
-    link_.Set_Fast_Write(config_manager_->Fast_Write_Check->isChecked(),
-                         app::Load_Tool_Settings(services_.password_store.Folder()).fast_write_settle_ms);
-    const struct Documented_Afterwards {
-        comlink::Link& link;
-        ~Documented_Afterwards() { link.Set_Fast_Write(false); }  // counters and commands stay as documented
-    } restore{link_};
-    switch (config::Write_AllConfig(link_, poll_.Address(), *edited, poll_.State().auto_start,
-                                    superuser, hooks)) {
+void FrmMain::Write_Ended(config::Write_Result result, i18n::Language Language)
+{
+    switch (result) {
     case config::Write_Result::Type_Mismatch:
         services_.prompter.Warning(i18n::Error_Title.Pick(Language), config::Type_Mismatch_Text(Language));
         break;
@@ -133,14 +144,14 @@ void FrmMain::Write_AllConfig()
         services_.prompter.Warning(i18n::Error_Title.Pick(Language), No_Answer_At.Pick(Language).arg(poll_.Address()));
         break;
     case config::Write_Result::Write_Cancelled:
-        if (progress) progress->close();  // the user gave the write up: nothing more to show
+        if (progress_) progress_->close();  // the user gave the write up: nothing more to show
         break;
     case config::Write_Result::Reference_Read_Failed:
-        set_progress(0);  // the window stays open until its Cancel
+        if (progress_) progress_->Set_Progress(0);  // the window stays open until its Cancel
         services_.port.Close();
         break;
     case config::Write_Result::Written: {
-        set_progress(100);
+        if (progress_) progress_->Set_Progress(100);
         Reminder note(Language, this, Reminder_Ms);
         note.exec();
         break;
@@ -148,6 +159,10 @@ void FrmMain::Write_AllConfig()
     default:  // Cancel on the progress closed it already
         break;
     }
+    Set_Config_Transfer(false);
+    SSTab1->setEnabled(true);
+    activateWindow();
+    emit Config_Write_Ended();
 }
 
 void FrmMain::Warn_Through_Prompter(Curve_Editor_Window& editor)

@@ -26,7 +26,7 @@ struct Main_Window_Fixture {
 
     ui::FrmMain& Open(int level, i18n::Language Language, const QStringList& ports = {},
                       comlink::Serial_Port* port = nullptr,
-                      int reply_window_ms = comlink::Link::Default_Reply_Window_Ms)
+                      int reply_window_ms = comlink::Conversation::Default_Reply_Window_Ms)
     {
         global.AccessLevel = static_cast<app::Access_Level>(level);
         global.Language = Language;

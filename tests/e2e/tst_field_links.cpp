@@ -1,9 +1,9 @@
 // Links as they are in the field: a serial device server (RTU frames over TCP), a replugged
 // adapter that comes back under another name, a line with several controllers, the traffic log.
 #include "common/Kpl_Process.h"
-#include "common/Scripted_Prompter.h"
-#include "link/Link.h"
+#include "common/Waiting_Line.h"
 #include "link/Qt_Serial_Port.h"
+#include "link/Tcp_Port.h"
 #include "sim/Controller_Model.h"
 #include "sim/Pty_Transport.h"
 #include "sim/Tcp_Transport.h"
@@ -51,6 +51,28 @@ private slots:
         QVERIFY(nobody.err.contains("tcp://127.0.0.1:1"));
     }
 
+    void a_serial_device_server_connection_is_waited_for()
+    {
+        // Opening returns at once; what is asked meanwhile goes out once the connection stands.
+        sim::Controller_Model model(sim::Model::Amf, 1);
+        sim::Tcp_Transport server(model);
+        QVERIFY(server.Listen("127.0.0.1", 0));
+        comlink::Tcp_Port port;
+        Waiting_Line link(port);
+        QCOMPARE(port.Open(server.Address()), comlink::Serial_Port::Open_Result::Opened);
+        QVERIFY(port.Is_Connecting() || port.Is_Open());
+        QVERIFY2(link.Read(1, 17, 0, 1, 21), qPrintable(link.Last_Failure_Text()));
+
+        // Nobody listens: the request is not sent, and why is said.
+        QSignalSpy lost(&port, &comlink::Serial_Port::Lost);
+        QCOMPARE(port.Open("tcp://127.0.0.1:1"), comlink::Serial_Port::Open_Result::Opened);
+        QVERIFY(!link.Read(1, 17, 0, 1, 21));
+        QCOMPARE(link.Last_Outcome(), comlink::Outcome::Not_Sent);
+        QVERIFY2(link.Last_Failure_Text().contains("cannot connect to tcp://127.0.0.1:1"), qPrintable(link.Last_Failure_Text()));
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(!port.Is_Open() && !port.Is_Connecting());
+    }
+
     void scan_finds_every_controller_on_a_shared_line()
     {
         sim::Controller_Model amf(sim::Model::Amf, 3);
@@ -90,8 +112,7 @@ private slots:
         sim::Pty_Transport line(model);
         QVERIFY(line.Start(dir.filePath("late")));
         comlink::Qt_Serial_Port port;
-        Scripted_Prompter prompter;
-        comlink::Link link(port, prompter, 200);
+        Waiting_Line link(port, 200);
         QCOMPARE(port.Open(dir.filePath("late")), comlink::Serial_Port::Open_Result::Opened);
         line.Delay_Next_Reply(400);
         QVERIFY(!link.Read(1, 17, 0, 1, 21));  // its reply comes after the window
@@ -100,7 +121,7 @@ private slots:
         QVERIFY(arrived.wait(2000));  // the late reply is on the line now
         model.Set_Identity(QByteArray::fromHex("2007"), QByteArray::fromHex("20261213"));
         QVERIFY(link.Read(1, 17, 0, 1, 21));
-        QCOMPARE(link.ReplyBuffer().mid(5, 2), QByteArray::fromHex("2007"));  // the fresh answer, not the stale one
+        QCOMPARE(link.Reply().mid(5, 2), QByteArray::fromHex("2007"));  // the fresh answer, not the stale one
     }
 
     void kpl_names_how_the_link_failed_data()
@@ -144,8 +165,7 @@ private slots:
         QVERIFY(QFile::link(first, stable));
 
         comlink::Qt_Serial_Port port;
-        Scripted_Prompter prompter;
-        comlink::Link link(port, prompter, 300);
+        Waiting_Line link(port, 300);
         QCOMPARE(port.Open(first), comlink::Serial_Port::Open_Result::Opened);
         QCOMPARE(port.Stable_Name(), stable);
         QVERIFY(link.Read(1, 17, 0, 1, 21));

@@ -1,9 +1,8 @@
 // The tool's transactions and the kpl command against the simulator on a pseudo-terminal.
 #include "common/Kpl_Process.h"
-#include "common/Scripted_Prompter.h"
 #include "config/ConfigImage.h"
 #include "config/Factory_Config.h"
-#include "link/Link.h"
+#include "common/Waiting_Line.h"
 #include "link/Qt_Serial_Port.h"
 #include "sim/Controller_Model.h"
 #include "sim/Pty_Transport.h"
@@ -36,12 +35,11 @@ private slots:
         QVERIFY(transport.Start(dir.filePath("amf")));
 
         comlink::Qt_Serial_Port port;
-        Scripted_Prompter prompter;
-        comlink::Link link(port, prompter);
+        Waiting_Line link(port);
         QCOMPARE(port.Open(dir.filePath("amf")), comlink::Serial_Port::Open_Result::Opened);
 
         QVERIFY(link.Read(1, 3, 4096, 384, 255));
-        const auto image = config::ConfigImage::From_Block(link.ReplyBuffer());
+        const auto image = config::ConfigImage::From_Block(link.Reply());
         QVERIFY(image);
         QCOMPARE(*image, model.Image());
 
@@ -49,9 +47,8 @@ private slots:
         QVERIFY(link.Read(1, 1, 0, 68, 14));
 
         // A register write goes to address 0 and waits out its window.
-        QVERIFY2(link.WriteConfig_Value(0, 6, 4096 + 7, 42), qPrintable(link.Last_Failure_Text()));
+        QVERIFY2(link.Write(0, 6, 4096 + 7, 42), qPrintable(link.Last_Failure_Text()));
         QCOMPARE(model.Image().Word(7), 42);
-        QVERIFY(prompter.asked.isEmpty());
 
         // A second open of the held device is "already open", as another program would see it.
         comlink::Qt_Serial_Port second;
@@ -64,8 +61,7 @@ private slots:
         auto transport = std::make_unique<sim::Pty_Transport>(*model);
         QVERIFY(transport->Start(dir.filePath("gone")));
         comlink::Qt_Serial_Port port;
-        Scripted_Prompter prompter;
-        comlink::Link link(port, prompter, 300);
+        Waiting_Line link(port, 300);
         QCOMPARE(port.Open(dir.filePath("gone")), comlink::Serial_Port::Open_Result::Opened);
         QSignalSpy lost(&port, &comlink::Serial_Port::Lost);
         transport.reset();  // the far end closes

@@ -1,7 +1,6 @@
 #include "common/Fake_Serial_Port.h"
 #include "i18n/Language.h"
-#include "common/Scripted_Prompter.h"
-#include "link/Link.h"
+#include "common/Waiting_Line.h"
 #include "link/Traffic_Log.h"
 
 #include <QElapsedTimer>
@@ -39,21 +38,18 @@ class Tst_Link : public QObject {
     Q_OBJECT
 
     Fake_Serial_Port* port = nullptr;
-    Scripted_Prompter* prompter = nullptr;
-    Link* link = nullptr;
+    Waiting_Line* link = nullptr;
 
 private slots:
     void init()
     {
         port = new Fake_Serial_Port;
-        prompter = new Scripted_Prompter;
-        link = new Link(*port, *prompter, Window);
+        link = new Waiting_Line(*port, Window);
         port->Open(QStringLiteral("fake"));
     }
     void cleanup()
     {
         delete link;
-        delete prompter;
         delete port;
     }
 
@@ -65,8 +61,8 @@ private slots:
             port->Deliver_Later(reply.mid(20), 30);
         };
         QVERIFY(link->Read(1, 3, 0, 24, 53));
-        QVERIFY(!link->RxTimedOut());  // ended before its reply window did
-        QCOMPARE(link->ReplyBuffer(), reply);
+        QVERIFY(!link->Window_Ran_Out());  // ended before its reply window did
+        QCOMPARE(link->Reply(), reply);
         QCOMPARE(port->written.first(), QByteArray::fromHex("01030000001845C0"));
     }
 
@@ -77,7 +73,7 @@ private slots:
             for (int i = 0; i < 384; i += 64) port->Deliver_Later(block.mid(i, 64), 5 + i / 64);
         };
         QVERIFY(link->Read(1, 3, 4096, 384, 255));
-        QCOMPARE(link->ReplyBuffer(), block);
+        QCOMPARE(link->Reply(), block);
     }
 
     void read_failures_data()
@@ -98,19 +94,19 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(int, delay);
         QFETCH(bool, buffer_emptied);
-        const QByteArray before = link->ReplyBuffer();
+        const QByteArray before = link->Reply();
         port->respond = [&](const QByteArray&) { port->Deliver_Later(reply, delay); };
         QVERIFY(!link->Read(1, 3, 0, 24, 53));
-        QVERIFY(link->RxTimedOut() || reply.size() == 53);
+        QVERIFY(link->Window_Ran_Out() || reply.size() == 53);
         if (buffer_emptied) QCOMPARE(port->Bytes_Waiting(), 0);
-        if (reply.size() != 53) QCOMPARE(link->ReplyBuffer(), before);
+        if (reply.size() != 53) QCOMPARE(link->Reply(), before);
     }
 
     void read_on_a_closed_port_fails_at_once()
     {
         port->Close();
         QVERIFY(!link->Read(1, 3, 0, 24, 53));
-        QVERIFY(!link->RxTimedOut());  // ended before its reply window did
+        QVERIFY(!link->Window_Ran_Out());  // ended before its reply window did
         QVERIFY(!link->Read(1, 3, 0, 70000, 53));  // a count that does not fit is never sent
         QVERIFY(port->written.isEmpty());
     }
@@ -120,82 +116,37 @@ private slots:
         port->respond = [&](const QByteArray& frame) { port->Deliver_Later(frame, 5); };
         QElapsedTimer t;
         t.start();
-        QVERIFY(link->WriteConfig_Value(0, 6, 4100, 550));
+        QVERIFY(link->Write(0, 6, 4100, 550));
         QVERIFY(t.elapsed() >= Window - 5);
-        QVERIFY(prompter->asked.isEmpty());
         QCOMPARE(port->Bytes_Waiting(), 0);
     }
 
     void fast_write_ends_on_a_checked_echo()
     {
-        link->Set_Fast_Write(true, 5);
+        link->Line().Set_Fast_Write(true, 5);
         port->respond = [&](const QByteArray& frame) { port->Deliver_Later(frame, 5); };
-        QVERIFY(link->WriteConfig_Value(0, 6, 4106, 250));
-        QVERIFY(!link->RxTimedOut());  // ended on the echo, not the whole window
+        QVERIFY(link->Write(0, 6, 4106, 250));
+        QVERIFY(!link->Window_Ran_Out());  // ended on the echo, not the whole window
         // An echo of the right length that differs from the request is a failed write.
         port->respond = [&](const QByteArray& frame) {
             QByteArray other = frame;
             other[5] = static_cast<char>(other[5] ^ 1);
             port->Deliver_Later(other, 5);
         };
-        prompter->answers = {false};
-        QVERIFY(!link->WriteConfig_Value(0, 6, 4106, 250));
+        QVERIFY(!link->Write(0, 6, 4106, 250));
         QCOMPARE(link->Last_Outcome(), comlink::Outcome::Wrong_Echo);
-        link->Set_Fast_Write(false);
+        link->Line().Set_Fast_Write(false);
     }
 
-    void write_retry_then_success()
+    void a_write_that_cannot_go_out_is_not_sent()
     {
-        int attempts = 0;
-        port->respond = [&](const QByteArray& frame) {
-            if (++attempts == 2) port->Deliver_Later(frame, 5);
-            else port->Deliver_Later(frame + 'x', 5);  // nine bytes: a failure
-        };
-        prompter->answers = {true};
-        QVERIFY(link->WriteConfig_Value(1, 5, 0, 0xFF00));
-        QCOMPARE(attempts, 2);
-        QCOMPARE(prompter->asked, QStringList{QStringLiteral("Write error|Communication failure!")});
-    }
-
-    void write_cancel_and_closed_port()
-    {
+        QVERIFY(!link->Write(0, 6, 5, 65536));  // a value that does not fit
+        QCOMPARE(link->Last_Outcome(), Outcome::Not_Sent);
         port->Close();
-        link->Set_Language(i18n::Language::Chinese);
-        prompter->answers = {true, false};
-        QVERIFY(!link->WriteConfig_Value(0, 6, 5, 0x12));
-        // A closed port fails at once; Retry opens it again and sends (here nothing answers).
-        QCOMPARE(prompter->asked.size(), 2);
-        QCOMPARE(prompter->asked.first(), QStringLiteral("写入错误|通讯失败！"));
-        QVERIFY(port->Is_Open());
-        QCOMPARE(port->written.size(), 1);
-        port->written.clear();
-        // A value that does not fit is a failed attempt as well.
-        port->Open(QStringLiteral("fake"));
-        prompter->answers = {false};
-        QVERIFY(!link->WriteConfig_Value(0, 6, 5, 65536));
+        QVERIFY(!link->Write(0, 6, 5, 0x12));
+        QCOMPARE(link->Last_Outcome(), Outcome::Not_Sent);
+        QCOMPARE(link->Last_Failure_Text(i18n::Language::Chinese), QStringLiteral("未发送：端口未打开"));
         QVERIFY(port->written.isEmpty());
-    }
-
-    void transactions_never_overlap()
-    {
-        const QByteArray reply = Register_Reply(24);
-        bool inner_result = true;
-        // A second read tried while the first one waits for its reply (queued from the send, so it
-        // runs inside that wait), before the reply comes.
-        port->respond = [&](const QByteArray&) {
-            QMetaObject::invokeMethod(this, [&] {
-                QVERIFY(link->Busy());
-                inner_result = link->Read(1, 3, 0, 24, 53);
-                port->Deliver_Later(reply, 0);
-            }, Qt::QueuedConnection);
-        };
-        int busy_signals = 0;
-        connect(link, &Link::Busy_Changed, this, [&] { ++busy_signals; });
-        QVERIFY(link->Read(1, 3, 0, 24, 53));
-        QVERIFY(!inner_result);
-        QCOMPARE(port->written.size(), 1);
-        QCOMPARE(busy_signals, 2);
-        QVERIFY(!link->Busy());
     }
 
     void waiting_uses_no_cpu()
@@ -219,7 +170,7 @@ private slots:
         // The adapter goes while the read waits (queued from the send, so it happens inside the wait).
         port->respond = [&](const QByteArray&) { QMetaObject::invokeMethod(port, [&] { port->Vanish(); }, Qt::QueuedConnection); };
         QVERIFY(!link->Read(1, 3, 0, 24, 53));
-        QVERIFY(!link->RxTimedOut());  // ended before its reply window did
+        QVERIFY(!link->Window_Ran_Out());  // ended before its reply window did
         QVERIFY(!port->Is_Open());
         QCOMPARE(link->Last_Outcome(), Outcome::Closed);
         QCOMPARE(link->Last_Failure_Text(), QStringLiteral("the port went away (the adapter was unplugged?)"));
@@ -228,14 +179,14 @@ private slots:
     void an_exception_reply_is_named_and_counted()
     {
         Traffic_Log log;
-        link->Set_Observer(&log);
+        link->Line().Set_Observer(&log);
         port->respond = [&](const QByteArray& frame) {
             port->Deliver_Later(With_Crc(QByteArray(1, frame[0]) + char(frame[1] | 0x80) + char(3)), 5);
         };
         QVERIFY(!link->Read(1, 3, 0, 24, 53));
         QCOMPARE(link->Last_Outcome(), Outcome::Exception);
         QCOMPARE(link->Last_Failure_Text(), QStringLiteral("the module answered exception 3 (illegal data value)"));
-        QVERIFY(!link->WriteConfig_Value(0, 6, 4106, 250));  // the prompter gives the write up
+        QVERIFY(!link->Write(0, 6, 4106, 250));
         QCOMPARE(link->Last_Outcome(), Outcome::Exception);
         QCOMPARE(log.Count(Outcome::Exception), 2);
         // Five bytes that are no exception to this request stay a short reply.

@@ -2,9 +2,8 @@
 // the command queue, inhibit-load, blink and units, against the simulated controller on a fake port.
 #include "common/Fake_Serial_Port.h"
 #include "i18n/Language.h"
-#include "common/Scripted_Prompter.h"
 #include "link/FrameCodec.h"
-#include "link/Link.h"
+#include "link/Conversation.h"
 #include "monitor/Live_Report.h"
 #include "monitor/Poll_Cycle.h"
 #include "sim/Controller_Model.h"
@@ -18,10 +17,9 @@ namespace {
 // The simulator behind an in-memory port, with switches for the faults of a real line.
 struct Session_Fixture {
     Fake_Serial_Port port;
-    Scripted_Prompter prompter;
-    comlink::Link link{port, prompter, 80};
+    comlink::Conversation line{port, 80};
     sim::Controller_Model model;
-    Poll_Cycle poll{link};
+    Poll_Cycle poll{line};
     bool silent = false;
     int damage_next = 0;  // replies still to deliver with a broken checksum
     int swallow_in = -1;         // replies to deliver before one is taken without its reply going out

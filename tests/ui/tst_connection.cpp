@@ -26,7 +26,7 @@ namespace {
 // The connection tests open the window at engineer level on a given port.
 struct Window_Fixture : Main_Window_Fixture {
     FrmMain& Open(comlink::Serial_Port& port, const QStringList& ports, i18n::Language Language = i18n::Language::English,
-                  int reply_window_ms = comlink::Link::Default_Reply_Window_Ms)
+                  int reply_window_ms = comlink::Conversation::Default_Reply_Window_Ms)
     {
         return Main_Window_Fixture::Open(3, Language, ports, &port, reply_window_ms);
     }

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -21,6 +22,7 @@ class Tst_Write_Config : public QObject {
     std::unique_ptr<Simulated_Window> setup;
     Main_Window_Fixture* f = nullptr;
     sim::Controller_Model* model = nullptr;
+    FrmMain* window = nullptr;
 
     FrmMain& Start(sim::Model kind, int level)
     {
@@ -29,17 +31,36 @@ class Tst_Write_Config : public QObject {
         model = &setup->module.model;
         FrmMain& w = setup->Open(level, i18n::Language::English, 100);
         w.Reminder_Ms = 20;
+        window = &w;
         return w;
     }
 
-    // Runs `action` as the link's n-th transaction starts: 1 the model check, 2 the reference read,
+    // Runs `action` as the line's n-th request has gone out: 1 the model check, 2 the reference read,
     // 3 the first register written.
-    static void At_Transaction(FrmMain& w, int n, std::function<void()> action)
+    struct Request_Counter final : comlink::Traffic_Observer {
+        int n = 0, sent = 0;
+        std::function<void()> action;
+        void Sent(const QByteArray&) override
+        {
+            if (++sent == n) action();
+        }
+        void Received(const QByteArray&, comlink::Outcome) override {}
+    };
+    Request_Counter counter;
+    void At_Transaction(FrmMain& w, int n, std::function<void()> action)
     {
-        auto started = std::make_shared<int>(0);
-        connect(&w.Link(), &comlink::Link::Busy_Changed, &w, [started, n, action](bool busy) {
-            if (busy && ++*started == n) action();
-        });
+        counter.n = n;
+        counter.sent = 0;
+        counter.action = std::move(action);
+        w.Line().Set_Observer(&counter);
+    }
+
+    // "Write to controller", waited for to its end.
+    void Write()
+    {
+        QSignalSpy ended(window, &FrmMain::Config_Write_Ended);
+        f->Find<QPushButton>("Write_Command")->click();
+        if (ended.isEmpty()) QVERIFY(ended.wait(60000));
     }
 
 private slots:
@@ -50,7 +71,7 @@ private slots:
         FrmMain& w = Start(sim::Model::Amf, 3);
         f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
         f->Find<QScrollBar>("Soft_Addr_HScroll(1)")->setValue(7);  // program a new address
-        f->Find<QPushButton>("Write_Command")->click();
+        Write();
         QCOMPARE(model->Image().Word(10), 250);
         QCOMPARE(model->Address(), 7);
         QCOMPARE(w.Session().Address(), 7);  // later requests follow the new address
@@ -65,14 +86,14 @@ private slots:
     {
         Start(sim::Model::Auto_Start, 3);
         f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
-        f->Find<QPushButton>("Write_Command")->click();
+        Write();
         QCOMPARE(f->prompter.asked, QStringList{"Error|Module type not match!"});
         QCOMPARE(model->Image().Word(10), 264);
 
         cleanup();
         Start(sim::Model::Auto_Start, 4);
         f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
-        f->Find<QPushButton>("Write_Command")->click();
+        Write();
         QVERIFY(f->prompter.asked.isEmpty());
         QCOMPARE(model->Image().Word(10), 250);
         QCOMPARE(model->Image().Word(config::Word::Module_Type), 2);  // the editor's model
@@ -84,7 +105,7 @@ private slots:
         odd.Set_Word(config::Word::Module_Type, 3);
         model->Set_Image(odd);
         f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
-        f->Find<QPushButton>("Write_Command")->click();
+        Write();
         QCOMPARE(f->prompter.asked, QStringList{"Error|Module type not match!"});
         QCOMPARE(model->Image().Word(10), 264);
     }
@@ -93,7 +114,7 @@ private slots:
     {
         Start(sim::Model::Amf, 3);
         f->Find<QScrollBar>("Soft_Addr_HScroll(0)")->setValue(9);  // as a loaded file can do
-        f->Find<QPushButton>("Write_Command")->click();
+        Write();
         QCOMPARE(f->prompter.asked, QStringList{"Error|No controller answers at address 9."});
     }
 
@@ -105,7 +126,7 @@ private slots:
         f->prompter.answers = {false};  // Cancel on the write error
         // The module goes silent as the first register is written.
         At_Transaction(w, 3, [this] { setup->module.transport.Set_Silent(true); });
-        f->Find<QPushButton>("Write_Command")->click();
+        Write();
         QCOMPARE(f->prompter.asked.size(), 2);
         QCOMPARE(f->prompter.asked[0], QStringLiteral("Write error|Communication failure!"));
         // Whether the silent module took the register is not known, and is said so.
@@ -131,7 +152,7 @@ private slots:
         f->prompter.asked.clear();
         f->prompter.answers = {false};
         QTRY_VERIFY(f->Find<QPushButton>("Write_Command")->isEnabled());  // held back while the scan ran
-        f->Find<QPushButton>("Write_Command")->click();
+        Write();
         QCOMPARE(f->prompter.asked.size(), 1);
         QVERIFY(f->prompter.asked[0].startsWith("Several controllers on the line|The scan found 2 controllers"));
         QVERIFY(f->prompter.asked[0].contains("addresses 1, 2."));
@@ -142,7 +163,7 @@ private slots:
         f->prompter.asked.clear();
         f->prompter.answers = {true, false};
         QTRY_VERIFY(f->Find<QPushButton>("Write_Command")->isEnabled());
-        f->Find<QPushButton>("Write_Command")->click();
+        Write();
         QCOMPARE(model->Image().Word(10), 250);
         QCOMPARE(second.Image().Word(10), 250);
         QCOMPARE(f->prompter.asked.size(), 3);
@@ -161,7 +182,7 @@ private slots:
         At_Transaction(w, 3, [&w] {
             if (auto* progress = w.findChild<DeliverDialog*>()) progress->findChild<QPushButton*>("CancelButton")->click();
         });
-        f->Find<QPushButton>("Write_Command")->click();
+        Write();
         QCOMPARE(model->Image().Word(10), 250);
         QCOMPARE(model->Image().Word(11), 196);  // not reached
         QVERIFY(w.SSTab1->isEnabled());
