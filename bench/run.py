@@ -2,6 +2,7 @@
 import csv
 import datetime
 import os
+import socket
 import subprocess
 import sys
 import tempfile
@@ -20,12 +21,20 @@ def figure(name, value, bound, unit, bound_name):
     rows.append((name, value, bound, unit, bound_name, value / bound if bound else float("nan")))
 
 
-def sim(model="amf", name="line"):
+def sim(model="amf", name="line", addresses=()):
     link = os.path.join(work, name)
-    process = subprocess.Popen([KPL, "sim", "--model", model, "--link", link, "--line-timing"],
-                               stdout=subprocess.PIPE, text=True)
+    args = [KPL, "sim", "--model", model, "--link", link, "--line-timing"]
+    for a in addresses:
+        args += ["--address", str(a)]
+    process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
     process.stdout.readline()  # it says where it is once it listens
     return process, link
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
 
 
 def timed(args, stdin=""):
@@ -64,6 +73,23 @@ try:
     tick = min(t.total_seconds() for t in ticks)
     figure("poll tick", tick, (8 + 61 + 8 + 14) * BYTE_S, "s", "line time of its bytes")
 
+    # A site: N controllers on one line, each polled once per round. A round's time runs from the
+    # first controller's measurement request to the last one's status reply.
+    for n in (1, 3, 9):
+        site, site_link = sim(name="site-%d" % n, addresses=range(1, n + 1))
+        try:
+            trace = os.path.join(work, "site-%d.log" % n)
+            timed([KPL, "--trace", trace, "--port", site_link, "monitor", "--address",
+                   ",".join(str(a) for a in range(1, n + 1)), "--count", "5", "--json"])
+            lines = [line.split() for line in open(trace)]
+            starts = [i for i, f in enumerate(lines) if f[1:6] == ["TX", "01", "03", "00", "00"]]  # measurement at 1
+            rounds = [datetime.datetime.fromisoformat(lines[i + 4 * n - 1][0]) -
+                      datetime.datetime.fromisoformat(lines[i][0]) for i in starts[-3:] if i + 4 * n - 1 < len(lines)]
+            figure("site round, %d controller%s" % (n, "s" if n > 1 else ""), min(r.total_seconds() for r in rounds),
+                   n * (8 + 61 + 8 + 14) * BYTE_S, "s", "line time of its bytes")
+        finally:
+            site.terminate()
+
     # Writes: ten registers, documented and fast.
     factory = os.path.join(work, "f.Kpl")
     timed([KPL, "factory-config", factory, "--model", "amf"])
@@ -89,6 +115,23 @@ try:
     figure("kpl monitor CPU", cpu_percent_of(monitor.pid, SECONDS), 0.5, "% of a core", "target 0.5 %")
     monitor.terminate()
     monitor.wait()
+    # Publishing to a broker (mosquitto on a loopback port) against printing JSON, each alone on the line.
+    broker_port = free_port()
+    conf = os.path.join(work, "broker.conf")
+    open(conf, "w").write("listener %d 127.0.0.1\nallow_anonymous true\npersistence false\n" % broker_port)
+    broker = subprocess.Popen(["mosquitto", "-c", conf], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        costs = {}
+        for name, extra in (("json", []), ("mqtt", ["--mqtt", "mqtt://127.0.0.1:%d/bench" % broker_port])):
+            monitor = subprocess.Popen([KPL, "--port", link, "monitor", "--json"] + extra, stdout=subprocess.DEVNULL)
+            time.sleep(2)
+            costs[name] = cpu_percent_of(monitor.pid, SECONDS)
+            monitor.terminate()
+            monitor.wait()
+        figure("kpl monitor --json CPU", costs["json"], 0.5, "% of a core", "target 0.5 %")
+        figure("kpl monitor --json --mqtt CPU", costs["mqtt"], 1.3 * costs["json"], "% of a core", "1.3 x --json alone")
+    finally:
+        broker.terminate()
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     out = subprocess.run([WINDOW, link, str(SECONDS)], capture_output=True, text=True, env=env, timeout=SECONDS + 60)
     window = dict(line.split() for line in out.stdout.splitlines())

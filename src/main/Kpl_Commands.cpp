@@ -331,10 +331,14 @@ const std::vector<Command>& Commands()
     static const std::vector<Command> commands = {
         {S("ports"), S("ports"), S("list the serial ports"), Run_Ports},
         {S("identify"), S("identify"), S("print the module's model, version, date and configuration summary"), Run_Identify},
-        {S("monitor"), S("monitor [--count N] [--json] [--csv FILE] [--all-found]"),
+        {S("monitor"), S("monitor [--count N] [--json] [--csv FILE] [--all-found] [--mqtt URL [--site NAME] "
+                         "[--mqtt-password-file FILE] [--mqtt-ca FILE] [--mqtt-discovery]]"),
          S("poll the module once a second (N times, else until Ctrl-C) and print every reading, lamp, contact, LED "
            "and state list; with --address 1,2,5, several --port or --all-found (scan each port first), every "
-           "controller of every line in turn, each line on its own, N counting rounds of all of them"),
+           "controller of every line in turn, each line on its own, N counting rounds of all of them; --mqtt "
+           "mqtt://[USER@]HOST[:PORT]/PREFIX (mqtts:// for TLS) publishes every tick to that broker under "
+           "PREFIX/SITE/ADDRESS (SITE: --site, else the host name), retained, and prints nothing more unless "
+           "--json or --csv is given"),
          Run_Monitor},
         {S("scan"), S("scan [--from N] [--to N]"),
          S("ask every address on the line and list the controllers that answer (address, model, version, date)"),

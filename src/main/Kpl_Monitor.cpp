@@ -37,8 +37,10 @@ std::optional<Monitor_Options> Parse(const QStringList& args, int* status)
             o.csv_path = args[++i];
         } else if (a == QLatin1String("--all-found")) {
             o.all_found = true;
+        } else if (Take_Mqtt_Option(args, &i, o.mqtt, status)) {
+            if (*status != Exit_Ok) return std::nullopt;
         } else {
-            *status = Usage_Error(QStringLiteral("monitor: unexpected %1 (monitor [--count N] [--json] [--csv FILE] [--all-found])").arg(a));
+            *status = Usage_Error(QStringLiteral("monitor: unexpected %1 (monitor [--count N] [--json] [--csv FILE] [--all-found] [--mqtt URL ...])").arg(a));
             return std::nullopt;
         }
     }
@@ -63,6 +65,8 @@ int Run_Monitor(const Options& options, const QStringList& args)
     const std::optional<Monitor_Options> o = Parse(args, &status);
     if (!o) return status;
     if (o->all_found || options.addresses.size() > 1 || options.ports.size() > 1) return Run_Site_Monitor(options, *o);
+    std::unique_ptr<Mqtt_Export> mqtt;
+    if (const int bad = Mqtt_Export::Prepare(o->mqtt, mqtt)) return bad;
     monitor::Csv_Log csv;
     if (!o->csv_path.isEmpty() && !csv.Open(o->csv_path)) return Fail(csv.Error());
     Session session;
@@ -92,8 +96,10 @@ int Run_Monitor(const Options& options, const QStringList& args)
         const monitor::Live_State& state = poll.State();
         const monitor::Live_Report report = monitor::Describe_Live_State(state, options.Language);
         const QDateTime now = QDateTime::currentDateTime();
-        if (o->json) {
-            Out() << Json_Line(state, report, options.address, session.device, poll.Link_Lost_Reason()) << Qt::endl;
+        if (o->json || mqtt) {
+            const QString json = Json_Line(state, report, options.address, session.device, poll.Link_Lost_Reason());
+            if (mqtt) mqtt->Publish_Tick(state, report, json, options.address, session.device);
+            if (o->json) Out() << json << Qt::endl;
         } else if (std::exchange(polled, false)) {
             if (ticks > 0) Out() << '\n';
             for (const QString& line : monitor::Plain_Lines(report, state.lists, options.Language)) Out() << line << '\n';

@@ -1,5 +1,6 @@
 #pragma once
 #include "main/Kpl_Commands.h"
+#include "main/Kpl_Mqtt.h"
 
 #include "monitor/Live_Report.h"
 
@@ -12,6 +13,7 @@ struct Monitor_Options {
     bool json = false;
     QString csv_path;
     bool all_found = false;  // scan each port first and poll what answers
+    Mqtt_Options mqtt;       // --mqtt alone prints nothing per tick: the broker is the output
 };
 
 // One controller's tick as kpl monitor --json prints it: the live report with the controller's

@@ -31,12 +31,14 @@ struct Line_Of_Site {
     QTimer pace;
 };
 
-void Print(const Monitor_Options& o, const Options& options, const monitor::Site_Line& line, int index)
+void Print(const Monitor_Options& o, const Options& options, const monitor::Site_Line& line, int index, Mqtt_Export* mqtt)
 {
     const monitor::Site_Controller& c = line.Controllers()[size_t(index)];
     const monitor::Live_Report report = monitor::Describe_Live_State(c.state, options.Language);
-    if (o.json) {
-        Out() << Json_Line(c.state, report, c.address, line.Port_Name(), c.lost_reason) << Qt::endl;
+    if (o.json || mqtt) {
+        const QString json = Json_Line(c.state, report, c.address, line.Port_Name(), c.lost_reason);
+        if (mqtt) mqtt->Publish_Tick(c.state, report, json, c.address, line.Port_Name());
+        if (o.json) Out() << json << Qt::endl;
         return;
     }
     Out() << "== " << line.Port_Name() << ", address " << c.address << (c.state.link_lost ? " (link lost: " + c.lost_reason + ")" : QString())
@@ -52,6 +54,8 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
 {
     if (!o.csv_path.isEmpty()) return Usage_Error(QStringLiteral("monitor: --csv logs one controller; use --json for several"));
     if (options.ports.isEmpty()) return Usage_Error(QStringLiteral("this command needs --port PATH"));
+    std::unique_ptr<Mqtt_Export> mqtt;
+    if (const int bad = Mqtt_Export::Prepare(o.mqtt, mqtt)) return bad;
     std::vector<std::unique_ptr<Line_Of_Site>> lines;
     for (const QString& given : options.ports) {
         auto line = std::make_unique<Line_Of_Site>();
@@ -79,8 +83,9 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
             Line_Of_Site* self = line.get();
             monitor::Site_Line& site = *self->controllers;
             if (site.Controllers().empty()) continue;
+            if (mqtt) mqtt->Set_Controllers_On(site.Port_Name(), int(site.Controllers().size()));
             QObject::connect(&site, &monitor::Site_Line::Controller_Polled, [&, self](int index) {
-                Print(o, options, *self->controllers, index);
+                Print(o, options, *self->controllers, index, mqtt.get());
             });
             QObject::connect(&site, &monitor::Site_Line::Link_Lost_Changed, [self](int index, bool lost) {
                 // Said once per change, after the controller first answered.

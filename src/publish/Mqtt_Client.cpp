@@ -1,0 +1,166 @@
+#include "publish/Mqtt_Client.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <mosquitto.h>
+
+namespace publish {
+
+namespace {
+constexpr int Qos = 1;
+
+void Init_Library()
+{
+    static const int once = mosquitto_lib_init();
+    Q_UNUSED(once);
+}
+}  // namespace
+
+Mqtt_Client::Mqtt_Client(Mqtt_Settings settings, QObject* parent) : QObject(parent), settings_(std::move(settings))
+{
+    alive_.setInterval(1000);
+    alive_.callOnTimeout(this, [this] { Serviced(mosquitto_loop_misc(mosq_)); });
+    retry_.setSingleShot(true);
+    retry_.callOnTimeout(this, &Mqtt_Client::Connect_Now);
+}
+
+Mqtt_Client::~Mqtt_Client()
+{
+    if (!mosq_) return;
+    if (connected_) {
+        // A stop on purpose sends no last will: say "offline" ourselves, before the goodbye.
+        Send(settings_.availability_topic, QByteArrayLiteral("offline"));
+        mosquitto_disconnect(mosq_);
+        for (int i = 0; i < 8 && mosquitto_want_write(mosq_); ++i)
+            if (mosquitto_loop_write(mosq_, 1) != MOSQ_ERR_SUCCESS) break;
+    }
+    mosquitto_destroy(mosq_);
+}
+
+bool Mqtt_Client::Start()
+{
+    Init_Library();
+    const QByteArray id = settings_.client_id.toUtf8();
+    mosq_ = mosquitto_new(id.constData(), true, this);
+    if (!mosq_) {
+        error_ = QStringLiteral("the MQTT client could not be made");
+        return false;
+    }
+    mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquitto_connect_callback_set(mosq_, &Mqtt_Client::On_Connect);
+    const QByteArray will_topic = settings_.availability_topic.toUtf8();
+    mosquitto_will_set(mosq_, will_topic.constData(), 7, "offline", Qos, true);
+    if (!settings_.url.user.isEmpty()) {
+        const QByteArray user = settings_.url.user.toUtf8(), password = settings_.password.toUtf8();
+        mosquitto_username_pw_set(mosq_, user.constData(), settings_.password.isNull() ? nullptr : password.constData());
+    }
+    if (settings_.url.tls) {
+        const QByteArray ca = settings_.ca_file.toUtf8();
+        const int rc = settings_.ca_file.isEmpty() ? mosquitto_tls_set(mosq_, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr)
+                                                   : mosquitto_tls_set(mosq_, ca.constData(), nullptr, nullptr, nullptr, nullptr);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            error_ = QStringLiteral("TLS for %1 cannot be set up with %2: %3")
+                         .arg(settings_.url.Display(), settings_.ca_file.isEmpty() ? QStringLiteral("/etc/ssl/certs") : settings_.ca_file,
+                              QString::fromUtf8(mosquitto_strerror(rc)));
+            return false;
+        }
+    }
+    Connect_Now();
+    return true;
+}
+
+void Mqtt_Client::Connect_Now()
+{
+    const QByteArray host = settings_.url.host.toUtf8();
+    const int rc = std::exchange(tried_, true) ? mosquitto_reconnect_async(mosq_)
+                                               : mosquitto_connect_async(mosq_, host.constData(), settings_.url.port, settings_.keepalive_s);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        const QString why = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(strerror(errno)) : QString::fromUtf8(mosquitto_strerror(rc));
+        return Connection_Failed(why);
+    }
+    Watch_Socket();
+}
+
+void Mqtt_Client::Watch_Socket()
+{
+    const int socket = mosquitto_socket(mosq_);
+    if (socket < 0) return Connection_Failed(QStringLiteral("no socket"));
+    read_ = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+    write_ = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Write);
+    connect(read_.get(), &QSocketNotifier::activated, this, [this] { Serviced(mosquitto_loop_read(mosq_, 1)); });
+    connect(write_.get(), &QSocketNotifier::activated, this, [this] { Serviced(mosquitto_loop_write(mosq_, 1)); });
+    alive_.start();
+}
+
+void Mqtt_Client::Serviced(int rc)
+{
+    if (!read_) return;  // no connection under way
+    if (rc != MOSQ_ERR_SUCCESS) {
+        const QString why = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(strerror(errno)) : QString::fromUtf8(mosquitto_strerror(rc));
+        return Connection_Failed(why);
+    }
+    // Writable is watched only while something waits to be sent: an idle socket costs nothing.
+    write_->setEnabled(mosquitto_want_write(mosq_));
+}
+
+void Mqtt_Client::Connection_Failed(const QString& why)
+{
+    read_.reset();
+    write_.reset();
+    alive_.stop();
+    const bool was = std::exchange(connected_, false);
+    if (error_.isEmpty() || was)
+        error_ = was ? QStringLiteral("the MQTT broker %1 went away").arg(settings_.url.Display())
+                     : QStringLiteral("the MQTT broker %1 is not reachable: %2").arg(settings_.url.Display(), why);
+    emit Unreachable(error_);
+    retry_.start(retry_s_ * 1000);
+    retry_s_ = std::min(2 * retry_s_, Last_Retry_S);
+}
+
+// Called from inside mosquitto_loop_read, on the event loop's thread.
+void Mqtt_Client::On_Connect(mosquitto*, void* self, int rc) { static_cast<Mqtt_Client*>(self)->Took_Connect(rc); }
+
+void Mqtt_Client::Took_Connect(int rc)
+{
+    if (rc != 0) {
+        // The broker closes the connection after this: the retry follows from there.
+        QString reason = QString::fromUtf8(mosquitto_connack_string(rc));
+        if (reason.endsWith('.')) reason.chop(1);
+        error_ = QStringLiteral("the MQTT broker %1 refused the connection: %2").arg(settings_.url.Display(), reason);
+        // A refused login (4: bad user name or password, 5: not authorised) does not get better by itself.
+        if (rc == 4 || rc == 5) emit Refused(error_);
+        return;
+    }
+    connected_ = true;
+    retry_s_ = First_Retry_S;
+    error_.clear();
+    Send(settings_.availability_topic, QByteArrayLiteral("online"));
+    for (const QString& topic : std::exchange(waiting_order_, {})) Send(topic, waiting_.value(topic));
+    waiting_.clear();
+    emit Connected();
+}
+
+void Mqtt_Client::Publish(const QString& topic, const QByteArray& payload)
+{
+    if (connected_) return Send(topic, payload);
+    if (!waiting_.contains(topic)) waiting_order_ << topic;
+    waiting_.insert(topic, payload);
+}
+
+void Mqtt_Client::Send(const QString& topic, const QByteArray& payload)
+{
+    const QByteArray name = topic.toUtf8();
+    const int rc = mosquitto_publish(mosq_, nullptr, name.constData(), static_cast<int>(payload.size()), payload.constData(), Qos, true);
+    if (rc == MOSQ_ERR_SUCCESS) {
+        if (write_) write_->setEnabled(mosquitto_want_write(mosq_));
+        return;
+    }
+    // Gone since we last heard: kept as the latest for its topic until the broker is back.
+    if (!waiting_.contains(topic)) waiting_order_ << topic;
+    waiting_.insert(topic, payload);
+}
+
+}  // namespace publish

@@ -1,0 +1,229 @@
+"""kpl monitor --mqtt against a real broker (mosquitto on a loopback port, its own config, no
+persistence) and a controller we did not write: the retained state is the --json line of the same
+tick, the per-reading topics carry full-resolution values, the alarms topic follows an alarm coil,
+SIGKILL leaves "offline" by the last will, a broker that goes away and comes back is ridden out, and
+a wrong password ends the run at once without showing the password anywhere."""
+import json
+import os
+import queue
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from foreign_controller_check import start_controller
+
+FAILED = []
+WORK = tempfile.mkdtemp()
+
+
+def check(ok, what, *details):
+    print("ok:" if ok else "FAIL:", what, *([] if ok else details))
+    if not ok:
+        FAILED.append(what)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Broker:
+    def __init__(self, port=None, password_file=None):
+        self.port = port or free_port()
+        self.conf = os.path.join(WORK, "broker-%d.conf" % self.port)
+        with open(self.conf, "w") as f:
+            f.write("listener %d 127.0.0.1\npersistence false\n" % self.port)
+            if os.geteuid() == 0:
+                f.write("user root\n")  # as root the broker would become another user, who cannot read our files
+            if password_file:
+                f.write("allow_anonymous false\npassword_file %s\n" % password_file)
+            else:
+                f.write("allow_anonymous true\n")
+        self.process = None
+        self.start()
+
+    def start(self):
+        self.process = subprocess.Popen(["mosquitto", "-c", self.conf], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            with socket.socket() as s:
+                if s.connect_ex(("127.0.0.1", self.port)) == 0:
+                    return
+            time.sleep(0.05)
+        sys.exit("the broker did not start")
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def retained(broker, topic, count=1, wait=10, user=None, password=None):
+    """Messages of `topic` (a filter), retained ones first; (topic, payload) pairs."""
+    args = ["mosquitto_sub", "-h", "127.0.0.1", "-p", str(broker.port), "-t", topic, "-v", "-C", str(count),
+            "-W", str(wait)]
+    if user:
+        args += ["-u", user, "-P", password]
+    out = subprocess.run(args, capture_output=True, text=True).stdout
+    return [tuple(line.split(" ", 1)) for line in out.splitlines() if " " in line]
+
+
+class Kpl:
+    """kpl monitor in the background, its output lines collected as they come."""
+
+    def __init__(self, kpl, args):
+        self.process = subprocess.Popen([kpl] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.out, self.err = queue.Queue(), []
+        threading.Thread(target=self._read, args=(self.process.stdout, self.out.put), daemon=True).start()
+        threading.Thread(target=self._read, args=(self.process.stderr, self.err.append), daemon=True).start()
+
+    @staticmethod
+    def _read(stream, put):
+        for line in stream:
+            put(line.rstrip("\n"))
+
+    def lines(self, n, timeout=20):
+        got = []
+        for _ in range(n):
+            got.append(self.out.get(timeout=timeout))
+        return got
+
+    def stop(self, sig=signal.SIGTERM):
+        self.process.send_signal(sig)
+        self.process.wait(timeout=10)
+
+
+def controller(coils):
+    words = [0] * 191
+    words[70], words[71], words[87] = 1, 2, 2   # degrees C, bar, AMF
+    registers = [0] * 28
+    registers[0:3] = [230, 231, 232]
+    registers[12] = 415                         # 4.15 bar
+    registers[15], registers[16] = 500, 500
+    registers[23] = 912                         # power factor in thousandths
+    registers[25:28] = [0x0823, 0x0013, 0x1226]
+    return start_controller(words, bytes([0x01, 0x05]), bytes([0x20, 0x08, 0x05, 0x25]), 3, registers, coils)
+
+
+def check_topics(kpl):
+    broker = Broker()
+    coils = [18, 38, 46]
+    link = controller(coils)
+    url = "mqtt://127.0.0.1:%d/test" % broker.port
+    run = Kpl(kpl, ["--port", link, "--address", "3", "monitor", "--mqtt", url, "--site", "plant one", "--json"])
+    try:
+        printed = run.lines(3)
+        state = retained(broker, "test/plant_one/3/state")
+        printed += [run.out.get_nowait() for _ in range(run.out.qsize())]
+        check(state and state[0][1] in printed, "the retained state is the --json line of its tick",
+              state, printed[-2:])
+        tick = json.loads(state[0][1])
+        readings = dict(retained(broker, "test/plant_one/3/reading/+", count=len(tick["readings"])))
+        expected = {"test/plant_one/3/reading/" + k: r["value"] for k, r in tick["readings"].items()}
+        got = {t: (None if v == "null" else float(v)) for t, v in readings.items()}
+        check(got.keys() == expected.keys() and all(
+            (got[t] is None and expected[t] is None) or (expected[t] is not None and got[t] == expected[t]) for t in got),
+            "one topic per reading with its full-resolution value", got, expected)
+        check(readings.get("test/plant_one/3/reading/power_factor") == "0.912", "the power factor to the thousandth",
+              readings.get("test/plant_one/3/reading/power_factor"))
+        check(dict(retained(broker, "test/plant_one/3/link")) == {"test/plant_one/3/link": "ok"}, "link ok")
+        lamps = retained(broker, "test/plant_one/3/lamp/+", count=len(tick["lamps"]))
+        check(len(lamps) == len(tick["lamps"]) and all(v in ("true", "false") for _, v in lamps), "a topic per lamp", lamps)
+        before = retained(broker, "test/plant_one/3/alarms")
+        check(before == [("test/plant_one/3/alarms", "[]")], "no alarm at first", before)
+
+        # An alarm coil: the alarms topic names it within a few ticks.
+        coils.append(1)
+        deadline, after = time.monotonic() + 10, before
+        while time.monotonic() < deadline and after == before:
+            time.sleep(0.5)
+            after = retained(broker, "test/plant_one/3/alarms")
+        check(after != before and json.loads(after[0][1]), "the alarms topic follows an alarm coil", after)
+        check(not run.err, "nothing said on stderr while all is well", run.err)
+
+        # Killed outright: the broker says offline on kpl's behalf.
+        run.stop(signal.SIGKILL)
+        availability = retained(broker, "test/plant_one/3/availability")
+        check(availability == [("test/plant_one/3/availability", "offline")], "SIGKILL: offline by the last will",
+              availability)
+    finally:
+        if run.process.poll() is None:
+            run.stop(signal.SIGKILL)
+        broker.stop()
+
+
+def check_broker_outage(kpl):
+    broker = Broker()
+    link = controller([18, 38, 46])
+    run = Kpl(kpl, ["--port", link, "--address", "3", "monitor", "--mqtt", "mqtt://127.0.0.1:%d/test" % broker.port,
+                    "--site", "s", "--json"])
+    try:
+        run.lines(2)
+        broker.stop()
+        run.lines(4)  # polling goes on without the broker
+        said = [line for line in run.err if "not reachable" in line or "went away" in line]
+        check(len(said) == 1, "the lost broker is said once", run.err)
+        broker.start()  # no persistence: the retained state is gone until kpl sends it again
+        back = time.monotonic()
+        state = retained(broker, "test/s/3/state", wait=5)
+        fresh = state and (time.monotonic() - back) <= 5
+        check(fresh, "the retained state is back within 5 s of the broker's return", state)
+        if state:
+            age = time.time() - time.mktime(time.strptime(json.loads(state[0][1])["time"][:19], "%Y-%m-%dT%H:%M:%S"))
+            check(age < 5, "and it is fresh", age)
+        check(run.process.poll() is None, "kpl ran on through the outage")
+        time.sleep(0.5)
+        check(any("back" in line for line in run.err), "the broker's return is said", run.err)
+    finally:
+        run.stop(signal.SIGKILL)
+        broker.stop()
+
+
+def check_password(kpl):
+    passwords = os.path.join(WORK, "passwords")
+    subprocess.run(["mosquitto_passwd", "-c", "-b", passwords, "meter", "s3cret-Word"], check=True)
+    os.chmod(passwords, 0o600)
+    broker = Broker(password_file=passwords)
+    link = controller([18, 38, 46])
+    wrong, right = os.path.join(WORK, "wrong"), os.path.join(WORK, "right")
+    open(wrong, "w").write("not-the-Word\n")
+    open(right, "w").write("s3cret-Word\n")
+    url = "mqtt://meter@127.0.0.1:%d/secure" % broker.port
+    try:
+        result = subprocess.run([kpl, "--port", link, "--address", "3", "monitor", "--mqtt", url, "--mqtt-password-file",
+                                 wrong, "--json"], capture_output=True, text=True, timeout=30)
+        lines = result.stderr.splitlines()
+        check(result.returncode == 1 and len(lines) == 1 and "refused" in lines[0], "a wrong password: one line, exit 1",
+              result.returncode, result.stderr)
+        check("not-the-Word" not in result.stdout + result.stderr, "the password is shown nowhere")
+        run = Kpl(kpl, ["--port", link, "--address", "3", "monitor", "--mqtt", url, "--mqtt-password-file", right])
+        try:
+            state = retained(broker, "secure/+/3/state", wait=10, user="meter", password="s3cret-Word")
+            check(len(state) == 1, "the right password publishes", state, run.err)
+            check(run.out.empty(), "--mqtt alone prints nothing per tick")
+        finally:
+            run.stop()
+        given = subprocess.run([kpl, "--port", link, "monitor", "--mqtt", "mqtt://meter:s3cret-Word@127.0.0.1/x"],
+                               capture_output=True, text=True, timeout=30)
+        check(given.returncode == 2 and "--mqtt-password-file" in given.stderr and "s3cret-Word" not in given.stderr,
+              "a password in the address is refused without being repeated", given.returncode, given.stderr)
+    finally:
+        broker.stop()
+
+
+def main():
+    kpl = sys.argv[1]
+    check_topics(kpl)
+    check_broker_outage(kpl)
+    check_password(kpl)
+    if FAILED:
+        sys.exit("%d check(s) failed" % len(FAILED))
+
+
+if __name__ == "__main__":
+    main()
