@@ -7,7 +7,7 @@ PACKAGES=(
   libsodium-dev libmosquitto-dev mosquitto mosquitto-clients
   fonts-wqy-microhei qt6-translations-l10n
   python3-serial python3-serial-asyncio python3-pymodbus
-  xvfb xauth x11-apps imagemagick poppler-utils
+  xvfb xauth x11-apps imagemagick poppler-utils openssl
 )
 # fuzz/run also needs clang and its fuzzing runtime.
 if [ "${1:-}" = "--fuzz" ]; then

@@ -33,13 +33,15 @@ def free_port():
 
 
 class Broker:
-    def __init__(self, port=None, password_file=None):
+    def __init__(self, port=None, password_file=None, tls=None):
         self.port = port or free_port()
         self.conf = os.path.join(WORK, "broker-%d.conf" % self.port)
         with open(self.conf, "w") as f:
             f.write("listener %d 127.0.0.1\npersistence false\n" % self.port)
             if os.geteuid() == 0:
                 f.write("user root\n")  # as root the broker would become another user, who cannot read our files
+            if tls:
+                f.write("cafile %s\ncertfile %s\nkeyfile %s\n" % tls)
             if password_file:
                 f.write("allow_anonymous false\npassword_file %s\n" % password_file)
             else:
@@ -216,11 +218,55 @@ def check_password(kpl):
         broker.stop()
 
 
+def make_certificates():
+    """A test authority and a broker certificate for 127.0.0.1 signed by it; (ca, cert, key)."""
+    ca, ca_key = os.path.join(WORK, "ca.crt"), os.path.join(WORK, "ca.key")
+    cert, key, request = os.path.join(WORK, "broker.crt"), os.path.join(WORK, "broker.key"), os.path.join(WORK, "broker.csr")
+    extensions = os.path.join(WORK, "san.ext")
+    open(extensions, "w").write("subjectAltName=IP:127.0.0.1\n")
+    quiet = dict(check=True, capture_output=True)
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key, "-out", ca,
+                    "-days", "2", "-subj", "/CN=kpl test authority"], **quiet)
+    subprocess.run(["openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", request,
+                    "-subj", "/CN=127.0.0.1"], **quiet)
+    subprocess.run(["openssl", "x509", "-req", "-in", request, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
+                    "-out", cert, "-days", "2", "-extfile", extensions], **quiet)
+    os.chmod(key, 0o644)
+    return ca, cert, key
+
+
+def check_tls(kpl):
+    ca, cert, key = make_certificates()
+    broker = Broker(tls=(ca, cert, key))
+    link = controller([18, 38, 46])
+    url = "mqtts://127.0.0.1:%d/tls" % broker.port
+    try:
+        run = Kpl(kpl, ["--port", link, "--address", "3", "monitor", "--mqtt", url, "--mqtt-ca", ca])
+        try:
+            args = ["mosquitto_sub", "-h", "127.0.0.1", "-p", str(broker.port), "--cafile", ca, "-t", "tls/+/3/state",
+                    "-C", "1", "-W", "10"]
+            state = subprocess.run(args, capture_output=True, text=True).stdout
+            check(state.startswith("{"), "mqtts with --mqtt-ca publishes", state, run.err)
+        finally:
+            run.stop()
+        # Without the authority the broker's certificate is not trusted: said, and polling goes on.
+        run = Kpl(kpl, ["--port", link, "--address", "3", "monitor", "--mqtt", url, "--json"])
+        try:
+            run.lines(3)
+            check(run.process.poll() is None and len(run.err) == 1 and "not reachable" in run.err[0],
+                  "an untrusted broker is said once and the polling goes on", run.err)
+        finally:
+            run.stop()
+    finally:
+        broker.stop()
+
+
 def main():
     kpl = sys.argv[1]
     check_topics(kpl)
     check_broker_outage(kpl)
     check_password(kpl)
+    check_tls(kpl)
     if FAILED:
         sys.exit("%d check(s) failed" % len(FAILED))
 
