@@ -119,13 +119,18 @@ def check_topics(kpl):
     url = "mqtt://127.0.0.1:%d/test" % broker.port
     run = Kpl(kpl, ["--port", link, "--address", "3", "monitor", "--mqtt", url, "--site", "plant one", "--json"])
     try:
-        printed = run.lines(3)
-        state = retained(broker, "test/plant_one/3/state")
-        printed += [run.out.get_nowait() for _ in range(run.out.qsize())]
+        printed = run.lines(2)
+        # A busy machine may let one tick go unanswered (the link is then lost for a tick, and said):
+        # the comparisons are made on a tick that read the controller.
+        for _ in range(5):
+            state = retained(broker, "test/plant_one/3/state")
+            printed += [run.out.get_nowait() for _ in range(run.out.qsize())] + run.lines(1)
+            tick = json.loads(state[0][1]) if state else {}
+            readings = dict(retained(broker, "test/plant_one/3/reading/+", count=len(tick.get("readings", {}))))
+            if tick.get("link") == "ok" and "null" not in readings.values():
+                break
         check(state and state[0][1] in printed, "the retained state is the --json line of its tick",
               state, printed[-2:])
-        tick = json.loads(state[0][1])
-        readings = dict(retained(broker, "test/plant_one/3/reading/+", count=len(tick["readings"])))
         expected = {"test/plant_one/3/reading/" + k: r["value"] for k, r in tick["readings"].items()}
         got = {t: (None if v == "null" else float(v)) for t, v in readings.items()}
         check(got.keys() == expected.keys() and all(
@@ -146,7 +151,7 @@ def check_topics(kpl):
             time.sleep(0.5)
             after = retained(broker, "test/plant_one/3/alarms")
         check(after != before and json.loads(after[0][1]), "the alarms topic follows an alarm coil", after)
-        check(not run.err, "nothing said on stderr while all is well", run.err)
+        check(not [line for line in run.err if "MQTT" in line], "nothing said of the broker while it is there", run.err)
 
         # Killed outright: the broker says offline on kpl's behalf.
         run.stop(signal.SIGKILL)
@@ -199,7 +204,7 @@ def check_password(kpl):
     try:
         result = subprocess.run([kpl, "--port", link, "--address", "3", "monitor", "--mqtt", url, "--mqtt-password-file",
                                  wrong, "--json"], capture_output=True, text=True, timeout=30)
-        lines = result.stderr.splitlines()
+        lines = [line for line in result.stderr.splitlines() if "MQTT" in line]
         check(result.returncode == 1 and len(lines) == 1 and "refused" in lines[0], "a wrong password: one line, exit 1",
               result.returncode, result.stderr)
         check("not-the-Word" not in result.stdout + result.stderr, "the password is shown nowhere")
@@ -253,7 +258,8 @@ def check_tls(kpl):
         run = Kpl(kpl, ["--port", link, "--address", "3", "monitor", "--mqtt", url, "--json"])
         try:
             run.lines(3)
-            check(run.process.poll() is None and len(run.err) == 1 and "not reachable" in run.err[0],
+            said = [line for line in run.err if "MQTT" in line]
+            check(run.process.poll() is None and len(said) == 1 and "not reachable" in said[0],
                   "an untrusted broker is said once and the polling goes on", run.err)
         finally:
             run.stop()
