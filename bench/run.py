@@ -46,12 +46,16 @@ def timed(args, stdin=""):
 
 
 def cpu_percent_of(pid, seconds):
-    def ticks():
-        fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])
-    start = ticks()
+    def cpu_ns():
+        # Every thread's time on a CPU, in nanoseconds: exact, where the tick counters of /proc/PID/stat
+        # are samples too coarse for a process that is idle most of the time.
+        total = 0
+        for task in os.listdir("/proc/%d/task" % pid):
+            total += int(open("/proc/%d/task/%s/schedstat" % (pid, task)).read().split()[0])
+        return total
+    start = cpu_ns()
     time.sleep(seconds)
-    return 100.0 * (ticks() - start) / os.sysconf("SC_CLK_TCK") / seconds
+    return 100.0 * (cpu_ns() - start) / 1e9 / seconds
 
 
 process, link = sim()

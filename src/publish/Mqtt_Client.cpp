@@ -22,7 +22,12 @@ void Init_Library()
 Mqtt_Client::Mqtt_Client(Mqtt_Settings settings, QObject* parent) : QObject(parent), settings_(std::move(settings))
 {
     alive_.setInterval(1000);
-    alive_.callOnTimeout(this, [this] { Serviced(mosquitto_loop_misc(mosq_)); });
+    alive_.callOnTimeout(this, [this] {
+        // While connected, what the broker sends (the acknowledgements, the keep-alive's answer) is
+        // taken here once a second, all at once, rather than waking up for each message.
+        if (connected_) Serviced(Read_All());
+        if (read_) Serviced(mosquitto_loop_misc(mosq_));
+    });
     retry_.setSingleShot(true);
     retry_.callOnTimeout(this, &Mqtt_Client::Connect_Now);
 }
@@ -90,9 +95,17 @@ void Mqtt_Client::Watch_Socket()
     if (socket < 0) return Connection_Failed(QStringLiteral("no socket"));
     read_ = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
     write_ = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Write);
-    connect(read_.get(), &QSocketNotifier::activated, this, [this] { Serviced(mosquitto_loop_read(mosq_, 1)); });
+    connect(read_.get(), &QSocketNotifier::activated, this, [this] { Serviced(Read_All()); });
     connect(write_.get(), &QSocketNotifier::activated, this, [this] { Serviced(mosquitto_loop_write(mosq_, 1)); });
     alive_.start();
+}
+
+int Mqtt_Client::Read_All()
+{
+    // libmosquitto reads as many packets as it has messages waiting for their acknowledgement, but
+    // stops early when errno still says EAGAIN from an earlier call.
+    errno = 0;
+    return mosquitto_loop_read(mosq_, 1);
 }
 
 void Mqtt_Client::Serviced(int rc)
@@ -136,6 +149,7 @@ void Mqtt_Client::Took_Connect(int rc)
     }
     connected_ = true;
     retry_s_ = First_Retry_S;
+    if (read_) read_->setEnabled(false);  // from now on read once a second (see alive_)
     error_.clear();
     Send(settings_.availability_topic, QByteArrayLiteral("online"));
     for (const QString& topic : std::exchange(waiting_order_, {})) Send(topic, waiting_.value(topic));

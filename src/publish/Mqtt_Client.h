@@ -59,6 +59,7 @@ private:
     void Send(const QString& topic, const QByteArray& payload);
     void Connect_Now();
     void Watch_Socket();
+    int Read_All();
     void Serviced(int rc);  // after libmosquitto read, wrote or kept alive: its result
     void Connection_Failed(const QString& why);
 

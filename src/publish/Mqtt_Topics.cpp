@@ -25,32 +25,32 @@ QByteArray Number_Payload(std::optional<double> number)
     return QByteArray::number(*number, 'g', QLocale::FloatingPointShortest);
 }
 
-void Controller_Topics::Add(std::vector<Mqtt_Message>& out, const QString& topic, const QByteArray& payload,
-                            const QDateTime& now, bool republish)
+void Controller_Topics::Add(std::vector<Mqtt_Message>& out, const QString& topic, const QByteArray& payload, qint64 now_s,
+                            bool republish)
 {
     const auto last = sent_.constFind(topic);
-    const bool due = last == sent_.cend() || last->payload != payload ||
-                     (republish && last->at.secsTo(now) >= Republish_Seconds);
+    const bool due = last == sent_.cend() || last->payload != payload || (republish && now_s - last->at_s >= Republish_Seconds);
     if (!due) return;
-    sent_.insert(topic, Sent{payload, now});
+    sent_.insert(topic, Sent{payload, now_s});
     out.push_back({topic, payload});
 }
 
 std::vector<Mqtt_Message> Controller_Topics::Tick(const monitor::Live_State& state, const monitor::Live_Report& report,
                                                   const QByteArray& state_json, const QDateTime& now)
 {
+    const qint64 now_s = now.toSecsSinceEpoch();
     std::vector<Mqtt_Message> out{{base_ + QStringLiteral("/state"), state_json}};
-    Add(out, base_ + QStringLiteral("/link"), state.link_lost ? "lost" : "ok", now, false);
+    Add(out, base_ + QStringLiteral("/link"), state.link_lost ? "lost" : "ok", now_s, false);
     QJsonArray alarms;
     for (const QString& key : monitor::Keys(state.lists.WARN_List) + monitor::Keys(state.lists.SHUTDOWN_List)) alarms.append(key);
-    Add(out, base_ + QStringLiteral("/alarms"), QJsonDocument(alarms).toJson(QJsonDocument::Compact), now, false);
+    Add(out, base_ + QStringLiteral("/alarms"), QJsonDocument(alarms).toJson(QJsonDocument::Compact), now_s, false);
     for (const monitor::Reported_Reading& r : report.readings)
-        Add(out, base_ + QStringLiteral("/reading/") + r.key, Number_Payload(r.number), now, true);
+        Add(out, base_ + QStringLiteral("/reading/") + r.key, Number_Payload(r.number), now_s, true);
     for (const monitor::Reported_Indicator& i : report.indicators) {
         const QString group = i.kind == monitor::Indicator_Kind::Lamp      ? QStringLiteral("/lamp/")
                               : i.kind == monitor::Indicator_Kind::Contact ? QStringLiteral("/contact/")
                                                                            : QStringLiteral("/led/");
-        Add(out, base_ + group + i.key, i.on ? "true" : "false", now, true);
+        Add(out, base_ + group + i.key, i.on ? "true" : "false", now_s, true);
     }
     return out;
 }

@@ -44,11 +44,10 @@ public:
                                    const QByteArray& state_json, const QDateTime& now);
 
 private:
-    void Add(std::vector<Mqtt_Message>& out, const QString& topic, const QByteArray& payload, const QDateTime& now,
-             bool republish);
+    void Add(std::vector<Mqtt_Message>& out, const QString& topic, const QByteArray& payload, qint64 now_s, bool republish);
     struct Sent {
         QByteArray payload;
-        QDateTime at;
+        qint64 at_s = 0;  // seconds since the epoch: no time-zone work per topic
     };
     QString base_;
     QHash<QString, Sent> sent_;
