@@ -80,6 +80,7 @@ Mqtt_Export::Controller& Mqtt_Export::Controller_For(int address, const QString&
     QObject::connect(client, &publish::Mqtt_Client::Connected, client, [this, &c] {
         if (std::exchange(said_down_, false)) Err() << "kpl: MQTT broker " << url_.Display() << " back" << Qt::endl;
         c.ever_connected = true;
+        c.topics->Forget();
         for (const publish::Mqtt_Message& m : c.discovery) c.client->Publish(m.topic, m.payload);
     });
     QObject::connect(client, &publish::Mqtt_Client::Unreachable, client, [this](const QString& why) { Said_Down(why); });

@@ -48,6 +48,13 @@ Mqtt_Client::~Mqtt_Client()
 bool Mqtt_Client::Start()
 {
     Init_Library();
+    if (!Make_Client()) return false;
+    Connect_Now();
+    return true;
+}
+
+bool Mqtt_Client::Make_Client()
+{
     const QByteArray id = settings_.client_id.toUtf8();
     mosq_ = mosquitto_new(id.constData(), true, this);
     if (!mosq_) {
@@ -70,18 +77,20 @@ bool Mqtt_Client::Start()
             error_ = QStringLiteral("TLS for %1 cannot be set up with %2: %3")
                          .arg(settings_.url.Display(), settings_.ca_file.isEmpty() ? QStringLiteral("/etc/ssl/certs") : settings_.ca_file,
                               QString::fromUtf8(mosquitto_strerror(rc)));
+            mosquitto_destroy(std::exchange(mosq_, nullptr));
             return false;
         }
     }
-    Connect_Now();
     return true;
 }
 
 void Mqtt_Client::Connect_Now()
 {
+    // Each attempt starts from a fresh client: what a broken connection still had queued (states
+    // older than the latest) is never sent late.
+    if (!mosq_ && !Make_Client()) return Connection_Failed(error_);
     const QByteArray host = settings_.url.host.toUtf8();
-    const int rc = std::exchange(tried_, true) ? mosquitto_reconnect_async(mosq_)
-                                               : mosquitto_connect_async(mosq_, host.constData(), settings_.url.port, settings_.keepalive_s);
+    const int rc = mosquitto_connect_async(mosq_, host.constData(), settings_.url.port, settings_.keepalive_s);
     if (rc != MOSQ_ERR_SUCCESS) {
         const QString why = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(strerror(errno)) : QString::fromUtf8(mosquitto_strerror(rc));
         return Connection_Failed(why);
@@ -124,6 +133,7 @@ void Mqtt_Client::Connection_Failed(const QString& why)
     read_.reset();
     write_.reset();
     alive_.stop();
+    if (mosq_) mosquitto_destroy(std::exchange(mosq_, nullptr));
     const bool was = std::exchange(connected_, false);
     if (error_.isEmpty() || was)
         error_ = was ? QStringLiteral("the MQTT broker %1 went away").arg(settings_.url.Display())

@@ -47,6 +47,8 @@ public:
     const Mqtt_Settings& Settings() const { return settings_; }
 
 signals:
+    // Also after an outage: what was in flight when the connection broke may be lost, so the caller
+    // sends everything again.
     void Connected();
     // The broker turned the login down (bad user name or password, not authorised).
     void Refused(const QString& why);
@@ -57,6 +59,7 @@ private:
     static void On_Connect(mosquitto*, void* self, int rc);
     void Took_Connect(int rc);
     void Send(const QString& topic, const QByteArray& payload);
+    bool Make_Client();
     void Connect_Now();
     void Watch_Socket();
     int Read_All();
@@ -66,7 +69,6 @@ private:
     Mqtt_Settings settings_;
     mosquitto* mosq_ = nullptr;
     bool connected_ = false;
-    bool tried_ = false;  // the first connect went out (later ones reconnect)
     std::unique_ptr<QSocketNotifier> read_, write_;
     QTimer alive_;  // keep-alive and resends, once a second while a socket is up
     QTimer retry_;  // the next connection attempt

@@ -40,6 +40,9 @@ public:
     static constexpr int Republish_Seconds = 60;
     explicit Controller_Topics(QString base) : base_(std::move(base)) {}
     const QString& Base() const { return base_; }
+    // Everything goes out again with the next tick (after a reconnect: what was in flight when the
+    // connection broke may be lost).
+    void Forget() { sent_.clear(); }
     std::vector<Mqtt_Message> Tick(const monitor::Live_State& state, const monitor::Live_Report& report,
                                    const QByteArray& state_json, const QDateTime& now);
 
