@@ -62,6 +62,9 @@ bool Mqtt_Client::Make_Client()
         return false;
     }
     mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // Every message goes out at once: the acknowledgements are read once a second, and a limit on
+    // messages awaiting theirs would hold a tick's messages (and the goodbye) back until then.
+    mosquitto_max_inflight_messages_set(mosq_, 0);
     mosquitto_connect_callback_set(mosq_, &Mqtt_Client::On_Connect);
     const QByteArray will_topic = settings_.availability_topic.toUtf8();
     mosquitto_will_set(mosq_, will_topic.constData(), 7, "offline", Qos, true);

@@ -267,12 +267,44 @@ def check_tls(kpl):
         broker.stop()
 
 
+def check_site_and_clean_stop(kpl):
+    """Two controllers on one line: each its own topics and connection (its own last will); Home
+    Assistant discovery on request; a stop on purpose says offline for each."""
+    broker = Broker()
+    link = os.path.join(WORK, "two")
+    sim = subprocess.Popen([kpl, "sim", "--model", "amf", "--link", link, "--address", "1", "--address", "2"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    sim.stdout.readline()
+    run = Kpl(kpl, ["--port", link, "monitor", "--address", "1,2", "--mqtt", "mqtt://127.0.0.1:%d/site" % broker.port,
+                    "--site", "two", "--mqtt-discovery", "--json"])
+    try:
+        run.lines(4)
+        states = retained(broker, "site/two/+/state", count=2)
+        check(sorted(json.loads(p)["address"] for _, p in states) == [1, 2], "a state per controller", states)
+        config = retained(broker, "homeassistant/sensor/kpl_two_2/mains_frequency/config")
+        found = json.loads(config[0][1]) if config else {}
+        check(found.get("device_class") == "frequency" and found.get("unit_of_measurement") == "Hz"
+              and found.get("state_topic") == "site/two/2/reading/mains_frequency", "a discovery config per reading",
+              config)
+        run.stop(signal.SIGTERM)
+        check(run.process.returncode == 0, "stopped on purpose", run.process.returncode)
+        availability = dict(retained(broker, "site/two/+/availability", count=2))
+        check(availability == {"site/two/1/availability": "offline", "site/two/2/availability": "offline"},
+              "a stop on purpose says offline for each controller", availability)
+    finally:
+        if run.process.poll() is None:
+            run.stop(signal.SIGKILL)
+        sim.terminate()
+        broker.stop()
+
+
 def main():
     kpl = sys.argv[1]
     check_topics(kpl)
     check_broker_outage(kpl)
     check_password(kpl)
     check_tls(kpl)
+    check_site_and_clean_stop(kpl)
     if FAILED:
         sys.exit("%d check(s) failed" % len(FAILED))
 
