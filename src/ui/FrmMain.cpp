@@ -1,4 +1,5 @@
 #include "ui/FrmMain.h"
+#include "ui/Trend_Recorder.h"
 
 #include "app/Command_Line.h"
 #include "config/Module_Info.h"
@@ -88,7 +89,7 @@ void FrmMain::Build()
     Connect_Editor();
     Connect_Compare();
     Connect_Report();
-    Connect_Trend();
+    trend_ = new Trend_Recorder(*remote_->Trend, services_.prompter, [this] { return services_.global.Language; }, this);
     Connect_Monitor();
     connect(setup_->ModulePassSet_Command, &QPushButton::clicked, setup_->ModulePassSet_Command,
             [button = setup_->ModulePassSet_Command] { button->setEnabled(false); });

@@ -178,10 +178,6 @@ private:
     void Take_Differences(const QList<int>& rows);
     void Connect_Compare();
     void Connect_Report();
-    void Connect_Trend();
-    void Add_Trend_Sample();  // the last poll's readings: the trend, and the recording when on
-    void Start_Recording();
-    void Stop_Recording();
     std::optional<report::Report_Content> Report_Of_Editor();  // said why when empty
 
     void Connect_Monitor();
@@ -217,7 +213,7 @@ private:
     comlink::Traffic_Log traffic_;
     QPointer<class Communication_Log_Window> log_window_;
     QPointer<Compare_Window> compare_window_;
-    monitor::Csv_Log recording_;  // the trend's CSV recording, open while it runs
+    class Trend_Recorder* trend_ = nullptr;  // the trend page's behaviour
     std::optional<config::ConfigImage> compare_other_;           // what the editor is compared with
     std::vector<config::Field_Difference> differences_;          // the rows of the compare window
     comlink::Port_Catalog catalog_;

@@ -11,6 +11,7 @@
 #include "ui/Config_Manager_Page.h"
 #include "ui/Edit_Config_Page.h"
 #include "ui/FrmMain.h"
+#include "ui/Trend_Recorder.h"
 
 #include "link/Conversation.h"
 #include "ui/Indicators.h"
@@ -134,7 +135,7 @@ void FrmMain::Connect_Session()
     connect(&poll_, &monitor::Poll_Cycle::Polled, this, [this] {
         Show_Live_State();
         Show_Exchange(true);
-        Add_Trend_Sample();
+        trend_->Add_Sample(poll_.State(), Pc_Clock());
     });
     // A page change that came during a tick is taken up when it ends.
     connect(&poll_, &monitor::Poll_Cycle::Finished, this, [this] {
