@@ -14,6 +14,12 @@ Site_Line::Site_Line(comlink::Conversation& line, QString port_name, i18n::Langu
 
 void Site_Line::Set_Addresses(const QList<int>& addresses)
 {
+    // Not under a round or a scan that is reading into the controllers: taken once it has ended.
+    if (busy_) {
+        pending_addresses_ = addresses;
+        return;
+    }
+    pending_addresses_.reset();
     controllers_.clear();
     for (int address : addresses) {
         Site_Controller c;
@@ -32,7 +38,7 @@ void Site_Line::Scan(int from, int to)
 void Site_Line::Scan_From(int address, int to, std::vector<config::Found_Module> found)
 {
     if (address > to) {
-        busy_ = false;
+        End_Run();
         emit Scanned(found);
         return;
     }
@@ -53,6 +59,12 @@ void Site_Line::Scan_From(int address, int to, std::vector<config::Found_Module>
         config::Scan_Reply_Window_Ms);
 }
 
+void Site_Line::End_Run()
+{
+    busy_ = false;
+    if (pending_addresses_) Set_Addresses(*std::exchange(pending_addresses_, std::nullopt));
+}
+
 void Site_Line::Tick()
 {
     if (busy_) return;
@@ -64,7 +76,7 @@ void Site_Line::Tick()
 void Site_Line::Poll(size_t index)
 {
     if (index >= controllers_.size()) {
-        busy_ = false;
+        End_Run();
         emit Tick_Done();
         return;
     }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace comlink {
@@ -36,6 +37,7 @@ public:
     Site_Line(comlink::Conversation& line, QString port_name, i18n::Language Language, QObject* parent = nullptr);
 
     const QString& Port_Name() const { return port_name_; }
+    // Given during a round or a scan, the addresses are taken once it has ended.
     void Set_Addresses(const QList<int>& addresses);
     const std::vector<Site_Controller>& Controllers() const { return controllers_; }
     bool Busy() const { return busy_; }
@@ -64,6 +66,7 @@ private:
     void Connect(size_t index);
     void Measure(size_t index);
     void Polled(size_t index, bool lost);
+    void End_Run();
     Read_Hooks Hooks(size_t index);
 
     comlink::Conversation& line_;
@@ -71,6 +74,7 @@ private:
     i18n::Language language_;
     std::vector<Site_Controller> controllers_;
     bool busy_ = false;
+    std::optional<QList<int>> pending_addresses_;  // given during a run: taken at its end
 };
 
 }  // namespace monitor

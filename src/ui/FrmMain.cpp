@@ -66,7 +66,11 @@ void FrmMain::Build()
     static const i18n::Bilingual site_caption{"Site", "现场"};
     site_ = new Site_Page(line_, services_.global.Language, SSTab1);
     SSTab1->addTab(site_, site_caption.Pick(services_.global.Language));
-    connect(site_, &Site_Page::Open_Controller, this, [this](int address) {
+    connect(site_, &Site_Page::Open_Controller, this, [this](int address, int port) {
+        if (port != setup_->COM_Combo->currentIndex()) {
+            setup_->COM_Combo->setCurrentIndex(port);
+            On_Port_Selected(port);
+        }
         Set_Current_Address(address);
         SSTab1->setCurrentIndex(Remote_Tab);
     });
@@ -155,11 +159,19 @@ void FrmMain::Scan_Ports()
     }
 }
 
+void FrmMain::Show_Site_Ports()
+{
+    QStringList labels;
+    for (int i = 0; i < setup_->COM_Combo->count(); ++i) labels << setup_->COM_Combo->itemText(i);
+    site_->Set_Ports(catalog_.Entries(), labels, setup_->COM_Combo->currentIndex());
+}
+
 void FrmMain::On_Port_Selected(int index)
 {
     const comlink::Port_Catalog::Selection selection = catalog_.Select(index + 1, services_.global.Language);
     line_addresses_.clear();  // another line: its controllers are not known
     services_.global.ComPortNumber = catalog_.ComPortNumber();
+    Show_Site_Ports();
     if (!selection.opened) {
         services_.prompter.Information(selection.title, selection.message);
         return;

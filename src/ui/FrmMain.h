@@ -137,6 +137,7 @@ private:
     void Centre();
     void Scan_Ports();
     void On_Port_Selected(int index);
+    void Show_Site_Ports();  // the port list and choice, to the Site page
     void Stand_Value();
     void Apply_Access_Level();
     void Change_Password(security::Store_Line line);

@@ -1,12 +1,16 @@
 #include "ui/Site_Page.h"
 
 #include "config/Module_Info.h"
+#include "link/Conversation.h"
+#include "link/Qt_Serial_Port.h"
+#include "link/Tcp_Port.h"
 #include "monitor/Live_Report.h"
 #include "ui/Widgets.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -16,17 +20,18 @@ namespace ui {
 namespace {
 using B = i18n::Bilingual;
 const B Scan_Text{"Scan the line", "搜索线路"};
-const B Hint_Text{"Scan the line to list every controller on it; double-click one to open it.",
-                  "搜索线路以列出其上的所有控制器；双击某一行打开该控制器。"};
+const B Hint_Text{"Tick the ports of the site and scan them to list every controller; double-click one to open it.",
+                  "勾选现场的端口并搜索，列出所有控制器；双击某一行打开该控制器。"};
 const B Scanning_Text{"Scanning addresses %1 to %2 …", "正在搜索地址%1至%2…"};
-const B Found_Text{"%1 controller(s) on the line, polled in turn.", "线路上有%1个控制器，依次轮询。"};
-const B None_Text{"No controller answers on this line.", "此线路上没有控制器应答。"};
+const B Found_Text{"%1 controller(s) on %2 line(s), each line polled in turn.", "%2条线路上有%1个控制器，每条线路依次轮询。"};
+const B None_Text{"No controller answers on the ports ticked.", "勾选的端口上没有控制器应答。"};
+const B Not_Opened_Text{"Not scanned: %1", "未搜索：%1"};
 const B Headers[] = {{"Address", "地址"},   {"Model", "型号"},   {"Mode", "模式"},     {"On load", "供电"},
                      {"First alarm", "首个报警"}, {"Voltage", "电压"}, {"Frequency", "频率"}, {"Power", "功率"},
-                     {"Link", "通讯"}};
+                     {"Link", "通讯"}, {"Port", "端口"}};
 const B Auto_Text{"Auto", "自动"}, Manual_Text{"Manual", "手动"}, Mains_Text{"Mains", "市电"},
     Generator_Text{"Generator", "发电"}, Ok_Text{"ok", "正常"}, Lost_Text{"lost", "中断"};
-enum Column { Address, Model, Mode, On_Load, First_Alarm, Voltage, Frequency, Power, Link, Column_Count };
+enum Column { Address, Model, Mode, On_Load, First_Alarm, Voltage, Frequency, Power, Link, Port, Column_Count };
 
 QString Reading_Text(const monitor::Live_Report& report, const char* key)
 {
@@ -44,11 +49,14 @@ bool Lit(const monitor::Live_Report& report, const char* key)
 }  // namespace
 
 Site_Page::Site_Page(comlink::Conversation& line, i18n::Language Language, QWidget* parent)
-    : QWidget(parent), language_(Language), site_(line, QString(), Language)
+    : QWidget(parent), language_(Language), window_line_(line), site_(line, QString(), Language)
 {
     setObjectName(QStringLiteral("Site_Page"));
+    Site_Ports_List = Named<QListWidget>(this, QStringLiteral("Site_Ports_List"));
+    Site_Ports_List->setMaximumHeight(4 * fontMetrics().height() + 8);
     Site_Scan_Command = Button(this, QStringLiteral("Site_Scan_Command"), Scan_Text.Pick(Language));
     Site_Status_Label = Label(this, QStringLiteral("Site_Status_Label"), Hint_Text.Pick(Language));
+    Site_Status_Label->setWordWrap(true);
     Site_Table = Named<QTableWidget>(this, QStringLiteral("Site_Table"));
     Site_Table->setColumnCount(Column_Count);
     QStringList headers;
@@ -57,57 +65,153 @@ Site_Page::Site_Page(comlink::Conversation& line, i18n::Language Language, QWidg
     Site_Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Site_Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Site_Table->verticalHeader()->hide();
-    Site_Table->horizontalHeader()->setStretchLastSection(true);
+    Site_Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);  // every column in view, in either language
 
+    auto* side = new QVBoxLayout;
+    side->addWidget(Site_Scan_Command);
+    side->addStretch(1);
     auto* top = new QHBoxLayout;
-    top->addWidget(Site_Scan_Command);
-    top->addWidget(Site_Status_Label, 1);
+    top->addWidget(Site_Ports_List, 1);
+    top->addLayout(side);
+    top->addWidget(Site_Status_Label, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(Site_Table, 1);
 
     Site_Timer.setInterval(1000);
     Site_Timer.callOnTimeout(this, [this] {
-        if (!site_.Busy() && !site_.Controllers().empty()) site_.Tick();
+        for (const auto& l : lines_)
+            if (!l->site->Busy() && !l->site->Controllers().empty()) l->site->Tick();
     });
     connect(Site_Scan_Command, &QPushButton::clicked, this, &Site_Page::Scan);
-    connect(&site_, &monitor::Site_Line::Controller_Polled, this, &Site_Page::Show_Row);
-    connect(&site_, &monitor::Site_Line::Scanned, this, [this](const std::vector<config::Found_Module>& modules) {
-        QList<int> found;
-        for (const config::Found_Module& m : modules) found << m.address;
-        site_.Set_Addresses(found);
-        Site_Table->setRowCount(int(found.size()));
-        for (int row = 0; row < found.size(); ++row) {
-            for (int c = 0; c < Column_Count; ++c) Site_Table->setItem(row, c, new QTableWidgetItem);
-            Site_Table->item(row, Address)->setText(QString::number(found[row]));
-            Site_Table->item(row, Address)->setData(Qt::UserRole, found[row]);
-        }
-        Site_Status_Label->setText(found.isEmpty() ? None_Text.Pick(language_) : Found_Text.Pick(language_).arg(found.size()));
-        Site_Scan_Command->setEnabled(true);
-        if (!found.isEmpty() && isVisible()) site_.Tick();
-    });
     connect(Site_Table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        if (QTableWidgetItem* item = Site_Table->item(row, Address)) emit Open_Controller(item->data(Qt::UserRole).toInt());
+        QTableWidgetItem* item = Site_Table->item(row, Address);
+        if (!item) return;
+        const int entry = item->data(Qt::UserRole + 1).toInt();
+        // The window takes that port over: the page lets go of it first.
+        for (const auto& l : lines_)
+            if (l->entry == entry && l->own_port) l->own_port->Close();
+        emit Open_Controller(item->data(Qt::UserRole).toInt(), entry);
     });
+}
+
+Site_Page::~Site_Page() = default;
+
+void Site_Page::Set_Ports(const QStringList& devices, const QStringList& labels, int chosen)
+{
+    const bool same_line = chosen >= 0 && chosen < devices.size() && chosen_ >= 0 && chosen_ < devices_.size() &&
+                           devices[chosen] == devices_[chosen_];
+    QStringList ticked;
+    for (int i = 0; i < Site_Ports_List->count(); ++i)
+        if (Site_Ports_List->item(i)->checkState() == Qt::Checked) ticked << devices_.value(i);
+    devices_ = devices;
+    labels_ = labels;
+    chosen_ = chosen;
+    Site_Ports_List->clear();
+    for (int i = 0; i < devices.size(); ++i) {
+        auto* item = new QListWidgetItem(labels.value(i, devices[i]), Site_Ports_List);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(i == chosen || ticked.contains(devices[i]) ? Qt::Checked : Qt::Unchecked);
+    }
+    if (same_line || scans_left_ > 0) return;
+    // Another line behind the window's port: what the last scan found is not known to be there.
+    Release_Ports();
+    lines_.clear();
+    site_.Set_Addresses({});
+    Site_Table->setRowCount(0);
 }
 
 void Site_Page::Scan()
 {
-    if (site_.Busy()) return;
+    // One scan at a time, and not across a round still reading.
+    if (scans_left_ > 0 || site_.Busy()) return;
+    for (const auto& l : lines_)
+        if (l->site->Busy()) return;
+    Release_Ports();
+    lines_.clear();
+    not_opened_.clear();
+    for (int entry = 0; entry < Site_Ports_List->count(); ++entry) {
+        if (Site_Ports_List->item(entry)->checkState() != Qt::Checked) continue;
+        auto l = std::make_unique<Line_Of_Site>();
+        l->entry = entry;
+        l->label = labels_.value(entry, devices_.value(entry));
+        if (entry == chosen_) {
+            l->site = &site_;
+        } else {
+            l->own_port = std::make_unique<comlink::Any_Port>();
+            const QString device = devices_.value(entry);
+            const comlink::Serial_Port::Open_Result opened = l->own_port->Open(device);
+            if (opened != comlink::Serial_Port::Open_Result::Opened) {
+                not_opened_ << comlink::Describe_Open_Failure(opened, device, l->own_port->Error_Text());
+                continue;
+            }
+            l->own_line = std::make_unique<comlink::Conversation>(*l->own_port, window_line_.Reply_Window());
+            l->own_site = std::make_unique<monitor::Site_Line>(*l->own_line, device, language_);
+            comlink::Any_Port* port = l->own_port.get();
+            l->own_site->reopen_port = [port] { return port->Reopen() == comlink::Serial_Port::Open_Result::Opened; };
+            l->site = l->own_site.get();
+        }
+        Line_Of_Site* self = l.get();
+        connect(l->site, &monitor::Site_Line::Controller_Polled, self->context.get(), [this, self](int index) { Show_Row(*self, index); });
+        connect(l->site, &monitor::Site_Line::Scanned, self->context.get(), [this, self](const std::vector<config::Found_Module>& modules) {
+            QList<int> found;
+            for (const config::Found_Module& m : modules) found << m.address;
+            self->site->Set_Addresses(found);
+            if (--scans_left_ == 0) Scanned();
+        });
+        lines_.push_back(std::move(l));
+    }
+    Site_Table->setRowCount(0);
+    scans_left_ = int(lines_.size());
+    if (lines_.empty()) return Scanned();
     Site_Scan_Command->setEnabled(false);
     Site_Status_Label->setText(Scanning_Text.Pick(language_).arg(Scan_Range.first).arg(Scan_Range.second));
-    site_.Scan(Scan_Range.first, Scan_Range.second);
+    // Every line at once: each answers on its own.
+    for (const auto& l : lines_) l->site->Scan(Scan_Range.first, Scan_Range.second);
 }
 
-void Site_Page::Show_Row(int index)
+void Site_Page::Scanned()
 {
-    const monitor::Site_Controller& c = site_.Controllers()[size_t(index)];
+    int rows = 0, lines_found = 0;
+    for (const auto& l : lines_) {
+        l->first_row = rows;
+        rows += int(l->site->Controllers().size());
+        lines_found += l->site->Controllers().empty() ? 0 : 1;
+    }
+    Site_Table->setRowCount(rows);
+    for (const auto& l : lines_) {
+        const std::vector<monitor::Site_Controller>& controllers = l->site->Controllers();
+        for (size_t i = 0; i < controllers.size(); ++i) {
+            const int row = l->first_row + int(i);
+            for (int c = 0; c < Column_Count; ++c) Site_Table->setItem(row, c, new QTableWidgetItem);
+            Site_Table->item(row, Address)->setText(QString::number(controllers[i].address));
+            Site_Table->item(row, Address)->setData(Qt::UserRole, controllers[i].address);
+            Site_Table->item(row, Address)->setData(Qt::UserRole + 1, l->entry);
+            Site_Table->item(row, Port)->setText(l->label);
+            Site_Table->item(row, Port)->setToolTip(l->label);
+        }
+    }
+    QString status = rows == 0 ? None_Text.Pick(language_) : Found_Text.Pick(language_).arg(rows).arg(lines_found);
+    if (!not_opened_.isEmpty()) status += QLatin1Char('\n') + Not_Opened_Text.Pick(language_).arg(not_opened_.join(QStringLiteral("; ")));
+    Site_Status_Label->setText(status);
+    Site_Scan_Command->setEnabled(true);
+    if (!isVisible()) Release_Ports();
+    if (rows > 0 && isVisible())
+        for (const auto& l : lines_)
+            if (!l->site->Controllers().empty()) l->site->Tick();
+}
+
+void Site_Page::Show_Row(const Line_Of_Site& line, int index)
+{
+    const monitor::Site_Controller& c = line.site->Controllers()[size_t(index)];
+    const int row = line.first_row + index;
+    if (row >= Site_Table->rowCount() || !Site_Table->item(row, Link)) return;  // polled before the table was made
     const monitor::Live_Report report = monitor::Describe_Live_State(c.state, language_);
-    const auto set = [&](Column column, const QString& text) { Site_Table->item(index, column)->setText(text); };
+    const auto set = [&](Column column, const QString& text) { Site_Table->item(row, column)->setText(text); };
     const bool lost = c.state.link_lost;
     set(Link, lost ? Lost_Text.Pick(language_) : Ok_Text.Pick(language_));
-    Site_Table->item(index, Link)->setToolTip(lost ? c.lost_reason : QString());
-    Site_Table->item(index, Link)->setForeground(lost ? QColor(200, 0, 0) : QColor(0, 140, 0));
+    Site_Table->item(row, Link)->setToolTip(lost ? c.lost_reason : QString());
+    Site_Table->item(row, Link)->setForeground(lost ? QColor(200, 0, 0) : QColor(0, 140, 0));
     if (!c.state.identified) return;
     set(Model, config::Model_Short_Name(c.state.auto_start));
     if (lost) return;  // the last values stay, marked by the link column
@@ -135,6 +239,16 @@ void Site_Page::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     Site_Timer.stop();
+    // The other ports are free for the window (or another program) while the page does not show;
+    // each line opens its port again on its next round.
+    Release_Ports();
+}
+
+void Site_Page::Release_Ports()
+{
+    if (scans_left_ > 0) return;  // a scan under way finishes first (Scanned lets go when hidden)
+    for (const auto& l : lines_)
+        if (l->own_port) l->own_port->Close();
 }
 
 }  // namespace ui

@@ -1,11 +1,16 @@
 // "Site": every controller on the line in one table, polled in turn through the line's
 // conversation; a silenced controller is marked lost; a double click opens it on the live pages.
 #include "common/Main_Window_Fixture.h"
+#include "link/Qt_Serial_Port.h"
+#include "sim/Pty_Transport.h"
 #include "i18n/Language.h"
 #include "sim/Controller_Model.h"
 #include "ui/Site_Page.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -81,6 +86,55 @@ private slots:
         QCOMPARE(line.f.Find<QLineEdit>("Soft_ADDR_TextBox")->text(), QStringLiteral("5"));
         QCOMPARE(w.Session().Address(), 5);
         QVERIFY(!site.Site_Timer.isActive());  // the page no longer shows: it polls no more
+    }
+
+    void two_lines_at_once()
+    {
+        // Line A: three controllers; line B: one. The window talks through A; the page opens B.
+        QTemporaryDir dir;
+        sim::Controller_Model a1(sim::Model::Amf, 1), a2(sim::Model::Auto_Start, 2), a5(sim::Model::Amf, 5);
+        sim::Controller_Model b3(sim::Model::Auto_Start, 3);
+        sim::Pty_Transport line_a(a1), line_b(b3);
+        line_a.Add_Model(a2);
+        line_a.Add_Model(a5);
+        QVERIFY(line_a.Start(dir.filePath("line-a")));
+        QVERIFY(line_b.Start(dir.filePath("line-b")));
+        comlink::Qt_Serial_Port port;
+        Main_Window_Fixture f;
+        FrmMain& w = f.Open(3, i18n::Language::English, {line_a.Port_Path(), line_b.Port_Path()}, &port, 200);
+        w.show();
+        w.SSTab1->setCurrentIndex(FrmMain::Site_Tab);
+        Site_Page& site = w.Site();
+        site.Scan_Range = {1, 6};
+        site.Site_Timer.setInterval(300);
+        QCOMPARE(site.Site_Ports_List->count(), 2);
+        QCOMPARE(site.Site_Ports_List->item(0)->checkState(), Qt::Checked);  // the window's own port
+        site.Site_Ports_List->item(1)->setCheckState(Qt::Checked);
+        site.Site_Scan_Command->click();
+        QTableWidget* table = site.Site_Table;
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 4, 20000);
+        QStringList rows;
+        for (int row = 0; row < 4; ++row) rows << Cell(table, row, 0) + '@' + Cell(table, row, 9);
+        const QString a = site.Site_Ports_List->item(0)->text(), b = site.Site_Ports_List->item(1)->text();
+        QCOMPARE(rows, (QStringList{"1@" + a, "2@" + a, "5@" + a, "3@" + b}));
+        for (int row = 0; row < 4; ++row) QTRY_COMPARE_WITH_TIMEOUT(Cell(table, row, 8), QStringLiteral("ok"), 10000);
+        QCOMPARE(Cell(table, 3, 1), QStringLiteral("ASM"));
+
+        // B's controller goes silent: marked lost; A's go on.
+        line_b.Set_Silent(true);
+        QTRY_COMPARE_WITH_TIMEOUT(Cell(table, 3, 8), QStringLiteral("lost"), 10000);
+        QCOMPARE(Cell(table, 0, 8), QStringLiteral("ok"));
+        line_b.Set_Silent(false);
+        QTRY_COMPARE_WITH_TIMEOUT(Cell(table, 3, 8), QStringLiteral("ok"), 10000);
+
+        // A double click on B's controller: the window takes port B over and opens it.
+        const QRect cell = table->visualItemRect(table->item(3, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(w.SSTab1->currentIndex(), int(FrmMain::Remote_Tab));
+        QCOMPARE(f.Find<QComboBox>("COM_Combo")->currentIndex(), 1);
+        QCOMPARE(w.Session().Address(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(w.Live().identified && w.Live().auto_start, 10000);
     }
 };
 
