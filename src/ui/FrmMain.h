@@ -194,8 +194,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool On_Curve_Strip_Event(QObject* watched, QEvent* event);
 
-    bool connecting_ = false;
-    bool refresh_again_ = false;
+    bool refresh_again_ = false;  // a page change came during a tick or a transfer
     bool link_was_up_ = false;
     std::vector<int> line_addresses_;  // what the last scan of the chosen port found
     QString pending_caption_;  // the button of the command waiting for the link

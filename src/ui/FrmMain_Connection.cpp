@@ -139,7 +139,7 @@ void FrmMain::Connect_Session()
     });
     // A page change that came during a tick is taken up when it ends.
     connect(&poll_, &monitor::Poll_Cycle::Finished, this, [this] {
-        if (refresh_again_ && !connecting_) Refresh_Connection();
+        if (std::exchange(refresh_again_, false)) Refresh_Connection();
     });
     // The editor's unit choices are the units of the live view.
     const auto units = [this] {
@@ -152,35 +152,31 @@ void FrmMain::Connect_Session()
 
 void FrmMain::Refresh_Connection()
 {
-    // A page change while a connection or a tick is under way (its reads let clicks through) is
-    // taken up once the running one has ended, so the port and timers always follow the page.
-    if (connecting_ || poll_.Busy()) {
+    // A page change while a tick or a configuration transfer is under way is taken up once it has
+    // ended, so that the port is never closed under a transaction and the port and timers always
+    // follow the page.
+    if (poll_.Busy() || config_transfer_) {
         refresh_again_ = true;
         return;
     }
-    connecting_ = true;
-    do {
-        refresh_again_ = false;
-        const int T = SSTab1->currentIndex();
-        const int S = edit_config_->SSTab2->currentIndex();
-        if (T != Config_Manager_Tab && (T != Edit_Config_Tab || S == Edit_Config_Page::Engine_Run_Tab))
-            catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1);
-        else if (services_.port.Is_Open())
-            services_.port.Close();
-        if (T != Edit_Config_Tab && T != Remote_Tab) {
-            // Off the live pages nothing is polled, and a command is neither taken nor kept.
-            poll_.Stop();
-            Set_Remote_Commands_Enabled(false);
-            Sample_Timer.stop();
-            Alarms_Timer.stop();
-            PCTime_Timer.stop();
-            continue;
-        }
-        PCTime_Timer.start();
-        poll_.Connect();
-        Sample_Timer.start();
-    } while (refresh_again_);
-    connecting_ = false;
+    const int T = SSTab1->currentIndex();
+    const int S = edit_config_->SSTab2->currentIndex();
+    if (T != Config_Manager_Tab && (T != Edit_Config_Tab || S == Edit_Config_Page::Engine_Run_Tab))
+        catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1);
+    else if (services_.port.Is_Open())
+        services_.port.Close();
+    if (T != Edit_Config_Tab && T != Remote_Tab) {
+        // Off the live pages nothing is polled, and a command is neither taken nor kept.
+        poll_.Stop();
+        Set_Remote_Commands_Enabled(false);
+        Sample_Timer.stop();
+        Alarms_Timer.stop();
+        PCTime_Timer.stop();
+        return;
+    }
+    PCTime_Timer.start();
+    poll_.Connect();
+    Sample_Timer.start();
 }
 
 void FrmMain::Attach_Traffic_Log()
@@ -405,6 +401,7 @@ void FrmMain::Set_Config_Transfer(bool running)
     // or move the port under it, are held back.
     config_transfer_ = running;
     Hold_Commands(running);
+    if (!running && std::exchange(refresh_again_, false)) Refresh_Connection();
 }
 
 void FrmMain::Hold_Commands(bool held)
@@ -422,10 +419,10 @@ void FrmMain::Read_Controller_Config(std::function<void(const config::ConfigImag
     const auto failed = [this, then] {
         // Asked once the read has ended, outside the line's callback.
         i18n::Language Language = services_.global.Language;
-        Set_Config_Transfer(false);
-        if (services_.prompter.Retry_Cancel(Read_Error_Title.Pick(Language), Read_Error_Text.Pick(Language)))
-            return Read_Controller_Config(then);
-        if (services_.port.Is_Open()) services_.port.Close();
+        const bool again = services_.prompter.Retry_Cancel(Read_Error_Title.Pick(Language), Read_Error_Text.Pick(Language));
+        if (!again && services_.port.Is_Open()) services_.port.Close();
+        Set_Config_Transfer(false);  // a page change that came meanwhile is taken up here
+        if (again) Read_Controller_Config(then);
     };
     if (!catalog_.Open_Port(setup_->COM_Combo->currentIndex() + 1)) return failed();
     line_.Read(poll_.Address(), comlink::Function::Read_Holding_Registers, config::First_Register,
@@ -434,8 +431,8 @@ void FrmMain::Read_Controller_Config(std::function<void(const config::ConfigImag
         const std::optional<config::ConfigImage> image = read.Ok() ? config::ConfigImage::From_Block(read.reply) : std::nullopt;
         services_.port.Clear();
         if (!image) return void(QTimer::singleShot(0, this, failed));
-        Set_Config_Transfer(false);
         if (services_.port.Is_Open()) services_.port.Close();
+        Set_Config_Transfer(false);
         QTimer::singleShot(0, this, [then, image] { then(*image); });
     });
 }
