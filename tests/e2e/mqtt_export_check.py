@@ -173,7 +173,7 @@ def check_broker_outage(kpl):
         run.lines(2)
         broker.stop()
         run.lines(4)  # polling goes on without the broker
-        said = [line for line in run.err if "not reachable" in line or "went away" in line]
+        said = [line for line in run.err if "MQTT" in line and ("not reachable" in line or "went away" in line)]
         check(len(said) == 1, "the lost broker is said once", run.err)
         broker.start()  # no persistence: the retained state is gone until kpl sends it again
         back = time.monotonic()
@@ -185,7 +185,7 @@ def check_broker_outage(kpl):
             check(age < 5, "and it is fresh", age)
         check(run.process.poll() is None, "kpl ran on through the outage")
         time.sleep(0.5)
-        check(any("back" in line for line in run.err), "the broker's return is said", run.err)
+        check(any("MQTT" in line and "back" in line for line in run.err), "the broker's return is said", run.err)
     finally:
         run.stop(signal.SIGKILL)
         broker.stop()
