@@ -25,6 +25,8 @@ public:
     // Starts connecting and returns at once: Opened for an address of the right form (Connected
     // or Lost follows), Not_Found for one that is not.
     Open_Result Open(const QString& device) override;
+    // A connection still being made is left to finish rather than started again.
+    Open_Result Reopen() override { return Is_Connecting() ? Open_Result::Opened : Open(device_); }
     void Close() override;
     bool Is_Open() const override;
     bool Is_Connecting() const override;
