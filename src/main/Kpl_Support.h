@@ -3,7 +3,6 @@
 #include "app/App_State.h"
 #include "config/ConfigImage.h"
 #include "config/Module_Info.h"
-#include "config/Config_Writer.h"
 #include "link/Conversation.h"
 #include "link/Tcp_Port.h"
 #include "main/Kpl_Commands.h"
@@ -14,6 +13,8 @@
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 // What the kpl commands share: output, failure lines, the open link to a controller, Ctrl-C.
 namespace monitor {
@@ -90,15 +91,17 @@ int Link_Failure(const Options& options, const comlink::Transaction_Result& fail
 template <class Result, class Start>
 Result Await(Start start, Result fallback = {})
 {
-    std::optional<Result> result;
-    QTimer::singleShot(0, qApp, [&] {
-        start([&](Result r) {
-            result = std::move(r);
+    // Shared with the step: a result that comes after the loop ended early lands in it, not in a
+    // frame that is gone.
+    const auto result = std::make_shared<std::optional<Result>>();
+    QTimer::singleShot(0, qApp, [result, &start] {
+        start([result](Result r) {
+            *result = std::move(r);
             QCoreApplication::exit(0);
         });
     });
     QCoreApplication::exec();
-    return result ? std::move(*result) : std::move(fallback);
+    return *result ? std::move(**result) : std::move(fallback);
 }
 
 // The configuration block (or the summary) read; `read` tells how a failed read failed.
