@@ -264,13 +264,7 @@ int Connect_Live(const Options& options, Live_Session& live, const Line_Check& l
 {
     if (const int status = Open_Session(options, live.session)) return status;
     if (const int shared = Check_Line(options, live.session, line)) return shared;
-    live.poll.Set_Language(options.Language);
-    live.poll.Set_Address(options.address);
-    Run_Poll_Step(live.poll, &monitor::Poll_Cycle::Connect);
-    if (!live.poll.Module_Found())
-        return Fail(i18n::Bilingual{"no controller answers at %1", "%1没有控制器应答"}.Pick(options.Language).arg(Where(options)) +
-                    QStringLiteral(": ") + live.poll.Link_Lost_Reason());
-    return Exit_Ok;
+    return Connect_Module(options, live.poll);
 }
 
 struct Named_Command {

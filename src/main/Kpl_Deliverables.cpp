@@ -91,11 +91,7 @@ int Read_Controller_Report(const Options& options, report::Report_Content& conte
     Session session;
     if (const int status = Open_Session(options, session)) return status;
     monitor::Poll_Cycle poll(session.line);
-    poll.Set_Language(options.Language);
-    poll.Set_Address(options.address);
-    Run_Poll_Step(poll, &monitor::Poll_Cycle::Connect);
-    if (!poll.Module_Found())
-        return Fail(QStringLiteral("no controller answers at %1: %2").arg(Where(options), poll.Link_Lost_Reason()));
+    if (const int status = Connect_Module(options, poll)) return status;
     std::optional<config::ConfigImage> image;
     if (const int status = Read_Configuration(options, session, image)) return status;
     Run_Poll_Step(poll, &monitor::Poll_Cycle::Tick);

@@ -271,25 +271,31 @@ Line_Check Take_Line_Check(QStringList& args)
 std::vector<config::Found_Module> Scan_Line(Session& session, int from, int to, const std::function<void(int)>& progress)
 {
     monitor::Site_Line line(session.line, session.device, i18n::Language::English);
-    std::vector<config::Found_Module> found;
     if (progress) QObject::connect(&line, &monitor::Site_Line::Scan_Progress, progress);
-    QObject::connect(&line, &monitor::Site_Line::Scanned, [&](const std::vector<config::Found_Module>& modules) {
-        found = modules;
-        QCoreApplication::exit(Exit_Ok);
+    return Await<std::vector<config::Found_Module>>([&](auto done) {
+        QObject::connect(&line, &monitor::Site_Line::Scanned, done);
+        line.Scan(from, to);
     });
-    QTimer::singleShot(0, [&] { line.Scan(from, to); });
-    QCoreApplication::exec();
-    return found;
 }
 
 void Run_Poll_Step(monitor::Poll_Cycle& poll, void (monitor::Poll_Cycle::*step)())
 {
     if (poll.Busy()) return;
-    const QMetaObject::Connection finished =
-        QObject::connect(&poll, &monitor::Poll_Cycle::Finished, [] { QCoreApplication::exit(Exit_Ok); });
-    QTimer::singleShot(0, &poll, step);
-    QCoreApplication::exec();
-    QObject::disconnect(finished);
+    QObject context;  // the step's Finished is heard only while this one runs
+    Await<bool>([&](auto done) {
+        QObject::connect(&poll, &monitor::Poll_Cycle::Finished, &context, [done] { done(true); });
+        (poll.*step)();
+    });
+}
+
+int Connect_Module(const Options& options, monitor::Poll_Cycle& poll)
+{
+    poll.Set_Language(options.Language);
+    poll.Set_Address(options.address);
+    Run_Poll_Step(poll, &monitor::Poll_Cycle::Connect);
+    if (poll.Module_Found()) return Exit_Ok;
+    const i18n::Bilingual nobody{"no controller answers at %1", "%1没有控制器应答"};
+    return Fail(nobody.Pick(options.Language).arg(Where(options)) + QStringLiteral(": ") + poll.Link_Lost_Reason());
 }
 
 int Check_Line(const Options& options, Session& session, const Line_Check& line)

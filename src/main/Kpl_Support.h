@@ -56,6 +56,9 @@ std::vector<config::Found_Module> Scan_Line(Session& session, int from, int to, 
 // Starts one step of a live session (its Connect or Tick) and runs the event loop until the step has
 // finished. Call it only when no other loop runs.
 void Run_Poll_Step(monitor::Poll_Cycle& poll, void (monitor::Poll_Cycle::*step)());
+// Sets the session's language and address and connects: Exit_Ok once the module is identified,
+// else "no controller answers at …" with the reason has been said.
+int Connect_Module(const Options& options, monitor::Poll_Cycle& poll);
 // With --trace, every request and reply of the line goes to the trace file.
 int Attach_Trace(const Options& options, comlink::Conversation& line);
 

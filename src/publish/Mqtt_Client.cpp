@@ -12,6 +12,12 @@ namespace publish {
 namespace {
 constexpr int Qos = 1;
 
+// What a libmosquitto call that failed says, with the system's reason for a failed system call.
+QString Failure_Text(int rc)
+{
+    return rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(strerror(errno)) : QString::fromUtf8(mosquitto_strerror(rc));
+}
+
 void Init_Library()
 {
     static const int once = mosquitto_lib_init();
@@ -95,8 +101,7 @@ void Mqtt_Client::Connect_Now()
     const QByteArray host = settings_.url.host.toUtf8();
     const int rc = mosquitto_connect_async(mosq_, host.constData(), settings_.url.port, settings_.keepalive_s);
     if (rc != MOSQ_ERR_SUCCESS) {
-        const QString why = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(strerror(errno)) : QString::fromUtf8(mosquitto_strerror(rc));
-        return Connection_Failed(why);
+        return Connection_Failed(Failure_Text(rc));
     }
     Watch_Socket();
 }
@@ -124,8 +129,7 @@ void Mqtt_Client::Serviced(int rc)
 {
     if (!read_) return;  // no connection under way
     if (rc != MOSQ_ERR_SUCCESS) {
-        const QString why = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(strerror(errno)) : QString::fromUtf8(mosquitto_strerror(rc));
-        return Connection_Failed(why);
+        return Connection_Failed(Failure_Text(rc));
     }
     // Writable is watched only while something waits to be sent: an idle socket costs nothing.
     write_->setEnabled(mosquitto_want_write(mosq_));
@@ -173,6 +177,11 @@ void Mqtt_Client::Took_Connect(int rc)
 void Mqtt_Client::Publish(const QString& topic, const QByteArray& payload)
 {
     if (connected_) return Send(topic, payload);
+    Keep(topic, payload);
+}
+
+void Mqtt_Client::Keep(const QString& topic, const QByteArray& payload)
+{
     if (!waiting_.contains(topic)) waiting_order_ << topic;
     waiting_.insert(topic, payload);
 }
@@ -181,13 +190,9 @@ void Mqtt_Client::Send(const QString& topic, const QByteArray& payload)
 {
     const QByteArray name = topic.toUtf8();
     const int rc = mosquitto_publish(mosq_, nullptr, name.constData(), static_cast<int>(payload.size()), payload.constData(), Qos, true);
-    if (rc == MOSQ_ERR_SUCCESS) {
-        if (write_) write_->setEnabled(mosquitto_want_write(mosq_));
-        return;
-    }
+    if (rc == MOSQ_ERR_SUCCESS) return Serviced(rc);
     // Gone since we last heard: kept as the latest for its topic until the broker is back.
-    if (!waiting_.contains(topic)) waiting_order_ << topic;
-    waiting_.insert(topic, payload);
+    Keep(topic, payload);
 }
 
 }  // namespace publish

@@ -59,6 +59,7 @@ private:
     static void On_Connect(mosquitto*, void* self, int rc);
     void Took_Connect(int rc);
     void Send(const QString& topic, const QByteArray& payload);
+    void Keep(const QString& topic, const QByteArray& payload);  // the latest per topic, until connected
     bool Make_Client();
     void Connect_Now();
     void Watch_Socket();

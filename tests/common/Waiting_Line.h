@@ -2,14 +2,12 @@
 #include "i18n/Language.h"
 #include "link/Conversation.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <QSignalSpy>
 
 #include <memory>
 #include <optional>
 
-// A test's hand on a line: runs one transaction and waits for its callback (never on a fixed delay;
-// a watchdog far beyond any reply window ends a wait that would hang the suite), then keeps what
+// A test's hand on a line: runs one transaction and waits for its end (a signal), then keeps what
 // came, so a test reads as the steps of a conversation.
 class Waiting_Line {
 public:
@@ -43,18 +41,16 @@ private:
     template <class Start>
     void Wait(Start start)
     {
-        struct Waited {
-            QEventLoop loop;
-            std::optional<comlink::Transaction_Result> result;
-        };
-        const auto waited = std::make_shared<Waited>();
-        QTimer::singleShot(60000, &waited->loop, &QEventLoop::quit);
-        start([waited](const comlink::Transaction_Result& result) {
-            waited->result = result;
-            waited->loop.quit();
+        // The transaction's end deletes `ended`: its destroyed signal is what the test waits for.
+        const auto result = std::make_shared<std::optional<comlink::Transaction_Result>>();
+        auto* ended = new QObject;
+        QSignalSpy done(ended, &QObject::destroyed);
+        start([result, ended](const comlink::Transaction_Result& r) {
+            *result = r;
+            delete ended;
         });
-        if (!waited->result) waited->loop.exec();
-        last_ = waited->result.value_or(comlink::Transaction_Result{});  // the watchdog: counts as not sent
+        if (!*result) done.wait(60000);
+        last_ = result->value_or(comlink::Transaction_Result{});  // never ended: counts as not sent
     }
 
     comlink::Conversation line_;
