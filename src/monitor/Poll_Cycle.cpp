@@ -37,6 +37,13 @@ bool Poll_Cycle::Queue_Command(int pending_command)
 
 void Poll_Cycle::Cancel_Command() { Set_Pending_Command(0); }
 
+void Poll_Cycle::Set_Address(int Ats_Addr)
+{
+    if (address_ == Ats_Addr) return;
+    address_ = Ats_Addr;
+    emit Address_Changed(address_);
+}
+
 void Poll_Cycle::Set_Pending_Command(int pending)
 {
     if (pending == 0) command_expiry_.stop();

@@ -7,6 +7,7 @@
 #include "sim/Pty_Transport.h"
 #include "ui/Config_Editor.h"
 #include "ui/FrmMain.h"
+#include "ui/Remote_Controller.h"
 #include "ui/Remote_Instrumentation_Page.h"
 #include "ui/Up_Down.h"
 
@@ -74,7 +75,7 @@ private slots:
         QVERIFY(f.Shown("BA3_Label"));
         QCOMPARE(f.Find<QLabel>("BA3_Unit_Label")->text(), QStringLiteral("V"));
         QCOMPARE(w.Live().display.BA3_Type, 2);
-        QVERIFY(w.Sample_Timer.isActive() && w.PCTime_Timer.isActive() && w.Alarms_Timer.isActive());
+        QVERIFY(w.Remote().Sample_Timer.isActive() && w.Remote().PCTime_Timer.isActive() && w.Remote().Alarms_Timer.isActive());
         QVERIFY(f.prompter.asked.isEmpty());
 
         // The remote buttons record coils for this model: "Test_Run on load" is coil 4.
@@ -83,7 +84,7 @@ private slots:
 
         w.SSTab1->setCurrentIndex(FrmMain::Config_Manager_Tab);
         QVERIFY(!port.Is_Open());
-        QVERIFY(!w.Sample_Timer.isActive() && !w.PCTime_Timer.isActive() && !w.Alarms_Timer.isActive());
+        QVERIFY(!w.Remote().Sample_Timer.isActive() && !w.Remote().PCTime_Timer.isActive() && !w.Remote().Alarms_Timer.isActive());
     }
 
     void single_phase_amf_module_in_chinese()
@@ -117,8 +118,8 @@ private slots:
         QVERIFY(w.Live().link_lost);
         QVERIFY(!f.Find<QPushButton>("Remote_Command(0)")->isEnabled());
         QVERIFY(!f.Find<QPushButton>("Change_LN_Command(1)")->isEnabled());
-        QVERIFY(w.Sample_Timer.isActive());
-        QVERIFY(!w.Alarms_Timer.isActive());
+        QVERIFY(w.Remote().Sample_Timer.isActive());
+        QVERIFY(!w.Remote().Alarms_Timer.isActive());
         QVERIFY(f.prompter.asked.isEmpty());
         // Every tick tries again, silently.
         const int before = port.written.size();
@@ -137,7 +138,7 @@ private slots:
         QSignalSpy polled(&w.Session(), &monitor::Poll_Cycle::Polled);
         // Not identified: the panel's commands are off, and a press keeps nothing.
         QCOMPARE(w.SSTab1->currentIndex(), int(FrmMain::Remote_Tab));
-        QVERIFY(w.Sample_Timer.isActive());
+        QVERIFY(w.Remote().Sample_Timer.isActive());
         QVERIFY(!f.Find<QPushButton>("Remote_Command(0)")->isEnabled());
         f.Find<QPushButton>("Remote_Command(0)")->click();
         QVERIFY(!w.Session().Queue_Command(1));
@@ -157,7 +158,7 @@ private slots:
         comlink::Qt_Serial_Port port;
         Window_Fixture f;
         FrmMain& w = f.Open(port, {module.Path()}, i18n::Language::English, 100);
-        w.Sample_Timer.setInterval(100);
+        w.Remote().Sample_Timer.setInterval(100);
         Show_Remote(w);
         w.Session().Set_Command_Expiry(1500);  // stands for the ten seconds
         QSignalSpy written(&w.Session(), &monitor::Poll_Cycle::Command_Written);
@@ -265,8 +266,8 @@ private slots:
         QCOMPARE(w.Session().Address(), 18);
 
         w.Pc_Clock = [] { return QDateTime(QDate(2009, 6, 5), QTime(8, 3, 4)); };
-        w.PCTime_Timer.setInterval(1);
-        w.PCTime_Timer.start();
+        w.Remote().PCTime_Timer.setInterval(1);
+        w.Remote().PCTime_Timer.start();
         QTRY_COMPARE(f.Find<QLabel>("PCDate_Label")->text(), QStringLiteral("2009-06-05"));
         QCOMPARE(f.Find<QLabel>("PCTime_Label")->text(), QStringLiteral("08:03:04"));
     }

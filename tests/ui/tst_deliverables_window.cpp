@@ -9,6 +9,8 @@
 #include "config/Factory_Config.h"
 #include "link/Traffic_Log.h"
 #include "monitor/Live_Presentation.h"
+#include "ui/Compare_Window.h"
+#include "ui/Remote_Controller.h"
 #include "ui/Config_Editor.h"
 #include "ui/Config_Manager_Page.h"
 #include "ui/Trend_Page.h"
@@ -183,7 +185,7 @@ private slots:
     void the_report_as_pdf_and_printed()
     {
         FrmMain& w = Start();
-        w.Sample_Timer.setInterval(100);
+        w.Remote().Sample_Timer.setInterval(100);
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         QTRY_VERIFY_WITH_TIMEOUT(w.Live().identified && monitor::Find_Reading(w.Live().measurements, "mains_frequency"), 5000);
         f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
@@ -223,7 +225,7 @@ private slots:
     void the_trend_follows_start_and_stop_and_records()
     {
         FrmMain& w = Start();
-        w.Sample_Timer.setInterval(100);
+        w.Remote().Sample_Timer.setInterval(100);
         w.show();
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         f->Find<QTabWidget>("SSTab9")->setCurrentIndex(2);

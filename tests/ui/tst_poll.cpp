@@ -1,6 +1,7 @@
 // The poll against the simulator: live values, remote commands, alarms and counter settings.
 #include "common/Simulated_Module.h"
 #include "i18n/Language.h"
+#include "ui/Remote_Controller.h"
 #include "ui/Indicators.h"
 #include "ui/Remote_Instrumentation_Page.h"
 
@@ -36,8 +37,8 @@ class Tst_Poll : public QObject {
         model = &setup->module.model;
         // A short reply window keeps the one-second wait of every write short.
         FrmMain& w = setup->Open(3, Language, 150);
-        w.Sample_Timer.setInterval(100);
-        w.Alarms_Timer.setInterval(50);
+        w.Remote().Sample_Timer.setInterval(100);
+        w.Remote().Alarms_Timer.setInterval(50);
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         return w;
     }

@@ -1,6 +1,8 @@
 // "Write to controller" against the simulator.
 #include "common/Simulated_Module.h"
 #include "i18n/Language.h"
+#include "ui/Config_Manager_Controller.h"
+#include "ui/Remote_Controller.h"
 #include "ui/Config_Editor.h"
 #include "ui/DeliverDialog.h"
 
@@ -30,7 +32,7 @@ class Tst_Write_Config : public QObject {
         f = &setup->f;
         model = &setup->module.model;
         FrmMain& w = setup->Open(level, i18n::Language::English, 100);
-        w.Reminder_Ms = 20;
+        w.Config_Manager().Reminder_Ms = 20;
         window = &w;
         return w;
     }
@@ -58,7 +60,7 @@ class Tst_Write_Config : public QObject {
     // "Write to controller", waited for to its end.
     void Write()
     {
-        QSignalSpy ended(window, &FrmMain::Config_Write_Ended);
+        QSignalSpy ended(&window->Config_Manager(), &Config_Manager_Controller::Config_Write_Ended);
         f->Find<QPushButton>("Write_Command")->click();
         if (ended.isEmpty()) QVERIFY(ended.wait(60000));
     }
@@ -140,7 +142,7 @@ private slots:
         FrmMain& w = Start(sim::Model::Amf, 3);
         sim::Controller_Model second(sim::Model::Amf, 2);
         setup->module.transport.Add_Model(second);
-        w.Scan_Range = {1, 3};
+        w.Remote().Scan_Range = {1, 3};
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         f->Find<QPushButton>("Scan_Command")->click();
         QTRY_COMPARE(f->prompter.asked.size(), 1);

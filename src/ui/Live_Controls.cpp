@@ -1,0 +1,53 @@
+#include "ui/Live_Controls.h"
+
+#include "ui/Indicators.h"
+
+#include <QLabel>
+
+namespace ui {
+
+namespace {
+QColor Colour_Of(monitor::Colour colour, const QWidget* widget)
+{
+    switch (colour) {
+    case monitor::Colour::Green: return Colours::Green;
+    case monitor::Colour::Red: return Colours::Red;
+    case monitor::Colour::Yellow: return Colours::Yellow;
+    case monitor::Colour::Button_Face: return widget->palette().button().color();
+    case monitor::Colour::White: break;
+    }
+    return Colours::White;
+}
+}  // namespace
+
+QWidget* Live_Controls::Find_Widget(const QString& name)
+{
+    auto it = found_.constFind(name);
+    if (it == found_.constEnd()) it = found_.insert(name, page_.findChild<QWidget*>(name));
+    return *it;
+}
+
+void Live_Controls::Show(const monitor::Live_State& live)
+{
+    const monitor::Label_Texts labels = monitor::Window_Labels(live.measurements);
+    for (auto it = labels.begin(); it != labels.end(); ++it) {
+        if (shown_labels_.value(it.key()) == it.value()) continue;
+        if (auto* label = Find<QLabel>(it.key())) label->setText(it.value());
+        shown_labels_[it.key()] = it.value();
+    }
+    const monitor::Indicator_Looks looks = monitor::Window_Looks(live.indicators, live.alarm, live.alarm_lamp_lit);
+    for (auto it = looks.colours.begin(); it != looks.colours.end(); ++it)
+        if (auto* lamp = Find<Lamp>(it.key())) lamp->Set_Colour(Colour_Of(it.value(), lamp));
+    // Showing a widget that already shows costs nothing; the model's reshaping shows and hides some
+    // of these too, so they are always set.
+    for (auto it = looks.visible.begin(); it != looks.visible.end(); ++it)
+        if (auto* w = Find<QWidget>(it.key())) w->setVisible(it.value());
+}
+
+void Live_Controls::Show_Age(bool lost)
+{
+    for (auto it = shown_labels_.begin(); it != shown_labels_.end(); ++it)
+        if (auto* label = Find<QLabel>(it.key())) label->setEnabled(!lost);
+}
+
+}  // namespace ui

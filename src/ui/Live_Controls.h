@@ -1,0 +1,40 @@
+#pragma once
+#include "monitor/Live_Presentation.h"
+#include "monitor/Live_State.h"
+
+#include <QHash>
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+// The controls of one page that the live presentation names, and what they show: each poll's
+// reading texts, lamp colours and shown elements are drawn into them, and only what changed since
+// the state drawn last costs a repaint. Names the page does not hold are passed over.
+class Live_Controls {
+public:
+    explicit Live_Controls(QWidget& page) : page_(page) {}
+
+    void Show(const monitor::Live_State& live);
+    // The last readings stay through an outage, greyed as old until a read goes through.
+    void Show_Age(bool lost);
+    // A control of the page by name (found once); null when the page has none of that name or type.
+    template <class W>
+    W* Find(const QString& name);
+
+private:
+    QWidget* Find_Widget(const QString& name);
+
+    QWidget& page_;
+    QHash<QString, QWidget*> found_;
+    monitor::Label_Texts shown_labels_;  // the reading labels' texts now on screen
+};
+
+template <class W>
+W* Live_Controls::Find(const QString& name)
+{
+    return qobject_cast<W*>(Find_Widget(name));
+}
+
+}  // namespace ui

@@ -1,0 +1,261 @@
+// The live page's session: the poll's timers, the remote commands, the module address of the
+// status strip, the link state and the scan of the line.
+#include "ui/Remote_Controller.h"
+
+#include "monitor/Poll_Requests.h"
+#include "ui/Remote_Instrumentation_Page.h"
+#include "ui/Trend_Recorder.h"
+#include "ui/Up_Down.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace ui {
+
+Remote_Controller::Remote_Controller(Remote_Instrumentation_Page& page, Window_Context& context, QWidget& window)
+    : QObject(&window), page_(page), context_(context), session_(context.session), controls_(page)
+{
+    Sample_Timer.setInterval(1000);
+    PCTime_Timer.setInterval(1000);
+    Alarms_Timer.setInterval(500);
+    Sample_Timer.callOnTimeout(&session_, &monitor::Poll_Cycle::Tick);
+    PCTime_Timer.callOnTimeout(this, &Remote_Controller::On_PCTime_Tick);
+    Alarms_Timer.callOnTimeout(this, &Remote_Controller::On_Alarms_Tick);
+    trend_ = new Trend_Recorder(*page_.Trend, context_.prompter, [this] { return context_.Language(); }, this);
+    Connect_Address();
+    Connect_Commands();
+    Connect_Session();
+}
+
+Remote_Controller::~Remote_Controller() = default;
+
+void Remote_Controller::Load()
+{
+    if (auto* unit = page_.findChild<QLabel*>(QStringLiteral("Test_Lamp_Label(16)"))) unit->setText(QStringLiteral("°C"));
+    page_.SSTab9->setCurrentIndex(0);
+}
+
+void Remote_Controller::Start()
+{
+    PCTime_Timer.start();
+    session_.Connect();
+    Sample_Timer.start();
+}
+
+void Remote_Controller::Stop()
+{
+    // Off the live pages nothing is polled, and a command is neither taken nor kept.
+    session_.Stop();
+    Set_Remote_Commands_Enabled(false);
+    Sample_Timer.stop();
+    Alarms_Timer.stop();
+    PCTime_Timer.stop();
+}
+
+void Remote_Controller::Connect_Address()
+{
+    // The status strip's field and up-down name the session's module, as the editor's "Current" does.
+    connect(page_.Soft_ADDR_UpDown, &Up_Down::valueChanged, this, [this](int v) {
+        page_.Soft_ADDR_TextBox->setText(QString::number(v));
+        session_.Set_Address(v);
+    });
+    connect(page_.Soft_ADDR_TextBox, &QLineEdit::editingFinished, this, &Remote_Controller::Normalise_Address_Field);
+    connect(&session_, &monitor::Poll_Cycle::Address_Changed, this, &Remote_Controller::Show_Address);
+}
+
+void Remote_Controller::Show_Address(int address)
+{
+    page_.Soft_ADDR_UpDown->setValue(address);
+    page_.Soft_ADDR_TextBox->setText(QString::number(address));
+}
+
+void Remote_Controller::Normalise_Address_Field()
+{
+    // The number the text begins with (0 when none), clamped to the module addresses.
+    const QString text = page_.Soft_ADDR_TextBox->text().trimmed();
+    int digits = 0;
+    while (digits < text.size() && digits < 9 && text[digits].isDigit()) ++digits;
+    const int value = std::clamp(digits ? text.left(digits).toInt() : 0, config::Min_Module_Address, config::Max_Module_Address);
+    page_.Soft_ADDR_TextBox->setText(QString::number(value));
+    page_.Soft_ADDR_UpDown->setValue(value);
+}
+
+void Remote_Controller::Connect_Commands()
+{
+    // The remote-control panel queues a command; the poll sends it.
+    for (int i = 0; i < 9; ++i) {
+        if (!page_.Remote_Command[i]) continue;
+        connect(page_.Remote_Command[i], &QPushButton::clicked, this, [this, i] { Give_Command(i); });
+    }
+    connect(page_.Cancel_Command_Button, &QPushButton::clicked, &session_, &monitor::Poll_Cycle::Cancel_Command);
+    for (int i = 0; i < 2; ++i) {
+        connect(page_.Change_LN_Command[i], &QPushButton::clicked, this, [this, i] {
+            session_.Toggle_Voltage_Mode(i);
+            Show_Voltage_Modes();
+        });
+    }
+    connect(page_.Scan_Command, &QPushButton::clicked, this, &Remote_Controller::Scan_Line);
+    scanner_ = std::make_unique<monitor::Site_Line>(context_.line, QString(), context_.Language());
+    connect(scanner_.get(), &monitor::Site_Line::Scan_Progress, this,
+            [this](int address) { page_.Link_State_Label->setText(page_.Scan_Progress_Text(address)); });
+    connect(scanner_.get(), &monitor::Site_Line::Scanned, this, &Remote_Controller::On_Scanned);
+    for (QLabel* label : {page_.WARN_Label[1], page_.SHUTDOWN_Label[1]}) label->installEventFilter(this);
+    Set_Remote_Commands_Enabled(false);
+}
+
+void Remote_Controller::Connect_Session()
+{
+    connect(&session_, &monitor::Poll_Cycle::Link_Lost_Changed, this, &Remote_Controller::Show_Link_State);
+    connect(&session_, &monitor::Poll_Cycle::Link_Lost_Changed, this, [this] { Show_Pending_Command(); });
+    connect(&session_, &monitor::Poll_Cycle::Link_Lost_Changed, this, [this](bool lost) { controls_.Show_Age(lost); });
+    connect(&session_, &monitor::Poll_Cycle::Pending_Command_Changed, this, [this] { Show_Pending_Command(); });
+    connect(&session_, &monitor::Poll_Cycle::Command_Expired, this, &Remote_Controller::On_Command_Expired);
+    // The poll does not ask: a command the module did not confirm is said once the tick has ended.
+    connect(&session_, &monitor::Poll_Cycle::Command_Written, this, [this](int, bool confirmed) {
+        if (confirmed) return;
+        static const i18n::Bilingual title{"Write error", "写入错误"};
+        static const i18n::Bilingual text{"The module did not confirm the command: it may not have been carried out. "
+                                          "Check the line and send it again if needed.",
+                                          "模块未确认该命令：命令可能未执行。请检查线路，必要时重新发送。"};
+        context_.prompter.Warning(title.Pick(context_.Language()), text.Pick(context_.Language()));
+    }, Qt::QueuedConnection);
+    connect(&session_, &monitor::Poll_Cycle::Model_Identified, this, &Remote_Controller::On_Model_Identified);
+    connect(&session_, &monitor::Poll_Cycle::Connected, this, &Remote_Controller::On_Connected);
+    connect(&session_, &monitor::Poll_Cycle::Exchange_Started, this, [this] { Show_Exchange(false); });
+    connect(&session_, &monitor::Poll_Cycle::Polled, this, [this] {
+        Show_Live_State();
+        Show_Exchange(true);
+        trend_->Add_Sample(session_.State(), context_.clock());
+    });
+}
+
+bool Remote_Controller::eventFilter(QObject* watched, QEvent* event)
+{
+    // The status strip's WARNING and SHUTDOWN labels bring the state lists to the front.
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (watched == page_.WARN_Label[1] || watched == page_.SHUTDOWN_Label[1]))
+        page_.SSTab9->setCurrentIndex(1);
+    return QObject::eventFilter(watched, event);
+}
+
+void Remote_Controller::Show_Remote_Controls(bool shown)
+{
+    for (QPushButton* b : page_.Remote_Command)
+        if (b) b->setVisible(shown);
+}
+
+void Remote_Controller::Set_Remote_Commands_Enabled(bool enabled)
+{
+    for (QPushButton* b : page_.Remote_Command)
+        if (b) b->setEnabled(enabled);
+    for (QPushButton* b : page_.Change_LN_Command) b->setEnabled(enabled);
+}
+
+void Remote_Controller::Give_Command(int button)
+{
+    static const i18n::Bilingual title{"Remote control", "远程控制"};
+    static const i18n::Bilingual not_live{"Nothing was sent: the module is not connected.", "未发送：模块未连接。"};
+    if (!session_.Queue_Command(monitor::Command_Of_Button(button, session_.State().auto_start))) {
+        Set_Remote_Commands_Enabled(false);
+        context_.prompter.Information(title.Pick(context_.Language()), not_live.Pick(context_.Language()));
+        return;
+    }
+    pending_caption_ = page_.Remote_Command[button]->text();
+    expired_caption_.clear();
+    Show_Pending_Command();
+}
+
+void Remote_Controller::Show_Pending_Command()
+{
+    static const i18n::Bilingual waiting{"%1 waits for the link (given up after %2 s)", "%1等待通讯恢复（%2秒后放弃）"};
+    static const i18n::Bilingual dropped{"%1 was not sent: the link did not come back within %2 s",
+                                         "%1未发送：通讯在%2秒内未恢复"};
+    const i18n::Language Language = context_.Language();
+    const int seconds = monitor::Poll_Cycle::Default_Command_Expiry_Ms / 1000;
+    const bool waits = session_.Pending_Command() != 0 && session_.State().link_lost;
+    if (!session_.State().link_lost) expired_caption_.clear();
+    const QString text = waits ? waiting.Pick(Language).arg(pending_caption_).arg(seconds)
+                         : expired_caption_.isEmpty() ? QString()
+                                                      : dropped.Pick(Language).arg(expired_caption_).arg(seconds);
+    page_.Pending_Command_Label->setText(text);
+    page_.Pending_Command_Label->setVisible(!text.isEmpty());
+    page_.Cancel_Command_Button->setVisible(waits);
+}
+
+void Remote_Controller::On_Command_Expired()
+{
+    expired_caption_ = pending_caption_;
+    Show_Pending_Command();
+}
+
+void Remote_Controller::Show_Link_State(bool lost)
+{
+    static const i18n::Bilingual lost_text{"link lost", "通讯中断"}, back_text{"link back", "通讯恢复"};
+    // Said once per change, only after the module was first found.
+    if (lost && !link_was_up_) return;
+    link_was_up_ = true;
+    page_.Link_State_Label->setText((lost ? lost_text : back_text).Pick(context_.Language()));
+    page_.Link_State_Label->setStyleSheet(lost ? QStringLiteral("color: rgb(200,0,0); font-weight: bold;")
+                                               : QStringLiteral("color: rgb(0,140,0);"));
+}
+
+void Remote_Controller::On_Model_Identified()
+{
+    page_.Frame4->setEnabled(true);
+    Set_Remote_Commands_Enabled(true);
+}
+
+void Remote_Controller::On_Connected(bool identified)
+{
+    if (!identified) {
+        // A module found earlier in this session keeps its commands through an outage: they wait
+        // for the reconnect, shown as pending.
+        if (!session_.Module_Found()) Set_Remote_Commands_Enabled(false);
+        return;
+    }
+    const monitor::Live_State& live = session_.State();
+    if (!live.version.isEmpty()) {
+        page_.ModInf_Type_Label->setText(config::Module_Type_Text(live.auto_start, context_.Language()));
+        page_.ModInf_Ver_Label->setText(live.version);
+        page_.ModInf_Date_Label->setText(live.date);
+    }
+    if (live.summary) Apply_Summary(*live.summary);
+    Alarms_Timer.start();
+}
+
+void Remote_Controller::Scan_Line()
+{
+    if (scanner_->Busy()) return;
+    if (!context_.open_port()) return;
+    // The poll waits while the line is scanned (a tick under way ends first: the scan's questions
+    // queue behind it); the replies drive the scan, nothing waits for them.
+    scan_paused_poll_ = Sample_Timer.isActive();
+    Sample_Timer.stop();
+    page_.Scan_Command->setEnabled(false);
+    scanner_->Scan(Scan_Range.first, Scan_Range.second);
+}
+
+void Remote_Controller::On_Scanned(const std::vector<config::Found_Module>& found)
+{
+    static const i18n::Bilingual title{"Controllers on the line", "线路上的控制器"};
+    static const i18n::Bilingual none{"No controller answers at addresses 1 to 254.", "地址1至254均无控制器应答。"};
+    static const i18n::Bilingual line{"Address %1: %2 %3 %4", "地址%1：%2 %3 %4"};
+    const i18n::Language Language = context_.Language();
+    page_.Link_State_Label->clear();
+    page_.Scan_Command->setEnabled(true);
+    if (std::exchange(scan_paused_poll_, false)) Sample_Timer.start();
+    context_.line_addresses.clear();
+    for (const config::Found_Module& m : found) context_.line_addresses.push_back(m.address);
+    QStringList lines;
+    for (const config::Found_Module& m : found)
+        lines << line.Pick(Language)
+                     .arg(m.address)
+                     .arg(config::Module_Type_Text(m.identity.auto_start, Language), m.identity.version, m.identity.date);
+    context_.prompter.Information(title.Pick(Language), lines.isEmpty() ? none.Pick(Language) : lines.join('\n'));
+}
+
+}  // namespace ui
