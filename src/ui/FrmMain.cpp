@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -159,17 +158,12 @@ void FrmMain::Apply_Access_Level()
         SSTab1->setCurrentIndex(Remote_Tab);
         SSTab1->setTabVisible(Config_Manager_Tab, false);
         SSTab1->setTabVisible(Edit_Config_Tab, false);
-        setup_page_->Frame2_83->setVisible(false);
-        setup_page_->Frame2_84->setVisible(false);
-        break;
-    case app::Access_Level::Technician:
-        SSTab1->setCurrentIndex(Config_Manager_Tab);
-        setup_page_->Frame2_83->setVisible(false);
         break;
     default:
         SSTab1->setCurrentIndex(Config_Manager_Tab);
         break;
     }
+    setup_->Apply_Access_Level(services_.global.AccessLevel);
 }
 
 void FrmMain::Refresh_Connection()

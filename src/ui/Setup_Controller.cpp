@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -84,6 +85,12 @@ void Setup_Controller::Choose_Port(int index)
     if (index == Chosen_Port()) return;
     page_.COM_Combo->setCurrentIndex(index);
     On_Port_Selected(index);
+}
+
+void Setup_Controller::Apply_Access_Level(app::Access_Level level)
+{
+    page_.Frame2_83->setVisible(level != app::Access_Level::Operator && level != app::Access_Level::Technician);
+    page_.Frame2_84->setVisible(level != app::Access_Level::Operator);
 }
 
 void Setup_Controller::Hold_Port(bool held) { page_.COM_Combo->setEnabled(!held); }

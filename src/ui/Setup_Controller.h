@@ -29,6 +29,9 @@ public:
     int Chosen_Port() const;
     // As if the user picked this entry of the list.
     void Choose_Port(int index);
+    // What the level may set here: the tool's passwords from engineer up, the module's password from
+    // technician up.
+    void Apply_Access_Level(app::Access_Level level);
     // The port list is held while a configuration transfer runs on the port.
     void Hold_Port(bool held);
 
