@@ -33,7 +33,7 @@ const i18n::Bilingual Editor_Source{"the editor (%1)", "编辑器（%1）"};
 
 Compare_Report_Controller::Compare_Report_Controller(Config_Manager_Page& page, Config_Manager_Controller& commands,
                                                      Config_Editor& editor, Window_Context& context, QWidget& window)
-    : QObject(&window), commands_(commands), editor_(editor), context_(context), window_(window)
+    : commands_(commands), editor_(editor), context_(context), window_(window)
 {
     connect(page.Compare_File_Action, &QAction::triggered, this, &Compare_Report_Controller::Compare_With_File);
     connect(page.Compare_Controller_Action, &QAction::triggered, this, &Compare_Report_Controller::Compare_With_Controller);

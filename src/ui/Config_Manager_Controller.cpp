@@ -34,7 +34,7 @@ const i18n::Bilingual Module_Current_Config{"Module current config", "模块当�
 
 Config_Manager_Controller::Config_Manager_Controller(Config_Manager_Page& page, Config_Editor& editor,
                                                      Window_Context& context, QWidget& window)
-    : QObject(&window), page_(page), editor_(editor), context_(context), window_(window)
+    : page_(page), editor_(editor), context_(context), window_(window)
 {
     connect(page_.Read_Command, &QPushButton::clicked, this, &Config_Manager_Controller::Read_Config_From_Controller);
     connect(page_.Save_Command, &QPushButton::clicked, this, &Config_Manager_Controller::Save_Config_File);

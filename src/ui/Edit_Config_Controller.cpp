@@ -22,8 +22,7 @@ namespace ui {
 
 Edit_Config_Controller::Edit_Config_Controller(Edit_Config_Page& page, config::Editor_Model& model, Window_Context& context,
                                                QWidget& window)
-    : QObject(&window),
-      page_(page),
+    : page_(page),
       model_(model),
       context_(context),
       session_(context.session),

@@ -37,12 +37,18 @@ FrmMain::FrmMain(Main_Window_Services services, QWidget* parent)
       services_(std::move(services)),
       line_(services_.port, services_.reply_window_ms),
       poll_(line_),
-      context_{services_.global, services_.prompter, services_.port, line_, poll_, services_.password_store.Folder()}
+      context_{services_.global,
+               services_.prompter,
+               services_.port,
+               line_,
+               poll_,
+               services_.password_store.Folder(),
+               [this] { return setup_->Open_Chosen_Port(); },
+               [this] { return Pc_Clock(); },
+               [this](QDialog& dialog) { return Run_Dialog(dialog); },
+               {}}
 {
     setObjectName(QStringLiteral("FrmMain"));
-    context_.open_port = [this] { return setup_->Open_Chosen_Port(); };
-    context_.clock = [this] { return Pc_Clock(); };
-    context_.run_dialog = [this](QDialog& dialog) { return Run_Dialog(dialog); };
     Build();
     Connect_Pages();
 }
@@ -78,11 +84,11 @@ void FrmMain::Build()
     // As large as the pages need; the user may resize it further.
     resize(sizeHint().expandedTo(QSize(960, 600)));
 
-    setup_ = new Setup_Controller(*setup_page_, context_, services_, *this);
-    edit_config_ = new Edit_Config_Controller(*edit_config_page_, editor_model_, context_, *this);
-    config_manager_ = new Config_Manager_Controller(*config_manager_page_, edit_config_->Editor(), context_, *this);
-    compare_report_ = new Compare_Report_Controller(*config_manager_page_, *config_manager_, edit_config_->Editor(), context_, *this);
-    remote_ = new Remote_Controller(*remote_page_, context_, *this);
+    setup_ = std::make_unique<Setup_Controller>(*setup_page_, context_, services_, *this);
+    edit_config_ = std::make_unique<Edit_Config_Controller>(*edit_config_page_, editor_model_, context_, *this);
+    config_manager_ = std::make_unique<Config_Manager_Controller>(*config_manager_page_, edit_config_->Editor(), context_, *this);
+    compare_report_ = std::make_unique<Compare_Report_Controller>(*config_manager_page_, *config_manager_, edit_config_->Editor(), context_, *this);
+    remote_ = std::make_unique<Remote_Controller>(*remote_page_, context_);
 }
 
 void FrmMain::Connect_Pages()
@@ -94,15 +100,15 @@ void FrmMain::Connect_Pages()
         poll_.Set_Address(address);
         SSTab1->setCurrentIndex(Remote_Tab);
     });
-    connect(setup_, &Setup_Controller::Ports_Changed, site_page_, &Site_Page::Set_Ports);
-    connect(setup_, &Setup_Controller::Port_Opened, remote_, &Remote_Controller::Pause_Poll);
-    connect(setup_, &Setup_Controller::Remote_Controls_Shown, remote_, &Remote_Controller::Show_Remote_Controls);
-    connect(config_manager_, &Config_Manager_Controller::Transfer_Changed, this, &FrmMain::On_Transfer_Changed);
-    connect(config_manager_, &Config_Manager_Controller::Write_Progress_Shown, SSTab1,
+    connect(setup_.get(), &Setup_Controller::Ports_Changed, site_page_, &Site_Page::Set_Ports);
+    connect(setup_.get(), &Setup_Controller::Port_Opened, remote_.get(), &Remote_Controller::Pause_Poll);
+    connect(setup_.get(), &Setup_Controller::Remote_Controls_Shown, remote_.get(), &Remote_Controller::Show_Remote_Controls);
+    connect(config_manager_.get(), &Config_Manager_Controller::Transfer_Changed, this, &FrmMain::On_Transfer_Changed);
+    connect(config_manager_.get(), &Config_Manager_Controller::Write_Progress_Shown, SSTab1,
             [this](bool shown) { SSTab1->setEnabled(!shown); });
-    connect(compare_report_, &Compare_Report_Controller::Differences_Changed, edit_config_,
+    connect(compare_report_.get(), &Compare_Report_Controller::Differences_Changed, edit_config_.get(),
             &Edit_Config_Controller::Mark_Differences);
-    connect(edit_config_, &Edit_Config_Controller::Module_Option_Selected, this, &FrmMain::On_Module_Option);
+    connect(edit_config_.get(), &Edit_Config_Controller::Module_Option_Selected, this, &FrmMain::On_Module_Option);
 
     // The port of the Setup page is opened again when it vanished during a session.
     poll_.reopen_port = [this] { return setup_->Reopen_Port(); };

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QTabWidget;
 
@@ -104,11 +105,12 @@ private:
     Remote_Instrumentation_Page* remote_page_;
     Setup_Page* setup_page_;
     Site_Page* site_page_;
-    Setup_Controller* setup_;
-    Edit_Config_Controller* edit_config_;
-    Config_Manager_Controller* config_manager_;
-    Compare_Report_Controller* compare_report_;
-    Remote_Controller* remote_;
+    // Gone before the line, the session and the editor's model they work on.
+    std::unique_ptr<Setup_Controller> setup_;
+    std::unique_ptr<Edit_Config_Controller> edit_config_;
+    std::unique_ptr<Config_Manager_Controller> config_manager_;
+    std::unique_ptr<Compare_Report_Controller> compare_report_;
+    std::unique_ptr<Remote_Controller> remote_;
 };
 
 }  // namespace ui

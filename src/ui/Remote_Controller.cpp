@@ -16,8 +16,8 @@
 
 namespace ui {
 
-Remote_Controller::Remote_Controller(Remote_Instrumentation_Page& page, Window_Context& context, QWidget& window)
-    : QObject(&window), page_(page), context_(context), session_(context.session), controls_(page)
+Remote_Controller::Remote_Controller(Remote_Instrumentation_Page& page, Window_Context& context)
+    : page_(page), context_(context), session_(context.session), controls_(page)
 {
     Sample_Timer.setInterval(1000);
     PCTime_Timer.setInterval(1000);

@@ -22,7 +22,7 @@ class Trend_Recorder;
 class Remote_Controller : public QObject {
     Q_OBJECT
 public:
-    Remote_Controller(Remote_Instrumentation_Page& page, Window_Context& context, QWidget& window);
+    Remote_Controller(Remote_Instrumentation_Page& page, Window_Context& context);
     ~Remote_Controller() override;
 
     // Captions set once the window's language is applied.

@@ -15,7 +15,7 @@ namespace ui {
 
 Setup_Controller::Setup_Controller(Setup_Page& page, Window_Context& context, const Main_Window_Services& services,
                                    QWidget& window)
-    : QObject(&window), page_(page), context_(context), services_(services), window_(window), catalog_(services.port)
+    : page_(page), context_(context), services_(services), window_(window), catalog_(services.port)
 {
     connect(page_.COM_Combo, &QComboBox::activated, this, &Setup_Controller::On_Port_Selected);
     connect(page_.OperatorPass_Command, &QPushButton::clicked, this,
