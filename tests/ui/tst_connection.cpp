@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -264,6 +265,14 @@ private slots:
         f.Find<Up_Down>("Soft_ADDR_UpDown")->stepUp();
         QCOMPARE(field->text(), QStringLiteral("18"));
         QCOMPARE(w.Session().Address(), 18);
+        // The editor's "Current" (and "Setting" with it) and the status strip always agree.
+        QCOMPARE(f.Find<QScrollBar>("Soft_Addr_HScroll(0)")->value(), 18);
+        QCOMPARE(f.Find<QLabel>("Soft_ADDR_Label(0)")->text(), QStringLiteral("18"));
+        QCOMPARE(f.Find<QScrollBar>("Soft_Addr_HScroll(1)")->value(), 18);
+        f.Find<QScrollBar>("Soft_Addr_HScroll(0)")->setValue(42);
+        QCOMPARE(w.Session().Address(), 42);
+        QCOMPARE(field->text(), QStringLiteral("42"));
+        QCOMPARE(f.Find<Up_Down>("Soft_ADDR_UpDown")->value(), 42);
 
         w.Pc_Clock = [] { return QDateTime(QDate(2009, 6, 5), QTime(8, 3, 4)); };
         w.Remote().PCTime_Timer.setInterval(1);
