@@ -28,16 +28,20 @@ bool Traffic_Log::Open_File(const QString& path, QString* error)
     return false;
 }
 
-void Traffic_Log::Sent(const QByteArray& frame)
+namespace {
+QString Port_Prefix(const QString& port) { return port.isEmpty() ? QString() : port + QLatin1Char(' '); }
+}  // namespace
+
+void Traffic_Log::Log_Sent(const QByteArray& frame, const QString& port)
 {
-    Write(QStringLiteral("TX %1").arg(QString::fromLatin1(frame.toHex(' ')).toUpper()));
+    Write(Port_Prefix(port) + QStringLiteral("TX %1").arg(QString::fromLatin1(frame.toHex(' ')).toUpper()));
 }
 
-void Traffic_Log::Received(const QByteArray& reply, Outcome outcome)
+void Traffic_Log::Log_Received(const QByteArray& reply, Outcome outcome, const QString& port)
 {
     ++counts_[static_cast<int>(outcome)];
     const QString bytes = reply.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(reply.toHex(' ')).toUpper();
-    Write(QStringLiteral("RX %1 [%2]").arg(bytes, Outcome_Word(outcome)));
+    Write(Port_Prefix(port) + QStringLiteral("RX %1 [%2]").arg(bytes, Outcome_Word(outcome)));
 }
 
 QString Traffic_Log::Counts_Text(i18n::Language Language) const

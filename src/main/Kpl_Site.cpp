@@ -62,7 +62,8 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
         line->given = given;
         if (const int status = Open_Port(options, given, line->port, &line->device)) return status;
         line->conversation = std::make_unique<comlink::Conversation>(line->port);
-        if (const int status = Attach_Trace(options, *line->conversation)) return status;
+        const QString traced_as = options.ports.size() > 1 ? line->device : QString();
+        if (const int status = Attach_Trace(options, *line->conversation, traced_as)) return status;
         line->controllers = std::make_unique<monitor::Site_Line>(*line->conversation, line->device, options.Language);
         Line_Of_Site* self = line.get();
         line->controllers->reopen_port = [self] { return self->port.Reopen() == comlink::Serial_Port::Open_Result::Opened; };

@@ -206,7 +206,7 @@ int Open_Port(const Options& options, const QString& given, comlink::Serial_Port
     return Exit_Ok;
 }
 
-int Attach_Trace(const Options& options, comlink::Conversation& line)
+int Attach_Trace(const Options& options, comlink::Conversation& line, const QString& port)
 {
     if (options.trace_file.isEmpty()) return Exit_Ok;
     static comlink::Traffic_Log trace;
@@ -215,7 +215,14 @@ int Attach_Trace(const Options& options, comlink::Conversation& line)
     static const QMetaObject::Connection said = QObject::connect(&trace, &comlink::Traffic_Log::File_Failed, [](const QString& why) {
         Err() << "kpl: the trace stops: " << why << Qt::endl;
     });
-    line.Set_Observer(&trace);
+    if (port.isEmpty()) {
+        line.Set_Observer(&trace);
+        return Exit_Ok;
+    }
+    // Several lines share the trace: each of their lines names its port. Kept as long as the trace.
+    static std::vector<std::unique_ptr<comlink::Port_Traffic>> named;
+    named.push_back(std::make_unique<comlink::Port_Traffic>(trace, port));
+    line.Set_Observer(named.back().get());
     return Exit_Ok;
 }
 

@@ -59,8 +59,9 @@ void Run_Poll_Step(monitor::Poll_Cycle& poll, void (monitor::Poll_Cycle::*step)(
 // Sets the session's language and address and connects: Exit_Ok once the module is identified,
 // else "no controller answers at …" with the reason has been said.
 int Connect_Module(const Options& options, monitor::Poll_Cycle& poll);
-// With --trace, every request and reply of the line goes to the trace file.
-int Attach_Trace(const Options& options, comlink::Conversation& line);
+// --trace: the line's requests and replies to the file; with `port`, each of its lines names it
+// (for several lines in one trace).
+int Attach_Trace(const Options& options, comlink::Conversation& line, const QString& port = {});
 
 // Asks for the password (the first line of --password-file, else of standard input, read without
 // echo from a terminal) and checks it as the login does. Exit_Ok with `granted` set when the level

@@ -58,6 +58,7 @@ FrmMain::~FrmMain()
     // Hidden while whole: the focus leaving a field on the way out (its editingFinished) must reach
     // this window before its members go, not after.
     hide();
+    site_page_->Set_Traffic_Log(nullptr);  // the log goes with the Setup page's controller
 }
 
 Config_Editor& FrmMain::Editor() { return edit_config_->Editor(); }
@@ -101,6 +102,7 @@ void FrmMain::Connect_Pages()
         SSTab1->setCurrentIndex(Remote_Tab);
     });
     connect(setup_.get(), &Setup_Controller::Ports_Changed, site_page_, &Site_Page::Set_Ports);
+    connect(setup_.get(), &Setup_Controller::Traffic_Log_Attached, site_page_, &Site_Page::Set_Traffic_Log);
     connect(setup_.get(), &Setup_Controller::Port_Opened, remote_.get(), &Remote_Controller::Pause_Poll);
     connect(setup_.get(), &Setup_Controller::Remote_Controls_Shown, remote_.get(), &Remote_Controller::Show_Remote_Controls);
     connect(config_manager_.get(), &Config_Manager_Controller::Transfer_Changed, this, &FrmMain::On_Transfer_Changed);

@@ -30,6 +30,12 @@ Setup_Controller::Setup_Controller(Setup_Page& page, Window_Context& context, co
             [button = page_.ModulePassSet_Command] { button->setEnabled(false); });
 }
 
+Setup_Controller::~Setup_Controller()
+{
+    // The line outlives this page's log.
+    context_.line.Set_Observer(nullptr);
+}
+
 void Setup_Controller::Open_Trace_File()
 {
     if (!services_.trace_file.isEmpty()) {
@@ -113,7 +119,9 @@ void Setup_Controller::On_Port_Selected(int index)
 void Setup_Controller::Attach_Traffic_Log()
 {
     // Only while someone looks (the log window) or keeps a file: otherwise tracing costs nothing.
-    context_.line.Set_Observer(traffic_.Has_File() || log_window_ ? &traffic_ : nullptr);
+    comlink::Traffic_Log* log = traffic_.Has_File() || log_window_ ? &traffic_ : nullptr;
+    context_.line.Set_Observer(log);
+    emit Traffic_Log_Attached(log);
 }
 
 void Setup_Controller::Open_Communication_Log()

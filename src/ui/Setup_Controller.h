@@ -17,6 +17,7 @@ class Setup_Controller : public QObject {
     Q_OBJECT
 public:
     Setup_Controller(Setup_Page& page, Window_Context& context, const Main_Window_Services& services, QWidget& window);
+    ~Setup_Controller() override;
 
     // --trace: every request and reply of the line goes to the file from now on.
     void Open_Trace_File();
@@ -40,6 +41,8 @@ signals:
     void Ports_Changed(const QStringList& devices, const QStringList& labels, int chosen);
     // Another port was chosen and opened: the poll of the one before stops.
     void Port_Opened();
+    // The traffic log is attached (someone looks, or a trace file is kept) or not (null).
+    void Traffic_Log_Attached(comlink::Traffic_Log* log);
     // "Remote control" on Setup was ticked or cleared.
     void Remote_Controls_Shown(bool shown);
 

@@ -1,9 +1,12 @@
 #include "ui/Site_Page.h"
 
+#include "link/Traffic_Log.h"
+
 #include "config/Module_Info.h"
 #include "link/Conversation.h"
 #include "link/Qt_Serial_Port.h"
 #include "link/Tcp_Port.h"
+#include "link/Traffic_Log.h"
 #include "monitor/Live_Report.h"
 #include "ui/Widgets.h"
 
@@ -145,7 +148,9 @@ void Site_Page::Scan()
                 not_opened_ << comlink::Describe_Open_Failure(opened, device, l->own_port->Error_Text());
                 continue;
             }
+            l->device = device;
             l->own_line = std::make_unique<comlink::Conversation>(*l->own_port, window_line_.Reply_Window());
+            Attach_Traffic(*l);
             l->own_site = std::make_unique<monitor::Site_Line>(*l->own_line, device, language_);
             comlink::Any_Port* port = l->own_port.get();
             l->own_site->reopen_port = [port] { return port->Reopen() == comlink::Serial_Port::Open_Result::Opened; };
@@ -242,6 +247,22 @@ void Site_Page::hideEvent(QHideEvent* event)
     // The other ports are free for the window (or another program) while the page does not show;
     // each line opens its port again on its next round.
     Release_Ports();
+}
+
+void Site_Page::Set_Traffic_Log(comlink::Traffic_Log* log)
+{
+    traffic_log_ = log;
+    for (const auto& l : lines_)
+        if (l->own_line) Attach_Traffic(*l);
+}
+
+void Site_Page::Attach_Traffic(Line_Of_Site& line)
+{
+    // The conversation lets go of the old observer before it goes.
+    std::unique_ptr<comlink::Port_Traffic> observer =
+        traffic_log_ ? std::make_unique<comlink::Port_Traffic>(*traffic_log_, line.device) : nullptr;
+    line.own_line->Set_Observer(observer.get());
+    line.traffic = std::move(observer);
 }
 
 void Site_Page::Release_Ports()

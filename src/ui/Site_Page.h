@@ -18,6 +18,8 @@ class QTableWidget;
 namespace comlink {
 class Conversation;
 class Any_Port;
+class Port_Traffic;
+class Traffic_Log;
 }
 
 namespace ui {
@@ -36,6 +38,10 @@ public:
 
     // The window's list of ports (devices) and the one it talks through; that one is ticked.
     void Set_Ports(const QStringList& devices, const QStringList& labels, int chosen);
+
+    // The log the other lines' requests and replies go to, each line naming its port (none: not
+    // logged). The window's own line is logged by the window.
+    void Set_Traffic_Log(comlink::Traffic_Log* log);
 
     // The addresses a scan asks; tests shorten it.
     std::pair<int, int> Scan_Range{1, 254};
@@ -62,6 +68,8 @@ private:
         int entry = -1;
         QString label;
         monitor::Site_Line* site = nullptr;
+        QString device;
+        std::unique_ptr<comlink::Port_Traffic> traffic;  // outlives the conversation that tells it
         std::unique_ptr<comlink::Any_Port> own_port;
         std::unique_ptr<comlink::Conversation> own_line;
         std::unique_ptr<monitor::Site_Line> own_site;
@@ -74,12 +82,14 @@ private:
     void Scanned();
     void Show_Row(const Line_Of_Site& line, int index);
     void Release_Ports();
+    void Attach_Traffic(Line_Of_Site& line);
 
     i18n::Language language_;
     comlink::Conversation& window_line_;  // the window's own line (its reply window is every line's)
     monitor::Site_Line site_;
     QStringList devices_, labels_;
     int chosen_ = -1;
+    comlink::Traffic_Log* traffic_log_ = nullptr;
     std::vector<std::unique_ptr<Line_Of_Site>> lines_;  // the lines of the last scan
     int scans_left_ = 0;
     QStringList not_opened_;  // ports of the last scan that could not be opened, with why

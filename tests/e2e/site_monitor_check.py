@@ -36,8 +36,9 @@ def main():
         try:
             # Both lines are scanned at once, then polled: three rounds of four controllers.
             started = time.monotonic()
-            run = subprocess.run([kpl, "--port", a_path, "--port", b_path, "monitor", "--all-found", "--count", "3",
-                                  "--json"], capture_output=True, text=True, timeout=180)
+            trace = os.path.join(folder, "trace.txt")
+            run = subprocess.run([kpl, "--port", a_path, "--port", b_path, "--trace", trace, "monitor", "--all-found",
+                                  "--count", "3", "--json"], capture_output=True, text=True, timeout=180)
             took = time.monotonic() - started
             check(run.returncode == 0, "the site run ends well", run.returncode, run.stderr)
             objects = [json.loads(line) for line in run.stdout.splitlines()]
@@ -48,6 +49,15 @@ def main():
             check(models.get((b_path, 3)) != models.get((a_path, 1)), "each controller's own model", models)
             check("controllers at 1, 2, 5" in run.stderr and "controllers at 3" in run.stderr,
                   "each line's scan is said", run.stderr)
+            # One trace for both lines: each of its lines names the port it was on.
+            with open(trace) as f:
+                traced = f.read().splitlines()
+            for path, address in ((a_path, "01"), (b_path, "03")):
+                for way in ("TX", "RX"):
+                    check(any(f" {path} {way} {address} 03 " in line for line in traced),
+                          f"the trace names {path} on its {way} lines", traced[:4])
+            check(all(f" {a_path} " in line or f" {b_path} " in line for line in traced),
+                  "every traced line names its port", [l for l in traced if a_path not in l and b_path not in l][:4])
             # The two scans ran side by side: one scan of 254 addresses is about 26 s.
             check(took < 50, "the lines are scanned at the same time", took)
 

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -110,6 +111,7 @@ private slots:
         QCOMPARE(site.Site_Ports_List->count(), 2);
         QCOMPARE(site.Site_Ports_List->item(0)->checkState(), Qt::Checked);  // the window's own port
         site.Site_Ports_List->item(1)->setCheckState(Qt::Checked);
+        f.Find<QPushButton>("Comm_Log_Command")->click();  // the log shows every line's traffic
         site.Site_Scan_Command->click();
         QTableWidget* table = site.Site_Table;
         QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 4, 20000);
@@ -119,6 +121,15 @@ private slots:
         QCOMPARE(rows, (QStringList{"1@" + a, "2@" + a, "5@" + a, "3@" + b}));
         for (int row = 0; row < 4; ++row) QTRY_COMPARE_WITH_TIMEOUT(Cell(table, row, 8), QStringLiteral("ok"), 10000);
         QCOMPARE(Cell(table, 3, 1), QStringLiteral("ASM"));
+        // Line B's requests and replies are in the log, each naming B's port; A's are the window's.
+        const QStringList logged = f.Find<QPlainTextEdit>("Log_Text")->toPlainText().split('\n');
+        const auto on_b = [&](const QString& what) {
+            return std::any_of(logged.begin(), logged.end(), [&](const QString& l) {
+                return l.contains(' ' + line_b.Port_Path() + ' ' + what + " 03 ");  // address 3
+            });
+        };
+        QVERIFY2(on_b("TX") && on_b("RX"), qPrintable(logged.join('\n')));
+        QVERIFY(std::none_of(logged.begin(), logged.end(), [&](const QString& l) { return l.contains(line_a.Port_Path()); }));
 
         // B's controller goes silent: marked lost; A's go on.
         line_b.Set_Silent(true);
