@@ -128,7 +128,7 @@ int Run_Write_Config(const Options& options, const QStringList& args)
         return refused;
     Session session;
     if (const int open_status = Open_Session(options, session)) return open_status;
-    if (const int shared = Check_Line(options, session, line)) return shared;
+    if (const int shared = Check_Line(session, line)) return shared;
 
     if (fast)
         session.line.Set_Fast_Write(true,
@@ -263,7 +263,7 @@ struct Live_Session {
 int Connect_Live(const Options& options, Live_Session& live, const Line_Check& line = {})
 {
     if (const int status = Open_Session(options, live.session)) return status;
-    if (const int shared = Check_Line(options, live.session, line)) return shared;
+    if (const int shared = Check_Line(live.session, line)) return shared;
     return Connect_Module(options, live.poll);
 }
 
@@ -498,7 +498,7 @@ int Run_Set_Address(const Options& options, const QStringList& given)
         return refused;
     Session session;
     if (const int status = Open_Session(options, session)) return status;
-    if (const int shared = Check_Line(options, session, line)) return shared;
+    if (const int shared = Check_Line(session, line)) return shared;
     comlink::Transaction_Result read;
     if (!Read_Block(session, options.address, config::Block_Read::Full, &read))
         return Link_Failure(options, read, "no controller answers at %1", "%1没有控制器应答");

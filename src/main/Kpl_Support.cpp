@@ -305,7 +305,7 @@ int Connect_Module(const Options& options, monitor::Poll_Cycle& poll)
     return Fail(nobody.Pick(options.Language).arg(Where(options)) + QStringLiteral(": ") + poll.Link_Lost_Reason());
 }
 
-int Check_Line(const Options& options, Session& session, const Line_Check& line)
+int Check_Line(Session& session, const Line_Check& line)
 {
     if (!line.check) return Exit_Ok;
     Err() << "kpl: scanning addresses " << config::Min_Module_Address << " to " << config::Max_Module_Address << " on "

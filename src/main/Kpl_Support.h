@@ -132,7 +132,7 @@ struct Line_Check {
 Line_Check Take_Line_Check(QStringList& args);
 // With --check-line, scans every address (up to 30 s) and refuses (Exit_Usage, naming the addresses)
 // when more than one controller answers, unless --shared-line is given.
-int Check_Line(const Options& options, Session& session, const Line_Check& line);
+int Check_Line(Session& session, const Line_Check& line);
 
 // "address N on PORT", for messages.
 QString Where(const Options& options);

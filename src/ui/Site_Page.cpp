@@ -1,7 +1,5 @@
 #include "ui/Site_Page.h"
 
-#include "link/Traffic_Log.h"
-
 #include "config/Module_Info.h"
 #include "link/Conversation.h"
 #include "link/Qt_Serial_Port.h"
