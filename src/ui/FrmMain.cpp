@@ -88,7 +88,8 @@ void FrmMain::Build()
     setup_ = std::make_unique<Setup_Controller>(*setup_page_, context_, services_, *this);
     edit_config_ = std::make_unique<Edit_Config_Controller>(*edit_config_page_, editor_model_, context_, *this);
     config_manager_ = std::make_unique<Config_Manager_Controller>(*config_manager_page_, edit_config_->Editor(), context_, *this);
-    compare_report_ = std::make_unique<Compare_Report_Controller>(*config_manager_page_, *config_manager_, edit_config_->Editor(), context_, *this);
+    compare_report_ = std::make_unique<Compare_Report_Controller>(*config_manager_page_, *config_manager_,
+                                                                  edit_config_->Editor(), context_, *this);
     remote_ = std::make_unique<Remote_Controller>(*remote_page_, context_);
 }
 
