@@ -316,7 +316,7 @@ private slots:
         auto* trend = f->Find<Trend_Page>("Trend_Page");
         monitor::Live_Report report;
         const QStringList keys = monitor::Reading_Keys(false).mid(0, 10);
-        for (const QString& key : keys) report.readings.push_back({key, key, "1", "V", 1.0});
+        for (const QString& key : keys) report.readings.push_back({key, key, "1", "V", 1.0, monitor::Validity::Ok, {}, {}});
         trend->Add_Sample(report, QDateTime::currentDateTime());
         for (int i = 0; i < trend->Trend_Readings->count(); ++i)
             trend->Trend_Readings->item(i)->setCheckState(Qt::Checked);
@@ -339,7 +339,7 @@ private slots:
         trend.resize(1000, 700);
         trend.show();
         monitor::Live_Report report;
-        report.readings.push_back({"generator_voltage_1", "Generator L1-N voltage", "0", "V", 0.0});
+        report.readings.push_back({"generator_voltage_1", "Generator L1-N voltage", "0", "V", 0.0, monitor::Validity::Ok, {}, {}});
         const QDateTime start = QDateTime::currentDateTime();
         for (int s = 0; s < 600; ++s) {
             report.readings[0].number = s;
@@ -375,7 +375,7 @@ private slots:
         trend.show();
         monitor::Live_Report report;
         for (const QString& key : Trend_Page::Default_Keys + QStringList{"battery_voltage", "engine_speed"})
-            report.readings.push_back({key, key, "0", "V", 0.0});
+            report.readings.push_back({key, key, "0", "V", 0.0, monitor::Validity::Ok, {}, {}});
         const qint64 before = Resident_Bytes();
         const QDateTime start = QDateTime::currentDateTime();
         for (int s = 0; s < 8 * 3600; ++s) {
