@@ -71,11 +71,6 @@ void Edit_Config_Controller::Apply_ModuleType(bool auto_start)
 
 QString Edit_Config_Controller::Module_Caption(bool auto_start) const { return page_.Module_Option[auto_start ? 0 : 1]->text(); }
 
-void Edit_Config_Controller::Mark_Differences(const std::vector<config::Field_Difference>& differences)
-{
-    page_.Mark_Differences(differences);
-}
-
 bool Edit_Config_Controller::Shows_Live_Data() const
 {
     return page_.SSTab2->currentIndex() == Edit_Config_Page::Engine_Run_Tab;

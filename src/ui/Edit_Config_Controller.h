@@ -1,5 +1,4 @@
 #pragma once
-#include "config/Config_Text.h"
 #include "config/Editor_Model.h"
 #include "monitor/Poll_Cycle.h"
 #include "ui/Live_Controls.h"
@@ -32,8 +31,6 @@ public:
     void Apply_ModuleType(bool auto_start);
     // The caption of the model's option ("Auto Start Module", …) in the window's language.
     QString Module_Caption(bool auto_start) const;
-    // The fields that differ from a compared configuration are marked.
-    void Mark_Differences(const std::vector<config::Field_Difference>& differences);
     // The Engine Run tab shows the module's readings, so the live pages poll while it is in front.
     bool Shows_Live_Data() const;
 

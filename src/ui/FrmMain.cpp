@@ -109,8 +109,9 @@ void FrmMain::Connect_Pages()
     connect(config_manager_.get(), &Config_Manager_Controller::Transfer_Changed, this, &FrmMain::On_Transfer_Changed);
     connect(config_manager_.get(), &Config_Manager_Controller::Write_Progress_Shown, SSTab1,
             [this](bool shown) { SSTab1->setEnabled(!shown); });
-    connect(compare_report_.get(), &Compare_Report_Controller::Differences_Changed, edit_config_.get(),
-            &Edit_Config_Controller::Mark_Differences);
+    // The editor's fields that differ from the compared configuration are marked.
+    connect(compare_report_.get(), &Compare_Report_Controller::Differences_Changed, edit_config_page_,
+            &Edit_Config_Page::Mark_Differences);
     connect(edit_config_.get(), &Edit_Config_Controller::Module_Option_Selected, this, &FrmMain::On_Module_Option);
 
     // The port of the Setup page is opened again when it vanished during a session.

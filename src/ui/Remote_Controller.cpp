@@ -31,8 +31,6 @@ Remote_Controller::Remote_Controller(Remote_Instrumentation_Page& page, Window_C
     Connect_Session();
 }
 
-Remote_Controller::~Remote_Controller() = default;
-
 void Remote_Controller::Load()
 {
     if (auto* unit = page_.findChild<QLabel*>(QStringLiteral("Test_Lamp_Label(16)"))) unit->setText(QStringLiteral("°C"));

@@ -23,7 +23,6 @@ class Remote_Controller : public QObject {
     Q_OBJECT
 public:
     Remote_Controller(Remote_Instrumentation_Page& page, Window_Context& context);
-    ~Remote_Controller() override;
 
     // Captions set once the window's language is applied.
     void Load();
