@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool auto_start = choice & 1;
     const monitor::Read_Request measurement = monitor::Measurement_Request(auto_start);
     const monitor::Read_Request status = monitor::Status_Request(auto_start);
-    const int ComCounts[] = {measurement.reply_length, status.reply_length, Block, 5};
+    const int ComCounts[] = {comlink::Expected_Reply_Length(measurement.function, measurement.count),
+                             comlink::Expected_Reply_Length(status.function, status.count), Block, 5};
     Check_Acceptance(reply, ComCounts[(choice >> 1) & 3]);
     Check_Exception(reply, (choice >> 3) & 1 ? comlink::Function::Read_Coils : comlink::Function::Read_Holding_Registers);
     monitor::Display_Options options;

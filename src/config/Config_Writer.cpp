@@ -49,6 +49,12 @@ QString Read_Back_Line(const Register_Check& check, i18n::Language Language)
         .arg(verdict);
 }
 
+QString Failure_Reason(const comlink::Transaction_Result& result, i18n::Language Language)
+{
+    const QString outcome = comlink::Describe_Outcome(result.outcome, result.detail, Language);
+    return comlink::Echo_Damaged(result.outcome) ? outcome + QStringLiteral("; ") + Damaged_Echo_Note(Language) : outcome;
+}
+
 QString Damaged_Echo_Note(i18n::Language Language)
 {
     static const i18n::Bilingual note{
@@ -129,7 +135,7 @@ private:
                     [self = shared_from_this(), failures](const comlink::Transaction_Result& echo) {
                         self->last_ = echo;
                         if (echo.Ok()) return self->Confirmed();
-                        if (self->hooks_.retry && self->hooks_.retry(failures + 1)) {
+                        if (self->hooks_.retry && self->hooks_.retry(failures + 1, echo)) {
                             comlink::Serial_Port& port = self->line_.Port();
                             if (!port.Is_Open() && !port.Device().isEmpty()) port.Reopen();
                             return self->Write(failures + 1);

@@ -38,6 +38,8 @@ struct Register_Check {
 // "4106  Generator Over Volts  250: taken" (or "not taken (holds 2)", "unknown (no reply to the read-back)").
 QString Read_Back_Line(const Register_Check& check, i18n::Language Language);
 // Said with a damaged echo: on a shared line every controller echoes a write to address 0.
+// Why a transaction failed, for a message: the outcome and, for a damaged echo, its likely cause.
+QString Failure_Reason(const comlink::Transaction_Result& result, i18n::Language Language);
 QString Damaged_Echo_Note(i18n::Language Language);
 
 struct Write_Hooks {
@@ -54,9 +56,9 @@ struct Write_Hooks {
     // what the module holds, and whether the echo came damaged.
     bool go_on_when_taken = false;
     // Asked after a register write whose echo was missing or damaged, with the number of failed tries
-    // of that register so far; true sends it again (a port that vanished meanwhile is opened again
-    // first), false goes on to the read-back. Unset: no retry.
-    std::function<bool(int failures)> retry;
+    // of that register so far and the echo's transaction (how it failed); true sends it again (a port
+    // that vanished meanwhile is opened again first), false goes on to the read-back. Unset: no retry.
+    std::function<bool(int failures, const comlink::Transaction_Result& echo)> retry;
     std::function<void(int reg, uint16_t value, bool damaged)> taken_without_echo;
     std::function<void(const std::vector<Register_Check>& checks, bool damaged)> read_back;
 };

@@ -50,7 +50,7 @@ namespace config {
 void Read_Config_Block(comlink::Conversation& line, int Ats_Addr, Block_Read kind, Block_Done done)
 {
     const int count = kind == Block_Read::Full ? comlink::Config_Block_Length : 0;
-    line.Read(Ats_Addr, comlink::Function::Read_Holding_Registers, First_Register, count, comlink::Config_Block_ComCount,
+    line.Read_Block(Ats_Addr, First_Register, count,
               [done = std::move(done)](const comlink::Transaction_Result& read) {
                   done(read.Ok() ? ConfigImage::From_Block(read.reply) : std::nullopt, read);
               });
@@ -58,7 +58,7 @@ void Read_Config_Block(comlink::Conversation& line, int Ats_Addr, Block_Read kin
 
 void Read_Module_Version(comlink::Conversation& line, int Ats_Addr, Version_Done done)
 {
-    line.Read(Ats_Addr, comlink::Function::Report_Slave_Id, 0, 1, Module_Info_Reply_Length,
+    line.Read(Ats_Addr, comlink::Function::Report_Slave_Id, 0, 1,
               [done = std::move(done)](const comlink::Transaction_Result& read) {
                   if (!read.Ok()) return done(std::nullopt, read);
                   done(Module_Version{Version_Text(read.reply), Date_Text(read.reply)}, read);

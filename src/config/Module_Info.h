@@ -52,8 +52,6 @@ using Block_Done = std::function<void(const std::optional<ConfigImage>& block, c
 void Read_Config_Block(comlink::Conversation& line, int Ats_Addr, Block_Read kind, Block_Done done);
 
 // The function-17 request; the version and date texts, or empty when there was no valid reply.
-// The reply to the module information request (function 17): its length.
-constexpr int Module_Info_Reply_Length = 21;
 
 struct Module_Version {
     QString version;

@@ -37,6 +37,16 @@ int Exception_Code(QByteArrayView reply, int function)
     return static_cast<uint8_t>(reply[2]);
 }
 
+bool Is_Foreign_Reply(QByteArrayView reply, QByteArrayView request)
+{
+    if (request.size() < 2 || !Has_Valid_Crc(reply)) return false;
+    const uint8_t to = static_cast<uint8_t>(request[0]);
+    const uint8_t function = static_cast<uint8_t>(request[1]);
+    const uint8_t from = static_cast<uint8_t>(reply[0]);
+    const uint8_t answered = static_cast<uint8_t>(reply[1]) & 0x7F;
+    return (to != Broadcast_Address && from != to) || answered != function;
+}
+
 QString Describe_Outcome(Outcome outcome, const Outcome_Detail& detail, i18n::Language Language)
 {
     static const i18n::Bilingual ok{"ok", "正常"}, timeout{"no reply within %1 ms", "%1 ms内无应答"},
@@ -45,6 +55,8 @@ QString Describe_Outcome(Outcome outcome, const Outcome_Detail& detail, i18n::La
         wrong_echo{"the echo differs from the request", "回显与请求不符"},
         exception{"the module answered exception %1 (%2)", "模块应答异常%1（%2）"},
         server_closed{"the serial device server closed the connection", "串口服务器关闭了连接"},
+        other_controller{"a reply from another controller (address %1)", "来自另一台控制器的应答（地址%1）"},
+        other_function{"a reply to another request (function %1)", "应答的是另一个请求（功能码%1）"},
         port_gone{"the port went away (the adapter was unplugged?)", "端口已断开（适配器被拔出？）"};
     switch (outcome) {
     case Outcome::Ok: return ok.Pick(Language);
@@ -56,6 +68,10 @@ QString Describe_Outcome(Outcome outcome, const Outcome_Detail& detail, i18n::La
     case Outcome::Exception:
         return exception.Pick(Language).arg(detail.exception_code).arg(Exception_Name(detail.exception_code, Language));
     case Outcome::Closed: return (detail.network ? server_closed : port_gone).Pick(Language);
+    case Outcome::Foreign:
+        if (detail.from_address != detail.to_address && detail.to_address != Broadcast_Address)
+            return other_controller.Pick(Language).arg(detail.from_address);
+        return other_function.Pick(Language).arg(detail.from_function);
     case Outcome::Not_Sent: break;
     }
     if (!detail.port_error.isEmpty()) return not_sent.Pick(Language) + QStringLiteral(" (%1)").arg(detail.port_error);
@@ -94,14 +110,25 @@ Conversation::Conversation(Serial_Port& port, int reply_window_ms, QObject* pare
     connect(&port_, &Serial_Port::Connected, this, &Conversation::Start_Next);
 }
 
-void Conversation::Read(int address, int function, int start, qint64 count, int ComCount, Transaction_Done done, int window_ms)
+void Conversation::Read(int address, int function, int start, qint64 count, Transaction_Done done, int window_ms)
 {
     Transaction t;
     t.window_ms = window_ms;
     t.frame = Encode_Request(address, function, start, count);
     t.read = true;
-    t.ComCount = ComCount;
-    t.expected = Expected_Length(ComCount);
+    t.expected = Expected_Reply_Length(function, count);
+    t.end_on_count = true;
+    t.done = std::move(done);
+    Enqueue(std::move(t));
+}
+
+void Conversation::Read_Block(int address, int start, qint64 count, Transaction_Done done)
+{
+    Transaction t;
+    t.frame = Encode_Request(address, Function::Read_Holding_Registers, start, count);
+    t.read = true;
+    t.block = true;
+    t.expected = Config_Block_Length;
     t.end_on_count = true;
     t.done = std::move(done);
     Enqueue(std::move(t));
@@ -163,7 +190,17 @@ void Conversation::Send_Next()
 
 void Conversation::Reply_Came()
 {
-    if (current_ && current_->end_on_count && port_.Bytes_Waiting() == current_->expected) Evaluate();
+    if (!current_) return;
+    const qint64 waiting = port_.Bytes_Waiting();
+    if (current_->end_on_count && waiting == current_->expected) return Evaluate();
+    // A module that refuses the request says so in five bytes: no need to wait out the window.
+    if (waiting == Exception_Reply_Length && !current_->block && Exception_Came(port_.Peek_All())) Evaluate();
+}
+
+bool Conversation::Exception_Came(const QByteArray& waiting) const
+{
+    return Exception_Code(waiting, static_cast<uint8_t>(current_->frame->at(1))) != 0 &&
+           !Is_Foreign_Reply(waiting, *current_->frame);
 }
 
 void Conversation::Window_Ended()
@@ -182,27 +219,31 @@ void Conversation::Evaluate()
 void Conversation::Evaluate_Read()
 {
     const int expected = current_->expected;
-    if (port_.Bytes_Waiting() != expected) {
-        // Left for the next transaction to clear; the traffic log sees what came.
-        const QByteArray partial = port_.Peek_All();
-        Complete(Failure_Of(partial, expected, static_cast<uint8_t>(current_->frame->at(1))), partial);
+    const QByteArray waiting = port_.Peek_All();
+    // Another module's whole frame is never taken for this one's reply, whatever its length.
+    if (!current_->block && Is_Foreign_Reply(waiting, *current_->frame)) {
+        port_.Clear();
+        Complete(Outcome::Foreign, waiting);
         return;
     }
-    const QByteArray reply = port_.Take_All();
-    if (Accept_Read_Reply(reply, current_->ComCount)) {
-        Complete(Outcome::Ok, reply);
+    if (waiting.size() != expected) {
+        // Left for the next transaction to clear; the traffic log sees what came.
+        Complete(Failure_Of(waiting, expected), waiting);
         return;
     }
     port_.Clear();
-    Complete(Outcome::Bad_Checksum, reply);
+    const bool valid = current_->block ? Accept_Read_Reply(waiting, Config_Block_ComCount) : Has_Valid_Crc(waiting);
+    Complete(valid ? Outcome::Ok : Outcome::Bad_Checksum, waiting);
 }
 
 void Conversation::Evaluate_Write()
 {
     const QByteArray reply = port_.Peek_All();
     const QByteArray frame = *current_->frame;
-    bool echoed = reply.size() == Write_Echo_Length;
-    Outcome outcome = echoed ? Outcome::Ok : Failure_Of(reply, Write_Echo_Length, static_cast<uint8_t>(frame.at(1)));
+    bool echoed = reply.size() == Write_Echo_Length && !Is_Foreign_Reply(reply, frame);
+    Outcome outcome = echoed                            ? Outcome::Ok
+                      : Is_Foreign_Reply(reply, frame) ? Outcome::Foreign
+                                                        : Failure_Of(reply, Write_Echo_Length);
     const bool fast = current_->end_on_count;
     if (echoed && fast && reply != frame) {
         echoed = false;
@@ -217,10 +258,10 @@ void Conversation::Evaluate_Write()
     Complete(outcome, reply);
 }
 
-Outcome Conversation::Failure_Of(const QByteArray& waiting, int expected, int function) const
+Outcome Conversation::Failure_Of(const QByteArray& waiting, int expected) const
 {
     if (waiting.isEmpty()) return port_.Is_Open() ? Outcome::Timeout : Outcome::Closed;
-    if (Exception_Code(waiting, function)) return Outcome::Exception;
+    if (Exception_Came(waiting)) return Outcome::Exception;
     return waiting.size() < expected ? Outcome::Short : Outcome::Long;
 }
 
@@ -236,6 +277,11 @@ void Conversation::Complete(Outcome outcome, const QByteArray& reply)
     result.detail = Outcome_Detail{static_cast<int>(reply.size()), done.expected, done.window_ms,
                                    outcome == Outcome::Exception ? static_cast<uint8_t>(reply[2]) : 0, network,
                                    outcome == Outcome::Not_Sent && network ? port_.Error_Text() : QString()};
+    if (done.frame) result.detail.to_address = static_cast<uint8_t>(done.frame->at(0));
+    if (outcome == Outcome::Foreign) {
+        result.detail.from_address = static_cast<uint8_t>(reply[0]);
+        result.detail.from_function = static_cast<uint8_t>(reply[1]);
+    }
     if (observer_ && outcome != Outcome::Not_Sent) observer_->Received(reply, outcome);
     completing_ = true;  // what the callback queues is sent after it has returned
     if (done.done) done.done(result);

@@ -14,8 +14,9 @@
 namespace comlink {
 
 // How a transaction ended, for the traffic log and for messages that say what went wrong.
-enum class Outcome { Ok, Timeout, Bad_Checksum, Short, Long, Not_Sent, Wrong_Echo, Exception, Closed };
-constexpr int Outcome_Count = static_cast<int>(Outcome::Closed) + 1;
+// Foreign: a whole, valid frame from another address or for another function than the request's.
+enum class Outcome { Ok, Timeout, Bad_Checksum, Short, Long, Not_Sent, Wrong_Echo, Exception, Closed, Foreign };
+constexpr int Outcome_Count = static_cast<int>(Outcome::Foreign) + 1;
 // What a failed transaction got, for its description.
 struct Outcome_Detail {
     int received = 0;        // bytes that came
@@ -24,6 +25,9 @@ struct Outcome_Detail {
     int exception_code = 0;  // Exception: the code the module answered
     bool network = false;    // Closed: the line is a serial device server's connection
     QString port_error;      // Not_Sent: why the port is not open, when it said
+    int from_address = 0;    // Foreign: the address and function the frame came with
+    int from_function = 0;
+    int to_address = 0;      // the address the request went to
 };
 
 // "no reply within 1000 ms", "bad checksum", "12 bytes instead of 61", "the module answered
@@ -32,6 +36,9 @@ QString Describe_Outcome(Outcome outcome, const Outcome_Detail& detail, i18n::La
 // The exception code of a valid Modbus exception reply to `function` (5 bytes: address,
 // function | 0x80, code, CRC); 0 when the bytes are not one.
 int Exception_Code(QByteArrayView reply, int function);
+// Whether a whole frame with a valid CRC came from another address or for another function than
+// `request` asked (an exception reply answers its function | 0x80; a broadcast is answered by any).
+bool Is_Foreign_Reply(QByteArrayView reply, QByteArrayView request);
 
 // Whether a write's echo came damaged (wrong length, checksum or content) rather than not at all: on a
 // line with several controllers, their echoes collide.
@@ -60,11 +67,13 @@ using Transaction_Done = std::function<void(const Transaction_Result&)>;
 // loop of its own. The result goes to the transaction's callback; what to do about a failure (ask,
 // retry, give up) is the caller's choice.
 //
-// On the wire: a request clears whatever came late for an earlier one; a read ends on exactly its
-// expected byte count (an overshoot waits out the window and fails) and is checked by its CRC or,
-// for the configuration block, its additive checksum; a documented write waits out the whole
-// window and counts as answered by any 8-byte echo; a fast write ends on a complete echo, which
-// must equal the request, and then the line rests a moment before the next request.
+// On the wire: a request clears whatever came late for an earlier one; a read ends on exactly the
+// byte count its request implies (an overshoot waits out the window and fails) and is checked by
+// its CRC, address and function or, for the raw configuration block, its additive checksum; a
+// complete exception reply ends any transaction at once; a documented write waits out the whole
+// window and counts as answered by any 8-byte echo that is not another module's valid frame; a fast
+// write ends on a complete echo, which must equal the request, and then the line rests a moment
+// before the next request.
 //
 // Transactions of one line never overlap; separate lines (separate conversations) are independent.
 class Conversation : public QObject {
@@ -87,9 +96,11 @@ public:
     // Null for none: then tracing costs nothing.
     void Set_Observer(Traffic_Observer* observer) { observer_ = observer; }
 
-    // Function 1, 3 or 17; ComCount 255 stands for the 384-byte configuration block. `window_ms`,
-    // when given, is this read's own reply window (a scan asks with a short one).
-    void Read(int address, int function, int start, qint64 count, int ComCount, Transaction_Done done, int window_ms = 0);
+    // Function 1, 3 or 17; the reply's length follows from the request. `window_ms`, when given, is
+    // this read's own reply window (a scan asks with a short one).
+    void Read(int address, int function, int start, qint64 count, Transaction_Done done, int window_ms = 0);
+    // The configuration block: a function-3 request whose reply is the raw 384-byte block.
+    void Read_Block(int address, int start, qint64 count, Transaction_Done done);
     // Function 5 or 6.
     void Write(int address, int function, int start, qint64 value, Transaction_Done done);
 
@@ -102,7 +113,7 @@ private:
     struct Transaction {
         std::optional<QByteArray> frame;
         bool read = true;
-        int ComCount = 0;
+        bool block = false;  // the raw configuration block: no address, function or CRC
         int expected = 0;
         bool end_on_count = true;
         int window_ms = 0;  // 0: the line's window when it is sent
@@ -117,7 +128,8 @@ private:
     void Evaluate_Read();
     void Evaluate_Write();
     void Complete(Outcome outcome, const QByteArray& reply);
-    Outcome Failure_Of(const QByteArray& waiting, int expected, int function) const;
+    Outcome Failure_Of(const QByteArray& waiting, int expected) const;
+    bool Exception_Came(const QByteArray& waiting) const;
 
     Serial_Port& port_;
     int reply_window_ms_;

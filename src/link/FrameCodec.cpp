@@ -77,14 +77,31 @@ QByteArray With_Crc(QByteArray frame)
 
 int Expected_Length(int ComCount) { return ComCount == Config_Block_ComCount ? Config_Block_Length : ComCount; }
 
+int Expected_Reply_Length(int function, qint64 count)
+{
+    switch (function) {
+    case Function::Read_Coils: return static_cast<int>(5 + (count + 7) / 8);
+    case Function::Read_Holding_Registers: return static_cast<int>(5 + 2 * count);
+    case Function::Report_Slave_Id: return Module_Info_Reply_Length;
+    default: return Write_Echo_Length;
+    }
+}
+
+bool Has_Valid_Crc(QByteArrayView frame)
+{
+    const qsizetype n = frame.size();
+    if (n < 4) return false;
+    const Checksum_Register crc = Crc_Of(frame.first(n - 2));
+    return static_cast<uint8_t>(frame[n - 2]) == crc.VL && static_cast<uint8_t>(frame[n - 1]) == crc.VH;
+}
+
 bool Accept_Read_Reply(QByteArrayView reply, int ComCount)
 {
     const int n = Expected_Length(ComCount);
     if (reply.size() != n || n < 3) return false;
     if (ComCount == Config_Block_ComCount)
         return Block_Checksum_Bytes(reply.first(Config_Data_Length)) == reply.sliced(Config_Data_Length);
-    const Checksum_Register crc = Crc_Of(reply.first(n - 2));
-    return static_cast<uint8_t>(reply[n - 2]) == crc.VL && static_cast<uint8_t>(reply[n - 1]) == crc.VH;
+    return Has_Valid_Crc(reply);
 }
 
 bool Accept_Write_Reply(QByteArrayView reply) { return reply.size() == Write_Echo_Length; }

@@ -59,6 +59,19 @@ std::optional<QByteArray> Encode_Request(int address, int function, qint64 start
 // Expected reply length for a read: 384 for the configuration block (ComCount 255), else ComCount.
 int Expected_Length(int ComCount);
 
+// The controller's module information (function 17) is always this long.
+constexpr int Module_Info_Reply_Length = 21;
+// An exception reply: address, function | 0x80, code and the CRC.
+constexpr int Exception_Reply_Length = 5;
+
+// The length of the reply a request expects: a coil read 5 bytes and one per 8 coils, a register
+// read 5 bytes and two per register, the module information its fixed length, a write its echo.
+// The raw configuration block is the one reply whose length is not derived from its request.
+int Expected_Reply_Length(int function, qint64 count);
+
+// Whether the bytes are one whole frame with a valid CRC (at least address, function and the CRC).
+bool Has_Valid_Crc(QByteArrayView frame);
+
 // Acceptance of a read reply: exact length, then the CRC or for the block the additive checksum.
 bool Accept_Read_Reply(QByteArrayView reply, int ComCount);
 

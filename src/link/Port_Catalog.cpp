@@ -54,13 +54,16 @@ Serial_Port::Open_Result Port_Catalog::Open_Number(int number)
     return port_.Open(device);
 }
 
-bool Port_Catalog::Open_Port(int number)
+bool Port_Catalog::Open_Port(int number, QString* why)
 {
     if (port_.Is_Open() && port_.Device() == Entry_Name(number)) {
         ComPortNumber_ = number;
         return true;
     }
-    return Open_Number(number) == Serial_Port::Open_Result::Opened;
+    const Serial_Port::Open_Result result = Open_Number(number);
+    if (result == Serial_Port::Open_Result::Opened) return true;
+    if (why) *why = Describe_Open_Failure(result, Entry_Name(number), port_.Error_Text());
+    return false;
 }
 
 Port_Catalog::Selection Port_Catalog::Select(int number, i18n::Language Language)

@@ -27,8 +27,9 @@ public:
     // The entry's name as shown in the list.
     QString Entry_Name(int number) const;
 
-    // Makes sure the port of entry `number` is open; no message.
-    bool Open_Port(int number);
+    // Makes sure the port of entry `number` is open; no message. When it cannot be opened, `why`
+    // (when given) says which device and why.
+    bool Open_Port(int number, QString* why = nullptr);
 
     struct Selection {
         bool opened = false;

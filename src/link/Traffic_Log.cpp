@@ -15,6 +15,7 @@ QString Outcome_Word(Outcome outcome)
     case Outcome::Wrong_Echo: return QStringLiteral("wrong echo");
     case Outcome::Exception: return QStringLiteral("exception");
     case Outcome::Closed: return QStringLiteral("closed");
+    case Outcome::Foreign: return QStringLiteral("foreign");
     case Outcome::Not_Sent: break;
     }
     return QStringLiteral("not sent");
@@ -41,7 +42,11 @@ void Traffic_Log::Log_Received(const QByteArray& reply, Outcome outcome, const Q
 {
     ++counts_[static_cast<int>(outcome)];
     const QString bytes = reply.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(reply.toHex(' ')).toUpper();
-    Write(Port_Prefix(port) + QStringLiteral("RX %1 [%2]").arg(bytes, Outcome_Word(outcome)));
+    // A valid frame of another module names its sender, so a shared line's trace tells who spoke.
+    const QString word = outcome == Outcome::Foreign
+                             ? QStringLiteral("a reply from another controller (address %1)").arg(static_cast<uint8_t>(reply[0]))
+                             : Outcome_Word(outcome);
+    Write(Port_Prefix(port) + QStringLiteral("RX %1 [%2]").arg(bytes, word));
 }
 
 QString Traffic_Log::Counts_Text(i18n::Language Language) const

@@ -178,7 +178,7 @@ int Run_Write_Config(const Options& options, const QStringList& args)
 
     const bool superuser = level == Access_Level::Superuser;
     // Each register not confirmed is sent once more (nobody is there to answer Retry/Cancel).
-    hooks.retry = [](int failures) { return failures == 1; };
+    hooks.retry = [](int failures, const comlink::Transaction_Result&) { return failures == 1; };
     using Outcome = std::pair<config::Write_Result, comlink::Transaction_Result>;
     const auto [result, last] = Await<Outcome>(
         [&](auto done) {

@@ -86,7 +86,7 @@ void Connect_Sequence(comlink::Conversation& line, int address, Live_State& stat
         }
         Take_Identification(state, *block, units_from_editor);
         if (hooks.identified) hooks.identified();
-        line.Read(address, comlink::Function::Report_Slave_Id, 0, 1, config::Module_Info_Reply_Length,
+        line.Read(address, comlink::Function::Report_Slave_Id, 0, 1,
                   [&line, address, &state, Language, hooks, done](const comlink::Transaction_Result& version) {
                       if (version.Ok()) Take_Version(state, version.reply);
                       else if (hooks.failed) hooks.failed(Session_Read::Version, version);
@@ -106,13 +106,13 @@ void Measure_Sequence(comlink::Conversation& line, int address, Live_State& stat
                       i18n::Language Language, const Read_Hooks& hooks, std::function<void(bool ok)> done)
 {
     const Read_Request m = Measurement_Request(state.auto_start);
-    line.Read(address, m.function, m.start, m.count, m.reply_length,
+    line.Read(address, m.function, m.start, m.count,
               [&line, address, &state, clock = std::move(clock), Language, hooks, done](const comlink::Transaction_Result& measured) {
                   if (measured.Ok()) Take_Measurements(state, measured.reply, clock());
                   else if (hooks.failed) hooks.failed(Session_Read::Measurement, measured);
                   if (hooks.measured) hooks.measured(measured.Ok());
                   const Read_Request s = Status_Request(state.auto_start);
-                  line.Read(address, s.function, s.start, s.count, s.reply_length,
+                  line.Read(address, s.function, s.start, s.count,
                             [&state, Language, hooks, done, measured_ok = measured.Ok()](const comlink::Transaction_Result& status) {
                                 if (status.Ok()) Take_Status(state, status.reply, Language);
                                 else if (measured_ok && hooks.failed) hooks.failed(Session_Read::Status, status);

@@ -5,18 +5,18 @@
 namespace monitor {
 
 struct Read_Request {
-    int function, start, count, reply_length;
+    int function, start, count;
 };
 
 inline Read_Request Measurement_Request(bool auto_start)
 {
     constexpr int f = comlink::Function::Read_Holding_Registers;
-    return auto_start ? Read_Request{f, 0, 24, 53} : Read_Request{f, 0, 28, 61};
+    return auto_start ? Read_Request{f, 0, 24} : Read_Request{f, 0, 28};
 }
 inline Read_Request Status_Request(bool auto_start)
 {
     constexpr int f = comlink::Function::Read_Coils;
-    return auto_start ? Read_Request{f, 0, 58, 13} : Read_Request{f, 0, 68, 14};
+    return auto_start ? Read_Request{f, 0, 58} : Read_Request{f, 0, 68};
 }
 
 // The inhibit-load coil of each model.

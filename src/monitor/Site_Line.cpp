@@ -47,7 +47,7 @@ void Site_Line::Scan_From(int address, int to, std::vector<config::Found_Module>
     // identification block, then its module information again.
     const auto next = [this, address, to](std::vector<config::Found_Module> so_far) { Scan_From(address + 1, to, std::move(so_far)); };
     line_.Read(
-        address, comlink::Function::Report_Slave_Id, 0, 1, config::Module_Info_Reply_Length,
+        address, comlink::Function::Report_Slave_Id, 0, 1,
         [this, address, next, found](const comlink::Transaction_Result& answer) mutable {
             if (!answer.Ok()) return next(std::move(found));
             config::Identify_Module(line_, address, [address, next, found](const config::Identified& module,

@@ -3,6 +3,7 @@
 
 #include "config/Config_File.h"
 #include "config/Config_Layout.h"
+#include "config/Module_Info.h"
 #include "ui/Config_Editor.h"
 #include "ui/Config_Manager_Page.h"
 
@@ -75,21 +76,25 @@ void Config_Manager_Controller::Read_Controller_Config(std::function<void(const 
 {
     if (transfer_running_) return;  // one at a time; its result is on its way
     Set_Transfer(true);
-    const auto failed = [this, then] {
+    const auto failed = [this, then](const QString& why) {
         // Asked once the read has ended, outside the line's callback.
         const i18n::Language Language = context_.Language();
-        const bool again = context_.prompter.Retry_Cancel(Read_Error_Title.Pick(Language), Read_Error_Text.Pick(Language));
+        const bool again = context_.prompter.Retry_Cancel(Read_Error_Title.Pick(Language),
+                                                          Read_Error_Text.Pick(Language) + QLatin1Char('\n') + why);
         if (!again && context_.port.Is_Open()) context_.port.Close();
         Set_Transfer(false);  // a page change that came meanwhile is taken up here
         if (again) Read_Controller_Config(then);
     };
-    if (!context_.open_port()) return failed();
-    context_.line.Read(context_.session.Address(), comlink::Function::Read_Holding_Registers, config::First_Register,
-                       comlink::Config_Block_Length, comlink::Config_Block_ComCount,
-                       [this, then, failed](const comlink::Transaction_Result& read) {
-        const std::optional<config::ConfigImage> image = read.Ok() ? config::ConfigImage::From_Block(read.reply) : std::nullopt;
+    QString why;
+    if (!context_.open_port(&why)) return failed(why);
+    config::Read_Config_Block(context_.line, context_.session.Address(), config::Block_Read::Full,
+                              [this, then, failed](const std::optional<config::ConfigImage>& image,
+                                                   const comlink::Transaction_Result& read) {
         context_.port.Clear();
-        if (!image) return void(QTimer::singleShot(0, this, failed));
+        if (!image) {
+            const QString why = config::Failure_Reason(read, context_.Language());
+            return void(QTimer::singleShot(0, this, [failed, why] { failed(why); }));
+        }
         if (context_.port.Is_Open()) context_.port.Close();
         Set_Transfer(false);
         QTimer::singleShot(0, this, [then, image] { then(*image); });

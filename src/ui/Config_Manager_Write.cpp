@@ -22,8 +22,9 @@ void Config_Manager_Controller::Write_AllConfig()
 {
     if (transfer_running_) return;  // one read or write of the configuration at a time
     const i18n::Language Language = context_.Language();
-    if (!context_.open_port()) {
-        context_.prompter.Warning(i18n::Error_Title.Pick(Language), Com_Cannot_Open.Pick(Language));
+    QString why;
+    if (!context_.open_port(&why)) {
+        context_.prompter.Warning(i18n::Error_Title.Pick(Language), Com_Cannot_Open.Pick(Language) + QLatin1Char('\n') + why);
         return emit Config_Write_Ended();
     }
     QString error;
@@ -66,9 +67,10 @@ config::Write_Hooks Config_Manager_Controller::Write_Hooks(i18n::Language Langua
     hooks.cancelled = [&CancelWrite] { return CancelWrite; };
     hooks.address_written = [this](int address) { context_.session.Set_Address(address); };
     // A register the module did not confirm: the user chooses to send it again or to give up.
-    hooks.retry = [this, Language](int) {
+    hooks.retry = [this, Language](int, const comlink::Transaction_Result& echo) {
         static const i18n::Bilingual title{"Write error", "写入错误"}, text{"Communication failure!", "通讯失败！"};
-        return context_.prompter.Retry_Cancel(title.Pick(Language), text.Pick(Language));
+        return context_.prompter.Retry_Cancel(title.Pick(Language), text.Pick(Language) + QLatin1Char('\n') +
+                                                                        config::Failure_Reason(echo, Language));
     };
     // The user gave the write up: the module is read back and what it took is said, register by register.
     hooks.read_back = [this, Language](const std::vector<config::Register_Check>& checks, bool damaged) {

@@ -43,7 +43,7 @@ FrmMain::FrmMain(Main_Window_Services services, QWidget* parent)
                line_,
                poll_,
                services_.password_store.Folder(),
-               [this] { return setup_->Open_Chosen_Port(); },
+               [this](QString* why) { return setup_->Open_Chosen_Port(why); },
                [this] { return Pc_Clock(); },
                [this](QDialog& dialog) { return Run_Dialog(dialog); },
                {}}

@@ -228,7 +228,7 @@ void Remote_Controller::On_Connected(bool identified)
 void Remote_Controller::Scan_Line()
 {
     if (scanner_->Busy()) return;
-    if (!context_.open_port()) return;
+    if (!context_.open_port(nullptr)) return;
     // The poll waits while the line is scanned (a tick under way ends first: the scan's questions
     // queue behind it); the replies drive the scan, nothing waits for them.
     scan_paused_poll_ = Sample_Timer.isActive();

@@ -76,7 +76,7 @@ void Setup_Controller::Scan_Ports()
 
 int Setup_Controller::Chosen_Port() const { return page_.COM_Combo->currentIndex(); }
 
-bool Setup_Controller::Open_Chosen_Port() { return catalog_.Open_Port(Chosen_Port() + 1); }
+bool Setup_Controller::Open_Chosen_Port(QString* why) { return catalog_.Open_Port(Chosen_Port() + 1, why); }
 
 bool Setup_Controller::Reopen_Port()
 {

@@ -24,7 +24,7 @@ public:
     // Captions and the port list, once the window's language is applied.
     void Load();
     // Opens the chosen port; false when it cannot be opened.
-    bool Open_Chosen_Port();
+    bool Open_Chosen_Port(QString* why = nullptr);
     // The port of a session that vanished, found again by its stable name, else the chosen one.
     bool Reopen_Port();
     int Chosen_Port() const;

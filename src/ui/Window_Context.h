@@ -45,7 +45,7 @@ struct Window_Context {
     comlink::Conversation& line;
     monitor::Poll_Cycle& session;
     QString data_folder;                                // the tool's settings live here
-    std::function<bool()> open_port;                    // the chosen port, opened; false when it cannot be
+    std::function<bool(QString* why)> open_port;        // the chosen port, opened; false and why when it cannot be
     std::function<QDateTime()> clock;                   // the PC's clock
     std::function<int(QDialog&)> run_dialog;            // runs a modal window
     std::vector<int> line_addresses;                    // what the last scan of the chosen port found

@@ -17,9 +17,15 @@ public:
     }
     comlink::Conversation& Line() { return line_; }
 
-    bool Read(int address, int function, int start, qint64 count, int ComCount)
+    bool Read(int address, int function, int start, qint64 count)
     {
-        Wait([&](comlink::Transaction_Done done) { line_.Read(address, function, start, count, ComCount, std::move(done)); });
+        Wait([&](comlink::Transaction_Done done) { line_.Read(address, function, start, count, std::move(done)); });
+        if (last_.Ok()) reply_ = last_.reply;
+        return last_.Ok();
+    }
+    bool Read_Block(int address, int start, qint64 count)
+    {
+        Wait([&](comlink::Transaction_Done done) { line_.Read_Block(address, start, count, std::move(done)); });
         if (last_.Ok()) reply_ = last_.reply;
         return last_.Ok();
     }

@@ -65,7 +65,7 @@ private slots:
         QList<int> failures;
         std::vector<config::Register_Check> read_back;
         config::Write_Hooks hooks;
-        hooks.retry = [&](int n) {
+        hooks.retry = [&](int n, const comlink::Transaction_Result&) {
             failures << n;
             return n <= retries_allowed;
         };

@@ -12,6 +12,9 @@ import threading
 import time
 import tty
 
+from pymodbus.factory import ClientDecoder
+from pymodbus.framer.rtu_framer import ModbusRtuFramer
+from pymodbus.register_read_message import ReadHoldingRegistersResponse
 from pymodbus.utilities import computeCRC
 
 
@@ -30,7 +33,8 @@ def controller(master, words, version, date, address, registers=None, coils=None
                quirks=()):
     """quirks: "silent_broadcast" (writes to address 0 taken without an echo, as a standard Modbus slave
     does), "no_identity" (function 17 unanswered), "coil_exception" (function 1 answered with exception 2),
-    "silent" (nothing answered while it is in the set)."""
+    "silent" (nothing answered while it is in the set), "measures_as_7" (the measurement read answered by a
+    standard frame from address 7, framed by pymodbus)."""
     pending = b""
     def answer(reply):
         if paced:
@@ -59,6 +63,10 @@ def controller(master, words, version, date, address, registers=None, coils=None
                 continue
             elif function == 3 and start == 4096 and count in (0, 384):
                 answer(block(words))
+            elif function == 3 and start == 0 and registers is not None and "measures_as_7" in quirks:
+                message = ReadHoldingRegistersResponse(registers)
+                message.slave_id = message.unit_id = 7  # the attribute differs between versions
+                answer(ModbusRtuFramer(ClientDecoder()).buildPacket(message))
             elif function == 3 and start == 0 and registers is not None and count == len(registers):
                 data = b"".join(struct.pack(">H", r) for r in registers)
                 answer(with_crc(bytes([address, 3, len(data)]) + data))
@@ -184,6 +192,25 @@ def check_monitor(kpl):
         print("FAIL: monitor decoding (got, expected):", wrong)
         sys.exit(1)
     print("ok: kpl monitor --json decodes a controller it did not write")
+
+
+def check_reply_from_another_address(kpl):
+    """A valid frame from address 7 never answers a request to address 1: the tick fails and says who
+    answered, and the trace names the sender."""
+    words = [0] * 191
+    words[87] = 2
+    link = start_controller(words, bytes([0x01, 0x05]), bytes([0x20, 0x08, 0x05, 0x25]), 1, [0] * 28, [],
+                            quirks=("measures_as_7",))
+    trace = os.path.join(tempfile.mkdtemp(), "trace.txt")
+    result = subprocess.run([kpl, "--port", link, "--address", "1", "--trace", trace, "monitor", "--count", "1",
+                             "--json"], capture_output=True, text=True, timeout=30)
+    line = json.loads(result.stdout.splitlines()[0])
+    said = "a reply from another controller (address 7)"
+    if result.returncode != 1 or line["link"] != "lost" or said not in line.get("reason", "") or \
+            said not in open(trace, encoding="utf-8").read():
+        print("FAIL: a reply from address 7 taken for address 1's:", result.returncode, result.stdout, result.stderr)
+        sys.exit(1)
+    print("ok: a reply from another address is refused and named")
 
 
 def start_tcp_bridge(words, version, date, address, registers=None, coils=None):
@@ -341,6 +368,7 @@ def check_fast_write(kpl):
 
 def main():
     kpl = sys.argv[1]
+    check_reply_from_another_address(kpl)
     check_fast_write(kpl)
     check_mains_fields_on_an_auto_start_module(kpl)
     check_tcp_bridge(kpl)

@@ -61,12 +61,12 @@ private slots:
         Waiting_Line link(port);
         QCOMPARE(port.Open(server.Address()), comlink::Serial_Port::Open_Result::Opened);
         QVERIFY(port.Is_Connecting() || port.Is_Open());
-        QVERIFY2(link.Read(1, 17, 0, 1, 21), qPrintable(link.Last_Failure_Text()));
+        QVERIFY2(link.Read(1, 17, 0, 1), qPrintable(link.Last_Failure_Text()));
 
         // Nobody listens: the request is not sent, and why is said.
         QSignalSpy lost(&port, &comlink::Serial_Port::Lost);
         QCOMPARE(port.Open("tcp://127.0.0.1:1"), comlink::Serial_Port::Open_Result::Opened);
-        QVERIFY(!link.Read(1, 17, 0, 1, 21));
+        QVERIFY(!link.Read(1, 17, 0, 1));
         QCOMPARE(link.Last_Outcome(), comlink::Outcome::Not_Sent);
         QVERIFY2(link.Last_Failure_Text().contains("cannot connect to tcp://127.0.0.1:1"), qPrintable(link.Last_Failure_Text()));
         QCOMPARE(lost.size(), 1);
@@ -115,12 +115,12 @@ private slots:
         Waiting_Line link(port, 200);
         QCOMPARE(port.Open(dir.filePath("late")), comlink::Serial_Port::Open_Result::Opened);
         line.Delay_Next_Reply(400);
-        QVERIFY(!link.Read(1, 17, 0, 1, 21));  // its reply comes after the window
+        QVERIFY(!link.Read(1, 17, 0, 1));  // its reply comes after the window
         QCOMPARE(link.Last_Outcome(), comlink::Outcome::Timeout);
         QSignalSpy arrived(&port, &comlink::Serial_Port::Ready_Read);
         QVERIFY(arrived.wait(2000));  // the late reply is on the line now
         model.Set_Identity(QByteArray::fromHex("2007"), QByteArray::fromHex("20261213"));
-        QVERIFY(link.Read(1, 17, 0, 1, 21));
+        QVERIFY(link.Read(1, 17, 0, 1));
         QCOMPARE(link.Reply().mid(5, 2), QByteArray::fromHex("2007"));  // the fresh answer, not the stale one
     }
 
@@ -168,7 +168,7 @@ private slots:
         Waiting_Line link(port, 300);
         QCOMPARE(port.Open(first), comlink::Serial_Port::Open_Result::Opened);
         QCOMPARE(port.Stable_Name(), stable);
-        QVERIFY(link.Read(1, 17, 0, 1, 21));
+        QVERIFY(link.Read(1, 17, 0, 1));
 
         QSignalSpy lost(&port, &comlink::Serial_Port::Lost);
         line.reset();  // pulled: ttyUSB0 is gone
@@ -178,7 +178,7 @@ private slots:
         QVERIFY(line->Start(second));  // plugged back as ttyUSB1
         QVERIFY(QFile::remove(stable) && QFile::link(second, stable));
         QCOMPARE(port.Reopen(), comlink::Serial_Port::Open_Result::Opened);
-        QVERIFY(link.Read(1, 17, 0, 1, 21));
+        QVERIFY(link.Read(1, 17, 0, 1));
         comlink::Set_Stable_Name_Folder("/dev/serial/by-id");
     }
 };

@@ -38,13 +38,13 @@ private slots:
         Waiting_Line link(port);
         QCOMPARE(port.Open(dir.filePath("amf")), comlink::Serial_Port::Open_Result::Opened);
 
-        QVERIFY(link.Read(1, 3, 4096, 384, 255));
+        QVERIFY(link.Read_Block(1, 4096, 384));
         const auto image = config::ConfigImage::From_Block(link.Reply());
         QVERIFY(image);
         QCOMPARE(*image, model.Image());
 
-        QVERIFY(link.Read(1, 3, 0, 28, 61));
-        QVERIFY(link.Read(1, 1, 0, 68, 14));
+        QVERIFY(link.Read(1, 3, 0, 28));
+        QVERIFY(link.Read(1, 1, 0, 68));
 
         // A register write goes to address 0 and waits out its window.
         QVERIFY2(link.Write(0, 6, 4096 + 7, 42), qPrintable(link.Last_Failure_Text()));
@@ -67,7 +67,7 @@ private slots:
         transport.reset();  // the far end closes
         QVERIFY(lost.wait(2000) || !port.Is_Open());
         QVERIFY(!port.Is_Open());
-        QVERIFY(!link.Read(1, 3, 0, 24, 53));
+        QVERIFY(!link.Read(1, 3, 0, 24));
     }
 
     void kpl_identify_prints_both_models_data()

@@ -30,7 +30,7 @@ struct Line {
     Line() { port.Open("fake"); }
     void Read(int address, int length)
     {
-        conversation.Read(address, Regs, 0, (length - 5) / 2, length,
+        conversation.Read(address, Regs, 0, (length - 5) / 2,
                           [this](const Transaction_Result& r) { results.push_back(r); });
     }
     void Answer(int address, int length) { port.Deliver_Later(Reply(address, length), 0); }
@@ -80,9 +80,9 @@ private slots:
     {
         Line line;
         bool in_callback = false, nested = false;
-        line.conversation.Read(1, Regs, 0, 2, 9, [&](const Transaction_Result&) {
+        line.conversation.Read(1, Regs, 0, 2, [&](const Transaction_Result&) {
             in_callback = true;
-            line.conversation.Read(2, Regs, 0, 2, 9, [&](const Transaction_Result&) { nested = in_callback; });
+            line.conversation.Read(2, Regs, 0, 2, [&](const Transaction_Result&) { nested = in_callback; });
             QCOMPARE(line.port.written.size(), 1);  // sent only after this callback has returned
             in_callback = false;
         });
@@ -100,8 +100,8 @@ private slots:
         Line line;
         line.port.respond = [&](const QByteArray& frame) { line.port.Deliver_Later(Reply(static_cast<uint8_t>(frame[0]), 9), 0); };
         bool inner_done = false;
-        line.conversation.Read(1, Regs, 0, 2, 9, [&](const Transaction_Result&) {
-            line.conversation.Read(2, Regs, 0, 2, 9, [&](const Transaction_Result& r) { inner_done = r.Ok(); });
+        line.conversation.Read(1, Regs, 0, 2, [&](const Transaction_Result&) {
+            line.conversation.Read(2, Regs, 0, 2, [&](const Transaction_Result& r) { inner_done = r.Ok(); });
             QTRY_VERIFY(inner_done);
         });
         QTRY_VERIFY(inner_done);
@@ -113,24 +113,42 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<int>("received");
-        QTest::newRow("silence") << QByteArray() << int(Outcome::Timeout) << 0;
+        QTest::addColumn<bool>("window_waited");  // the reply window ran out rather than the reply ending it
+        QTest::newRow("silence") << QByteArray() << int(Outcome::Timeout) << 0 << true;
         QByteArray damaged = Reply(1, 9);
         damaged[4] = char(damaged[4] ^ 0x10);
-        QTest::newRow("bad checksum") << damaged << int(Outcome::Bad_Checksum) << 9;
-        QTest::newRow("short") << Reply(1, 9).left(6) << int(Outcome::Short) << 6;
-        QTest::newRow("long") << Reply(1, 9) + QByteArray(1, '\0') << int(Outcome::Long) << 10;
-        QTest::newRow("exception") << With_Crc(QByteArray::fromHex("018302")) << int(Outcome::Exception) << 5;
+        QTest::newRow("bad checksum") << damaged << int(Outcome::Bad_Checksum) << 9 << false;
+        QTest::newRow("short") << Reply(1, 9).left(6) << int(Outcome::Short) << 6 << true;
+        QTest::newRow("long") << Reply(1, 9) + QByteArray(1, '\0') << int(Outcome::Long) << 10 << true;
+        // A refusal is whole in five bytes: it ends the transaction at once.
+        QTest::newRow("exception") << With_Crc(QByteArray::fromHex("018302")) << int(Outcome::Exception) << 5 << false;
+        // Valid frames that are not this request's reply: another address, another function, another
+        // module's refusal, another module's longer reply.
+        QTest::newRow("another address") << Reply(7, 9) << int(Outcome::Foreign) << 9 << false;
+        QByteArray coils = Reply(1, 9);
+        coils[1] = char(Function::Read_Coils);
+        QTest::newRow("another function") << With_Crc(coils.left(7)) << int(Outcome::Foreign) << 9 << false;
+        QTest::newRow("another's exception") << With_Crc(QByteArray::fromHex("078302")) << int(Outcome::Foreign) << 5 << true;
+        QTest::newRow("another's longer reply") << Reply(7, 61) << int(Outcome::Foreign) << 61 << true;
     }
     void each_failure_is_named()
     {
         QFETCH(QByteArray, reply);
         QFETCH(int, outcome);
         QFETCH(int, received);
+        QFETCH(bool, window_waited);
         Line line;
         line.Read(1, 9);
         if (!reply.isEmpty()) line.port.Deliver_Later(reply, 0);
         QTRY_COMPARE(line.results.size(), size_t(1));
         QCOMPARE(int(line.results[0].outcome), outcome);
+        QCOMPARE(line.conversation.Window_Ran_Out(), window_waited);
+        if (outcome == int(Outcome::Foreign)) {
+            const int from = static_cast<uint8_t>(reply[0]);
+            const QString text = Describe_Outcome(line.results[0].outcome, line.results[0].detail, i18n::Language::English);
+            QCOMPARE(text, from == 1 ? QStringLiteral("a reply to another request (function 1)")
+                                     : QStringLiteral("a reply from another controller (address 7)"));
+        }
         QCOMPARE(line.results[0].detail.received, received);
         QCOMPARE(line.results[0].detail.expected, 9);
         QCOMPARE(line.results[0].detail.window_ms, 200);
@@ -145,7 +163,7 @@ private slots:
     void nothing_is_sent_on_a_closed_port_or_an_unencodable_frame()
     {
         Line line;
-        line.conversation.Read(300, Regs, 0, 2, 9, [&](const Transaction_Result& r) { line.results.push_back(r); });
+        line.conversation.Read(300, Regs, 0, 2, [&](const Transaction_Result& r) { line.results.push_back(r); });
         line.port.Close();
         line.Read(1, 9);
         QTRY_COMPARE(line.results.size(), size_t(2));

@@ -60,7 +60,7 @@ private slots:
             port->Deliver_Later(reply.first(20), 10);
             port->Deliver_Later(reply.mid(20), 30);
         };
-        QVERIFY(link->Read(1, 3, 0, 24, 53));
+        QVERIFY(link->Read(1, 3, 0, 24));
         QVERIFY(!link->Window_Ran_Out());  // ended before its reply window did
         QCOMPARE(link->Reply(), reply);
         QCOMPARE(port->written.first(), QByteArray::fromHex("01030000001845C0"));
@@ -72,7 +72,7 @@ private slots:
         port->respond = [&](const QByteArray&) {
             for (int i = 0; i < 384; i += 64) port->Deliver_Later(block.mid(i, 64), 5 + i / 64);
         };
-        QVERIFY(link->Read(1, 3, 4096, 384, 255));
+        QVERIFY(link->Read_Block(1, 4096, 384));
         QCOMPARE(link->Reply(), block);
     }
 
@@ -96,7 +96,7 @@ private slots:
         QFETCH(bool, buffer_emptied);
         const QByteArray before = link->Reply();
         port->respond = [&](const QByteArray&) { port->Deliver_Later(reply, delay); };
-        QVERIFY(!link->Read(1, 3, 0, 24, 53));
+        QVERIFY(!link->Read(1, 3, 0, 24));
         QVERIFY(link->Window_Ran_Out() || reply.size() == 53);
         if (buffer_emptied) QCOMPARE(port->Bytes_Waiting(), 0);
         if (reply.size() != 53) QCOMPARE(link->Reply(), before);
@@ -105,9 +105,9 @@ private slots:
     void read_on_a_closed_port_fails_at_once()
     {
         port->Close();
-        QVERIFY(!link->Read(1, 3, 0, 24, 53));
+        QVERIFY(!link->Read(1, 3, 0, 24));
         QVERIFY(!link->Window_Ran_Out());  // ended before its reply window did
-        QVERIFY(!link->Read(1, 3, 0, 70000, 53));  // a count that does not fit is never sent
+        QVERIFY(!link->Read(1, 3, 0, 70000));  // a count that does not fit is never sent
         QVERIFY(port->written.isEmpty());
     }
 
@@ -156,7 +156,7 @@ private slots:
         getrusage(RUSAGE_SELF, &before);
         QElapsedTimer t;
         t.start();
-        QVERIFY(!link->Read(1, 3, 0, 24, 53));
+        QVERIFY(!link->Read(1, 3, 0, 24));
         QVERIFY(t.elapsed() >= Window - 5);
         getrusage(RUSAGE_SELF, &after);
         const auto cpu_us = [](const rusage& r) {
@@ -169,7 +169,7 @@ private slots:
     {
         // The adapter goes while the read waits (queued from the send, so it happens inside the wait).
         port->respond = [&](const QByteArray&) { QMetaObject::invokeMethod(port, [&] { port->Vanish(); }, Qt::QueuedConnection); };
-        QVERIFY(!link->Read(1, 3, 0, 24, 53));
+        QVERIFY(!link->Read(1, 3, 0, 24));
         QVERIFY(!link->Window_Ran_Out());  // ended before its reply window did
         QVERIFY(!port->Is_Open());
         QCOMPARE(link->Last_Outcome(), Outcome::Closed);
@@ -183,7 +183,7 @@ private slots:
         port->respond = [&](const QByteArray& frame) {
             port->Deliver_Later(With_Crc(QByteArray(1, frame[0]) + char(frame[1] | 0x80) + char(3)), 5);
         };
-        QVERIFY(!link->Read(1, 3, 0, 24, 53));
+        QVERIFY(!link->Read(1, 3, 0, 24));
         QCOMPARE(link->Last_Outcome(), Outcome::Exception);
         QCOMPARE(link->Last_Failure_Text(), QStringLiteral("the module answered exception 3 (illegal data value)"));
         QVERIFY(!link->Write(0, 6, 4106, 250));
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(log.Count(Outcome::Exception), 2);
         // Five bytes that are no exception to this request stay a short reply.
         port->respond = [&](const QByteArray&) { port->Deliver_Later(QByteArray::fromHex("0183030000"), 5); };
-        QVERIFY(!link->Read(1, 3, 0, 24, 53));
+        QVERIFY(!link->Read(1, 3, 0, 24));
         QCOMPARE(link->Last_Outcome(), Outcome::Short);
     }
 

@@ -216,7 +216,8 @@ private slots:
         const auto before = config::Encode_Editor(w.Editor().Values(), nullptr);
         f.prompter.answers = {true, false};
         f.Find<QPushButton>("Read_Command")->click();
-        QTRY_COMPARE(f.prompter.asked, QStringList(2, "Read the config error|Communication failure!"));
+        // The message says why, as the command line does.
+        QTRY_COMPARE(f.prompter.asked, QStringList(2, "Read the config error|Communication failure!\nno reply within 50 ms"));
         QTRY_VERIFY(!port.Is_Open());
         QCOMPARE(config::Encode_Editor(w.Editor().Values(), nullptr), before);
         QCOMPARE(f.Find<QLabel>("FileLoad_Label")->text(), QStringLiteral("Default"));

@@ -130,7 +130,7 @@ private slots:
         At_Transaction(w, 3, [this] { setup->module.transport.Set_Silent(true); });
         Write();
         QCOMPARE(f->prompter.asked.size(), 2);
-        QCOMPARE(f->prompter.asked[0], QStringLiteral("Write error|Communication failure!"));
+        QCOMPARE(f->prompter.asked[0], QStringLiteral("Write error|Communication failure!\nno reply within 100 ms"));
         // Whether the silent module took the register is not known, and is said so.
         QVERIFY(f->prompter.asked[1].startsWith("What the module took|The write stopped. Read back from address 1:"));
         QVERIFY(f->prompter.asked[1].contains("250: unknown (no reply to the read-back)"));
@@ -169,7 +169,9 @@ private slots:
         QCOMPARE(model->Image().Word(10), 250);
         QCOMPARE(second.Image().Word(10), 250);
         QCOMPARE(f->prompter.asked.size(), 3);
-        QCOMPARE(f->prompter.asked[1], QStringLiteral("Write error|Communication failure!"));
+        // The first message already names the likely cause of a damaged echo.
+        QVERIFY(f->prompter.asked[1].startsWith(QStringLiteral("Write error|Communication failure!\n16 bytes instead of 8; ")));
+        QVERIFY(f->prompter.asked[1].contains("several controllers on the line answering the same write at once"));
         QVERIFY(f->prompter.asked[2].contains("250: taken"));
         QVERIFY(f->prompter.asked[2].contains("several controllers on the line answering the same write at once"));
         setup.reset();  // the line goes before the controller added to it
