@@ -1,5 +1,7 @@
 #include "link/Qt_Serial_Port.h"
 
+#include "link/Device_Handle.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,6 +108,13 @@ Serial_Port::Open_Result Qt_Serial_Port::Open(const QString& device)
         port_.close();
         return Open_Result::Failed;
     }
+    // Two masters on one line would take each other's replies: the adapter is ours alone, whatever
+    // name another program opens it by.
+    if (!Lock_Device(port_.handle())) {
+        port_.close();
+        error_text_ = QStringLiteral("held by another program");
+        return Open_Result::Already_Open;
+    }
     port_.clear();
     if (const QString stable = Stable_Name_Of(device); !stable.isEmpty()) stable_name_ = stable;
     else if (device != stable_name_) stable_name_.clear();
@@ -148,8 +157,15 @@ QString Qt_Serial_Port::Error_Text() const { return error_text_; }
 void Qt_Serial_Port::On_Error(QSerialPort::SerialPortError error)
 {
     // A vanished device makes QSerialPort repeat these errors endlessly while the port stays
-    // "open": close at the first one so the next transaction fails cleanly.
-    if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && port_.isOpen()) {
+    // "open": close at the first one so the next transaction fails cleanly. A read that merely found
+    // nothing (a late reply's neighbour on a shared line) is reported as a read error too: the port
+    // stays open unless the device itself is gone.
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
+    if (error == QSerialPort::ReadError && port_.isOpen() && !Device_Gone(port_.handle(), device_)) {
+        port_.clearError();
+        return;
+    }
+    if (port_.isOpen()) {
         error_text_ = port_.errorString();
         port_.close();
         emit Lost();

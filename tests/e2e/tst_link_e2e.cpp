@@ -55,6 +55,29 @@ private slots:
         QCOMPARE(second.Open(dir.filePath("amf")), comlink::Serial_Port::Open_Result::Already_Open);
     }
 
+    // One adapter, one master: whichever name another opener uses for the device (the link it was
+    // opened by, the device node behind it, another link to it), in this program or in another one.
+    void every_name_of_a_held_device_is_refused()
+    {
+        sim::Controller_Model model(sim::Model::Amf, 1);
+        sim::Pty_Transport transport(model);
+        QVERIFY(transport.Start(dir.filePath("held")));
+        comlink::Qt_Serial_Port port;
+        QCOMPARE(port.Open(dir.filePath("held")), comlink::Serial_Port::Open_Result::Opened);
+        const QString node = QFileInfo(dir.filePath("held")).canonicalFilePath();
+        QVERIFY(QFile::link(node, dir.filePath("by-id-name")));
+        for (const QString& name : {dir.filePath("held"), node, dir.filePath("by-id-name")}) {
+            comlink::Qt_Serial_Port second;
+            QCOMPARE(second.Open(name), comlink::Serial_Port::Open_Result::Already_Open);
+            const Kpl_Result other = Run_Kpl({"--port", name, "identify"});
+            QCOMPARE(other.status, 1);
+            QVERIFY2(other.err.contains(name + " is in use by another program"), qPrintable(other.err));
+        }
+        port.Close();  // once let go, it opens under any name
+        comlink::Qt_Serial_Port again;
+        QCOMPARE(again.Open(dir.filePath("by-id-name")), comlink::Serial_Port::Open_Result::Opened);
+    }
+
     void vanished_controller_closes_the_port()
     {
         auto model = std::make_unique<sim::Controller_Model>(sim::Model::Auto_Start, 1);

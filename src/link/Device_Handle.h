@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+
+// What the serial adapter needs of the operating system beyond QSerialPort, one form per platform.
+namespace comlink {
+
+// Takes the open device for this program alone. The lock belongs to the device itself, not to the
+// name it was opened by, so a second opener through a symbolic link, a /dev/serial/by-id name or
+// the plain device node is refused alike (root included, whom the terminal's own exclusive mode
+// lets through). False when another holder has it.
+bool Lock_Device(qintptr handle);
+
+// Whether an open device has gone away (an adapter pulled, the far end of a pseudo-terminal closed)
+// rather than merely having had nothing to read.
+bool Device_Gone(qintptr handle, const QString& device);
+
+}  // namespace comlink
