@@ -137,4 +137,13 @@ bool Applies_To(int word, bool auto_start)
     return !(auto_start && Layout_Of(word).model == Model_Use::Amf_Only);
 }
 
+QString Load_Rating_Problem(int ct_primary, int full_load_rating, i18n::Language Language)
+{
+    static const i18n::Bilingual text{
+        "the generator full-load rating (%1 A) may not exceed the CT primary (%2 A)",
+        "发电满载额定值（%1 A）不得超过CT一次侧（%2 A）"};
+    if (full_load_rating <= ct_primary) return {};
+    return text.Pick(Language).arg(full_load_rating).arg(ct_primary);
+}
+
 }  // namespace config

@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/Vocabularies.h"
+#include "i18n/Language.h"
 
 #include <QString>
 
@@ -67,6 +68,8 @@ const Word_Layout* Layout_Of_Control(const QString& control);
 // Named words used by the code beyond the generic table walk.
 namespace Word {
 constexpr int Last_Amf_Only = 6;  // words 0 to 6 are the mains settings
+constexpr int CT_Primary = 14;
+constexpr int Full_Load_Rating = 15;
 constexpr int Crank_Disconnect_Mask = 30;
 constexpr int Fuel_Output = 38;
 constexpr int Digital_Input_Function_1 = 48;
@@ -84,6 +87,11 @@ constexpr int AC_System = 73;
 constexpr int Module_Type = 87;
 constexpr int First_Curve = 111;
 }  // namespace Word
+
+// The generator's full-load rating may not exceed the CT primary (the module measures no more
+// current than its transformers carry). Empty when the two words keep the rule, else what is wrong,
+// naming both fields. The window's editor, `kpl set`, and every configuration write hold to it.
+QString Load_Rating_Problem(int ct_primary, int full_load_rating, i18n::Language Language);
 
 // Byte offsets examined on their own (low bytes of their words).
 namespace Byte {

@@ -171,6 +171,20 @@ std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* e
     return image;
 }
 
+QString Rules_Problem(const Editor_Values& values, i18n::Language Language)
+{
+    return Load_Rating_Problem(values.word[Word::CT_Primary], values.word[Word::Full_Load_Rating], Language);
+}
+
+std::optional<ConfigImage> Encode_For_Writing(const Editor_Values& values, QString* error, i18n::Language Language)
+{
+    if (const QString problem = Rules_Problem(values, Language); !problem.isEmpty()) {
+        if (error) *error = problem;
+        return std::nullopt;
+    }
+    return Encode_Editor(values, error, Language);
+}
+
 void Take_Field(Editor_Values& into, const Editor_Values& from, int word, std::optional<curves::Curve_Input> curve)
 {
     if (curve) {

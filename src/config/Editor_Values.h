@@ -51,6 +51,12 @@ QStringList EditConfig_Value(Editor_Values& values, const ConfigImage& image, i1
 // (reserved words, the fraction of a curve signal, the curves of an unused input, the model word's
 // high byte), so a configuration read and written back untouched is written back word for word.
 std::optional<ConfigImage> Encode_Editor(const Editor_Values& values, QString* error, i18n::Language Language = {});
+// A rule between fields that the values break (the generator's load rating against its CT primary),
+// in words; empty when they keep every rule.
+QString Rules_Problem(const Editor_Values& values, i18n::Language Language = {});
+// The words for a write to a controller: the editor's image, refused (with `error` set) when it breaks
+// a rule the controller relies on (the generator's load rating against its CT primary).
+std::optional<ConfigImage> Encode_For_Writing(const Editor_Values& values, QString* error, i18n::Language Language = {});
 
 // Takes one field of `from` into `into`, as the compare window's "take" does: the control value of a
 // word (the model for the module type), or for a curve line the whole curve `from` has in use.

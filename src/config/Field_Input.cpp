@@ -25,8 +25,9 @@ std::optional<int> Number_Of(const Word_Layout& row, QString text, bool tenths)
     static const QRegularExpression number(QStringLiteral("^\\s*(-?[0-9]+)(?:\\.([0-9]))?\\s*$"));
     const QRegularExpressionMatch m = number.match(text);
     if (!m.hasMatch() || (!tenths && !m.captured(2).isEmpty())) return std::nullopt;
-    const qint64 whole = m.captured(1).toLongLong();
-    if (std::llabs(whole) > 1'000'000) return std::nullopt;
+    bool fits = false;  // a number too long for any type is refused, never read as 0
+    const qint64 whole = m.captured(1).toLongLong(&fits);
+    if (!fits || std::llabs(whole) > 1'000'000) return std::nullopt;
     return int(tenths ? whole * 10 + (whole < 0 ? -1 : 1) * m.captured(2).toInt() : whole);
 }
 

@@ -11,7 +11,7 @@
 namespace config {
 
 // Sets one field of `values`; false with `error` naming the field, the value and what it takes, and
-// `values` as it was.
+// `values` as it was. Rules between fields hold for the whole set of changes: see Rules_Problem.
 bool Set_Field(Editor_Values& values, const QString& key, const QString& value, QString* error);
 
 // A field's value as the editor shows it ("25s", "Psi", or the curve's "signal:reading" pairs); empty

@@ -31,6 +31,5 @@ int Normalised_Value(const QString& text, int min, int max)
     return std::clamp(static_cast<int>(std::floor(v + 0.5)), min, max);
 }
 
-int Full_Load_Maximum(int ct_primary, int full_load_max) { return std::min(ct_primary, full_load_max); }
 
 }  // namespace editor

@@ -12,8 +12,4 @@ double Leading_Number(const QString& text);
 // (halves rounded up).
 int Normalised_Value(const QString& text, int min, int max);
 
-// The maximum of the full-load up-down that follows the CT primary: never above the CT primary,
-// nor above `full_load_max`, the largest rating the word takes.
-int Full_Load_Maximum(int ct_primary, int full_load_max);
-
 }  // namespace editor

@@ -55,6 +55,8 @@ int Apply_Changes(config::Editor_Values& values, const QStringList& changes)
         QString error;
         if (!config::Set_Field(values, change.left(eq), change.mid(eq + 1), &error)) return Usage_Error(error);
     }
+    // Rules between fields hold once every change is in, whatever order they were given in.
+    if (const QString problem = config::Rules_Problem(values); !problem.isEmpty()) return Usage_Error(problem);
     return Exit_Ok;
 }
 
@@ -119,7 +121,7 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     if (!values) return status;
     if (const int bad = Apply_Changes(*values, changes)) return bad;
     QString error;
-    const std::optional<config::ConfigImage> edited = config::Encode_Editor(*values, &error, options.Language);
+    const std::optional<config::ConfigImage> edited = config::Encode_For_Writing(*values, &error, options.Language);
     if (!edited) return Usage_Error(error);
 
     Access_Level level = Access_Level::None;
@@ -457,11 +459,13 @@ int Run_Set_Run_Time(const Options& options, const QStringList& given)
 {
     QStringList args = given;
     const Line_Check line = Take_Line_Check(args);
-    static const QRegularExpression form(QStringLiteral("^([0-9]{1,6}):([0-9]{1,2})$"));
+    static const QRegularExpression form(QStringLiteral("^([0-9]+):([0-9]{1,2})$"));
     const QRegularExpressionMatch m = args.size() == 1 ? form.match(args.first()) : QRegularExpressionMatch();
-    if (!m.hasMatch() || m.captured(2).toInt() > 59)
-        return Usage_Error(QStringLiteral("set-run-time takes H:MM, hours up to 999999 and minutes up to 59"));
-    const auto writes = maintenance::Run_Time_Writes(m.captured(1), m.captured(2));
+    const auto writes = m.hasMatch() ? maintenance::Run_Time_Writes(m.captured(1), m.captured(2)) : std::nullopt;
+    if (!writes)
+        return Usage_Error(QStringLiteral("set-run-time takes H:MM, hours up to %1 and minutes up to %2")
+                               .arg(maintenance::Max_Run_Hours)
+                               .arg(maintenance::Max_Minutes));
     if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("setting the run time")))
         return refused;
     Live_Session live;
@@ -474,10 +478,11 @@ int Run_Set_Energy(const Options& options, const QStringList& given)
 {
     QStringList args = given;
     const Line_Check line = Take_Line_Check(args);
-    static const QRegularExpression form(QStringLiteral("^[0-9]{1,8}$"));
-    if (args.size() != 1 || !form.match(args.first()).hasMatch())
-        return Usage_Error(QStringLiteral("set-energy takes a whole number of kWh up to 99999999"));
-    const auto writes = maintenance::Energy_Writes(args.first());
+    static const QRegularExpression form(QStringLiteral("^[0-9]+$"));
+    const auto writes = args.size() == 1 && form.match(args.first()).hasMatch() ? maintenance::Energy_Writes(args.first())
+                                                                                : std::nullopt;
+    if (!writes)
+        return Usage_Error(QStringLiteral("set-energy takes a whole number of kWh up to %1").arg(maintenance::Max_Energy_Kwh));
     if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("setting the energy counter")))
         return refused;
     Live_Session live;

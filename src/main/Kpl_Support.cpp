@@ -128,7 +128,14 @@ std::optional<QString> Read_Password_File(const QString& path)
         Err() << "kpl: " << error << Qt::endl;
         return std::nullopt;
     }
-    QByteArray line = content->left(content->indexOf('\n'));
+    // The first line: up to the first newline, or the whole file when it has none. An empty file
+    // holds no password, as standard input that ends before a line holds none.
+    if (content->isEmpty()) {
+        Err() << "kpl: no password given: " << path << " is empty" << Qt::endl;
+        return std::nullopt;
+    }
+    const qsizetype newline = content->indexOf('\n');
+    QByteArray line = newline < 0 ? *content : content->left(newline);
     if (line.endsWith('\r')) line.chop(1);
     return QString::fromUtf8(line);
 }

@@ -18,7 +18,7 @@ std::optional<std::vector<Register_Write>> Run_Time_Writes(const QString& hours,
 {
     const auto h = Whole_Number(hours);
     const auto m = Whole_Number(minutes);
-    if (!h || !m || *m > 59) return std::nullopt;
+    if (!h || !m || *h > Max_Run_Hours || *m > Max_Minutes) return std::nullopt;
     // Register 6: the last two hour digits, then the minutes, each byte in BCD.
     return std::vector<Register_Write>{{5, Packed(*h / 100)}, {6, Packed(*h % 100) * 256 + Packed(*m)}};
 }
@@ -26,7 +26,7 @@ std::optional<std::vector<Register_Write>> Run_Time_Writes(const QString& hours,
 std::optional<std::vector<Register_Write>> Energy_Writes(const QString& kwh)
 {
     const auto n = Whole_Number(kwh);
-    if (!n) return std::nullopt;
+    if (!n || *n > Max_Energy_Kwh) return std::nullopt;
     return std::vector<Register_Write>{{3, Packed(*n / 10000)}, {4, Packed(*n % 10000)}};
 }
 

@@ -19,7 +19,12 @@ struct Register_Write {
 // A whole number's decimal digits read as hexadecimal digits (1234 -> 0x1234).
 qint64 Packed(qint64 number);
 
-// Empty when a field holds no number.
+// What the counters hold: six digits of hours (and minutes up to 59), eight digits of kWh.
+constexpr qint64 Max_Run_Hours = 999999;
+constexpr qint64 Max_Minutes = 59;
+constexpr qint64 Max_Energy_Kwh = 99999999;
+
+// Empty when a field holds no number, or one the counter cannot hold.
 std::optional<std::vector<Register_Write>> Run_Time_Writes(const QString& hours, const QString& minutes);
 std::optional<std::vector<Register_Write>> Energy_Writes(const QString& kwh);
 // Empty when the year lies outside 2000 to 2099, which the clock cannot hold.

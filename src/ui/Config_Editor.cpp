@@ -85,7 +85,10 @@ void Config_Editor::Connect_Fields()
     mirror(p.UpDown3, p.Magnetic_pickup);
     mirror(p.UpDown1, p.Generator);
     connect(p.CT_Prinary_UpDown, &Up_Down::valueChanged, this,
-            [&p](int v) { p.Gen_FullLoad_UpDown->setMaximum(editor::Full_Load_Maximum(v, config::Layout_Of(15).max)); });
+            [&p](int v) {
+                // The largest rating that keeps the load-rating rule, within what the word takes.
+                p.Gen_FullLoad_UpDown->setMaximum(std::min(v, config::Layout_Of(config::Word::Full_Load_Rating).max));
+            });
     connect(p.Gen_FullLoad_UpDown, &Up_Down::valueChanged, this, [this] { Update_Overcurrent_Label(true); });
 
     // Focus loss: normalise and clamp.

@@ -28,7 +28,7 @@ void Config_Manager_Controller::Write_AllConfig()
         return emit Config_Write_Ended();
     }
     QString error;
-    const std::optional<config::ConfigImage> edited = config::Encode_Editor(editor_.Values(), &error, Language);
+    const std::optional<config::ConfigImage> edited = config::Encode_For_Writing(editor_.Values(), &error, Language);
     if (!edited) {
         context_.prompter.Warning(i18n::Error_Title.Pick(Language), error);
         return emit Config_Write_Ended();

@@ -34,14 +34,20 @@ void Edit_Config_Controller::Connect_Counters()
     });
     // A counter whose echo was missing or damaged: the same tick's read says whether the module took it.
     connect(&session_, &monitor::Poll_Cycle::Counter_Read_Back, this, &Edit_Config_Controller::On_Counter_Read_Back);
-    // Digits only; the minutes stop at 59.
-    for (QLineEdit* field : {page_.RunText[0], page_.RunText[1], page_.RunText[3]}) {
-        field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
-        connect(field, &QLineEdit::textChanged, this, [this] {
-            QLineEdit* minutes = page_.RunText[1];
-            if (minutes->text().toLongLong() > 59) minutes->setText(QStringLiteral("59"));
-        });
+    // Digits only, no more than the counter holds: a value it cannot take is refused as it is typed.
+    const auto digits_up_to = [](qint64 max) { return QString::number(max).size(); };
+    const std::pair<QLineEdit*, qint64> limits[] = {{page_.RunText[0], maintenance::Max_Run_Hours},
+                                                    {page_.RunText[1], maintenance::Max_Minutes},
+                                                    {page_.RunText[3], maintenance::Max_Energy_Kwh}};
+    for (const auto& [field, max] : limits) {
+        field->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits_up_to(max))), field));
+        field->setToolTip(QStringLiteral("0 - %1").arg(max));
     }
+    connect(page_.RunText[1], &QLineEdit::textChanged, this, [this] {
+        QLineEdit* minutes = page_.RunText[1];
+        if (minutes->text().toLongLong() > maintenance::Max_Minutes) minutes->setText(QString::number(maintenance::Max_Minutes));
+    });
 }
 
 void Edit_Config_Controller::Queue_Counter(monitor::Counter counter)

@@ -85,6 +85,7 @@ private slots:
         QTest::newRow("a folder") << "." << QByteArray() << "not a regular file";
         QTest::newRow("oversized file") << "big" << QByteArray() << "big";
         QTest::newRow("no line on input") << "" << QByteArray() << "no password given";
+        QTest::newRow("an empty file") << "empty" << QByteArray() << "is empty";
         QTest::newRow("a line past 4 KiB") << "" << QByteArray(5000, 'x') + "\n" << "longer than 4096";
     }
     void a_password_that_cannot_be_read_is_a_usage_error()
@@ -96,6 +97,9 @@ private slots:
         QFile big(site.dir.filePath("big"));
         QVERIFY(big.open(QIODevice::WriteOnly) && big.write(QByteArray(5000, 'x')) == 5000);
         big.close();
+        QFile empty(site.dir.filePath("empty"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
         QStringList global{"--data-dir", site.dir.path(), "--port", site.dir.filePath("module")};
         if (!file.isEmpty()) global << "--password-file" << (file == "." ? site.dir.path() : site.dir.filePath(file));
         const Kpl_Result r = Run_Kpl(global + QStringList{"command", "start"}, input);
@@ -106,12 +110,37 @@ private slots:
         QCOMPARE(site.Kpl({"command", "start"}, "").status, 3);
     }
 
+    // The password is the file's first line: up to the first newline, or the whole file without one.
+    void a_password_file_holds_its_first_line_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no final newline") << QByteArray("tech") << 0;
+        QTest::newRow("a newline") << QByteArray("tech\n") << 0;
+        QTest::newRow("CRLF and more lines") << QByteArray("tech\r\nsomething else\n") << 0;
+        QTest::newRow("an empty first line") << QByteArray("\ntech\n") << 3;
+    }
+    void a_password_file_holds_its_first_line()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, status);
+        Site site;
+        QFile file(site.dir.filePath("pass"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        const Kpl_Result r = Run_Kpl({"--data-dir", site.dir.path(), "--port", site.dir.filePath("module"),
+                                      "--password-file", file.fileName(), "set-energy", "12"});
+        QCOMPARE(r.status, status);
+    }
+
     void bad_input_exits_2_before_the_port_is_opened_data()
     {
         QTest::addColumn<QStringList>("command");
         QTest::newRow("run time minutes") << QStringList{"set-run-time", "12:60"};
         QTest::newRow("run time hours") << QStringList{"set-run-time", "1000000:00"};
         QTest::newRow("energy") << QStringList{"set-energy", "100000000"};
+        QTest::newRow("energy past any type") << QStringList{"set-energy", "99999999999999999999999"};
+        QTest::newRow("hours past any type") << QStringList{"set-run-time", "99999999999999999999:00"};
         QTest::newRow("year") << QStringList{"set-clock", "--time", "2100-01-01 00:00:00"};
         QTest::newRow("clock form") << QStringList{"set-clock", "--time", "tomorrow"};
         QTest::newRow("address") << QStringList{"set-address", "255"};
@@ -234,12 +263,20 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray saved = f.readAll();
         f.close();
-        const QStringList bad[] = {{"start_delay=10000"}, {"pressure_unit=mmHg"}, {"no_such=1"},
-                                   {"oil_pressure_curve=1:2"}, {"start_delay=30", "stop_delay=1.5"}};
-        for (const QStringList& changes : bad) {
+        const std::pair<QStringList, QString> bad[] = {
+            {{"start_delay=10000"}, "0 to 9999 s"},
+            {{"start_delay=9223372036854775808"}, "0 to 9999 s"},  // no overflow to 0
+            {{"pressure_unit=mmHg"}, "pressure_unit"},
+            {{"no_such=1"}, "no_such"},
+            {{"oil_pressure_curve=1:2"}, "oil_pressure_curve"},
+            {{"start_delay=30", "stop_delay=1.5"}, "stop_delay"},
+            // The CT primary caps the load rating, in either order of the changes.
+            {{"ct_primary_l1_l2_l3=100", "generator_full_load_rating=4000"}, "may not exceed the CT primary (100 A)"},
+            {{"generator_full_load_rating=4000", "ct_primary_l1_l2_l3=100"}, "may not exceed the CT primary (100 A)"}};
+        for (const auto& [changes, says] : bad) {
             const Kpl_Result r = Run_Kpl(QStringList{"set", file} + changes);
             QCOMPARE(r.status, 2);
-            QVERIFY2(r.err.contains(changes.last().section('=', 0, 0)), qPrintable(r.err));
+            QVERIFY2(r.err.contains(says), qPrintable(r.err));
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), saved);
             f.close();
@@ -250,6 +287,11 @@ private slots:
         QCOMPARE(written.status, 0);
         QCOMPARE(site.model.Image().Word(7), 40);
         QCOMPARE(site.model.Image().Word(71), 3);
+        // Both rated down together, the rule holds after the last change.
+        QCOMPARE(Run_Kpl({"set", file, "ct_primary_l1_l2_l3=100", "generator_full_load_rating=80"}).status, 0);
+        const Kpl_Result refused = site.Kpl({"write-config", file, "--set", "generator_full_load_rating=150"}, "tech");
+        QCOMPARE(refused.status, 2);
+        QCOMPARE(site.model.Image().Word(15), 500);  // nothing written
     }
 
     void passwd_changes_a_level_as_the_setup_page_does()

@@ -100,6 +100,13 @@ private slots:
         QCOMPARE(f->prompter.asked[0], QStringLiteral("已设置|时钟已设置：模块确认了每个寄存器，现在显示的是新值。"));
         QVERIFY(f->prompter.asked[1].startsWith(QStringLiteral("已设置|运行时间已设置")));
         QVERIFY(f->prompter.asked[2].startsWith(QStringLiteral("已设置|累计电能已设置")));
+        // Typing stops at the counter's digits: hours up to 999999, energy up to 99999999 kWh.
+        for (const auto& [field, digits] : {std::pair{"RunText(0)", 6}, std::pair{"RunText(3)", 8}}) {
+            QLineEdit* typed = f->Find<QLineEdit>(field);
+            typed->clear();
+            QTest::keyClicks(typed, QString(digits + 3, QLatin1Char('9')));
+            QCOMPARE(typed->text(), QString(digits, QLatin1Char('9')));
+        }
     }
 };
 
