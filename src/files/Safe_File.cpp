@@ -149,4 +149,30 @@ std::optional<QByteArray> Read_Regular_File(const QString& path, qint64 max_byte
     return content;
 }
 
+bool Open_Log(QFile& file, const QString& path, QString* error)
+{
+    file.close();
+    file.setFileName(path);
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int why = errno;
+        if (error)
+            *error = why == ENXIO ? QStringLiteral("it is a FIFO that no program reads")
+                                  : QString::fromLocal8Bit(std::strerror(why));
+        return false;
+    }
+    // Only the open must not wait; the writes then go as to any file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+#else
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return true;
+#endif
+    if (error) *error = file.errorString();
+    return false;
+}
+
 }  // namespace files

@@ -1,6 +1,7 @@
 #pragma once
 #include "i18n/Language.h"
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <optional>
@@ -30,5 +31,10 @@ bool Create_Empty(const QString& path, QString* error, Visibility visibility = V
 // that is too large) is refused at once without waiting on it; `error` names the file and why.
 std::optional<QByteArray> Read_Regular_File(const QString& path, qint64 max_bytes, QString* error,
                                             i18n::Language Language = {});
+
+// Opens a side log (trace, CSV) to append to, unbuffered, without ever waiting: a FIFO that no
+// program reads is refused at once rather than hanging the caller. False with `error` set to the
+// reason alone (the system's, or the FIFO's).
+bool Open_Log(QFile& file, const QString& path, QString* error);
 
 }  // namespace files

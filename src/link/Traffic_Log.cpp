@@ -1,5 +1,7 @@
 #include "link/Traffic_Log.h"
 
+#include "files/Safe_File.h"
+
 #include <QDateTime>
 
 namespace comlink {
@@ -23,9 +25,9 @@ QString Outcome_Word(Outcome outcome)
 
 bool Traffic_Log::Open_File(const QString& path, QString* error)
 {
-    file_.setFileName(path);
-    if (file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return true;
-    if (error) *error = QStringLiteral("%1 cannot be written: %2").arg(path, file_.errorString());
+    QString reason;
+    if (files::Open_Log(file_, path, &reason)) return true;
+    if (error) *error = QStringLiteral("%1 cannot be written: %2").arg(path, reason);
     return false;
 }
 

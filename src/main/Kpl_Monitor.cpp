@@ -106,9 +106,12 @@ int Run_Monitor(const Options& options, const QStringList& args)
             Out().flush();
         }
         if (csv.Is_Open() && !csv.Append(report, state.auto_start, state.link_lost, now)) {
-            status = Fail(csv.Error());
-            QCoreApplication::exit(status);
+            Err() << "kpl: the CSV log stops: " << csv.Error() << Qt::endl;
+            csv.Close();
+            Note_Side_Output_Failure();
         }
+        // Lines that nobody can read: the run has no point going on.
+        if (const std::optional<QString> failure = Output_Failure()) QCoreApplication::exit(Fail(*failure));
     };
 
     // One tick a second from tick start, as the window's timer. A tick that falls due while one is still

@@ -31,6 +31,9 @@ struct Line_Of_Site {
     QTimer pace;
 };
 
+void Print_Plain(const Options& options, const monitor::Site_Line& line, const monitor::Site_Controller& c,
+                 const monitor::Live_Report& report);
+
 void Print(const Monitor_Options& o, const Options& options, const monitor::Site_Line& line, int index, Mqtt_Export* mqtt)
 {
     const monitor::Site_Controller& c = line.Controllers()[size_t(index)];
@@ -39,8 +42,16 @@ void Print(const Monitor_Options& o, const Options& options, const monitor::Site
         const QString json = Json_Line(c.state, report, c.address, line.Port_Name(), c.lost_reason);
         if (mqtt) mqtt->Publish_Tick(c.state, report, json, c.address, line.Port_Name());
         if (o.json) Out() << json << Qt::endl;
-        return;
+    } else {
+        Print_Plain(options, line, c, report);
     }
+    // Lines that nobody can read: the run has no point going on.
+    if (const std::optional<QString> failure = Output_Failure()) QCoreApplication::exit(Fail(*failure));
+}
+
+void Print_Plain(const Options& options, const monitor::Site_Line& line, const monitor::Site_Controller& c,
+                 const monitor::Live_Report& report)
+{
     Out() << "== " << line.Port_Name() << ", address " << c.address << (c.state.link_lost ? " (link lost: " + c.lost_reason + ")" : QString())
           << '\n';
     if (!c.state.link_lost)

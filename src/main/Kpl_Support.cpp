@@ -22,6 +22,8 @@
 
 #include <csignal>
 #include <iostream>
+#include <QFile>
+
 #include <string>
 
 #ifdef Q_OS_UNIX
@@ -34,10 +36,39 @@
 
 namespace kpl {
 
+namespace {
+// Standard output as a file of our own, so that a failed write keeps the system's reason.
+QFile& Out_File()
+{
+    static QFile file;
+    if (!file.isOpen()) file.open(1, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    return file;
+}
+bool side_output_failed = false;
+}  // namespace
+
 QTextStream& Out()
 {
-    static QTextStream out(stdout);
+    static QTextStream out(&Out_File());
     return out;
+}
+
+std::optional<QString> Output_Failure()
+{
+    static bool said = false;  // once: the run ends with it
+    Out().flush();
+    if (Out().status() == QTextStream::Ok || std::exchange(said, true)) return std::nullopt;
+    const QString reason = Out_File().errorString();
+    return QStringLiteral("the output cannot be written: %1").arg(reason.isEmpty() ? QStringLiteral("write error") : reason);
+}
+
+void Note_Side_Output_Failure() { side_output_failed = true; }
+
+int Finish_Output(int status)
+{
+    if (const std::optional<QString> failure = Output_Failure()) return Fail(*failure);
+    if (status == Exit_Ok && side_output_failed) return Exit_Failure;
+    return status;
 }
 
 QTextStream& Err()
@@ -221,6 +252,7 @@ int Attach_Trace(const Options& options, comlink::Conversation& line, const QStr
     if (!trace.Has_File() && !trace.Open_File(options.trace_file, &error)) return Fail(error);
     static const QMetaObject::Connection said = QObject::connect(&trace, &comlink::Traffic_Log::File_Failed, [](const QString& why) {
         Err() << "kpl: the trace stops: " << why << Qt::endl;
+        Note_Side_Output_Failure();
     });
     if (port.isEmpty()) {
         line.Set_Observer(&trace);

@@ -30,6 +30,16 @@ QTextStream& Err();
 int Fail(const QString& what);
 int Usage_Error(const QString& what);
 
+// Output that cannot be written is a failure: what went wrong with standard output (flushed now),
+// with the system's reason ("No space left on device"); empty while it is well.
+std::optional<QString> Output_Failure();
+// A side output (the trace, a CSV log) failed: said once where it happened, the work went on, and
+// the run ends with Exit_Failure.
+void Note_Side_Output_Failure();
+// The command's status once its output is flushed: a failure of standard output or of a side output
+// turns success into Exit_Failure.
+int Finish_Output(int status);
+
 // An open port and a link on it, for the commands that talk to a controller.
 struct Session {
     comlink::Any_Port port;

@@ -1,5 +1,6 @@
 // kpl: the command line over the controller link, the configuration and the simulator.
 #include "main/Kpl_Commands.h"
+#include "main/Kpl_Support.h"
 
 #include "app/Command_Line.h"
 #include "config/Config_Layout.h"
@@ -203,7 +204,7 @@ int main(int argc, char** argv)
             err << "kpl: " << name << " talks to one controller: give one --address\n";
             return kpl::Exit_Usage;
         }
-        return c->run(options, args);
+        return kpl::Finish_Output(c->run(options, args));
     }
     err << "kpl: unknown command " << name << '\n';
     Print_Usage(err);

@@ -1,16 +1,14 @@
 #include "monitor/Csv_Log.h"
 
+#include "files/Safe_File.h"
+
 namespace monitor {
 
 bool Csv_Log::Open(const QString& path)
 {
-    file_.close();
-    file_.setFileName(path);
     rows_ = 0;
     // Unbuffered: a row reaches the file in one write, and a failure is the system's own.
-    const bool opened = file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
-    if (!opened) reason_ = file_.errorString();
-    return opened;
+    return files::Open_Log(file_, path, &reason_);
 }
 
 QString Csv_Log::Error() const { return QStringLiteral("%1 cannot be written: %2").arg(file_.fileName(), reason_); }

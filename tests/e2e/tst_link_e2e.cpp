@@ -78,6 +78,50 @@ private slots:
         QCOMPARE(again.Open(dir.filePath("by-id-name")), comlink::Serial_Port::Open_Result::Opened);
     }
 
+    // Output that cannot be written is a failure with the system's reason, and a side log that
+    // could only be opened by waiting (a FIFO without a reader) is refused at once.
+    void output_that_cannot_be_written_fails_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("stdout_file");
+        QTest::addColumn<QString>("says");
+        const QString full = QStringLiteral("/dev/full");
+        QTest::newRow("show-config") << QStringList{"show-config", "@file"} << full << "No space left on device";
+        QTest::newRow("get") << QStringList{"get", "@file", "start_delay"} << full << "No space left on device";
+        QTest::newRow("identify") << QStringList{"--port", "@port", "identify"} << full << "No space left on device";
+        QTest::newRow("scan") << QStringList{"--port", "@port", "scan", "--to", "2"} << full << "No space left on device";
+        QTest::newRow("monitor --json") << QStringList{"--port", "@port", "monitor", "--json", "--count", "2"} << full
+                                        << "No space left on device";
+        QTest::newRow("trace to a FIFO") << QStringList{"--port", "@port", "--trace", "@fifo", "identify"} << QString()
+                                         << "a FIFO that no program reads";
+        QTest::newRow("CSV to a FIFO") << QStringList{"--port", "@port", "monitor", "--csv", "@fifo", "--count", "1"}
+                                       << QString() << "a FIFO that no program reads";
+    }
+    void output_that_cannot_be_written_fails()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, stdout_file);
+        QFETCH(QString, says);
+        sim::Controller_Model model(sim::Model::Amf, 1);
+        sim::Pty_Transport transport(model);
+        QVERIFY(transport.Start(dir.filePath("out")));
+        const QString file = dir.filePath("out.Kpl"), fifo = dir.filePath("fifo");
+        QCOMPARE(Run_Kpl({"factory-config", file}).status, 0);
+        QFile::remove(fifo);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        command.replaceInStrings(QRegularExpression("^@file$"), file);
+        command.replaceInStrings(QRegularExpression("^@port$"), dir.filePath("out"));
+        command.replaceInStrings(QRegularExpression("^@fifo$"), fifo);
+        QProcess kpl;
+        if (!stdout_file.isEmpty()) kpl.setStandardOutputFile(stdout_file);
+        QSignalSpy finished(&kpl, &QProcess::finished);
+        kpl.start(Kpl_Path(), command);
+        QVERIFY(finished.wait(30000));
+        const QString err = QString::fromUtf8(kpl.readAllStandardError());
+        QCOMPARE(kpl.exitCode(), 1);
+        QVERIFY2(err.contains(says), qPrintable(err));
+    }
+
     void vanished_controller_closes_the_port()
     {
         auto model = std::make_unique<sim::Controller_Model>(sim::Model::Auto_Start, 1);
