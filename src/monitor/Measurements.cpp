@@ -26,6 +26,14 @@ struct Register_Map {
 constexpr Register_Map Auto_Start_Map{-1, 0, 3, 6, 7, 8, 9, 10, 11, -1, 12, 13, 14, 16, 17, 19, 20, 21};
 constexpr Register_Map Amf_Map{0, 3, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 23, 24, 25};
 
+// A converted value carries no more places than its register's step gives it (a kPa step is
+// 0.145 psi, a degree Celsius 1.8 °F): no floating-point noise reaches JSON or MQTT.
+double Rounded(double value, int places)
+{
+    const double scale = std::pow(10.0, places);
+    return std::round(value * scale) / scale;
+}
+
 // The register in tenths, hundredths, thousandths: divided, so that 912 thousandths are exactly 0.912.
 Reading Scaled(const char* key, int raw, double divisor, int decimals, const char* unit)
 {
@@ -43,7 +51,7 @@ Reading Temperature(const char* key, int raw, const Display_Options& o)
     Reading r{QLatin1String(key), {raw}, std::nullopt, o.temperature_unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F"),
               0, Validity::Ok};
     if (raw == Unknown) r.validity = Validity::Sensor_Fault;
-    else r.value = o.temperature_unit == 0 ? double(raw) : raw * 9.0 / 5.0 + 32;
+    else r.value = o.temperature_unit == 0 ? double(raw) : Rounded(raw * 9.0 / 5.0 + 32, 1);
     return r;
 }
 
@@ -55,7 +63,7 @@ Reading Pressure(const char* key, int raw, const Display_Options& o, bool fault_
     Reading r{QLatin1String(key), {raw}, std::nullopt, QLatin1String(units[o.pressure_unit]), o.pressure_unit == 0 ? 0 : 1,
               Validity::Ok};
     if (fault_check && raw == Unknown) r.validity = Validity::Sensor_Fault;
-    else r.value = o.pressure_unit == 0 ? double(raw) : o.pressure_unit == 1 ? raw / 100.0 : raw * 0.145;
+    else r.value = o.pressure_unit == 0 ? double(raw) : o.pressure_unit == 1 ? raw / 100.0 : Rounded(raw * 0.145, 3);
     return r;
 }
 

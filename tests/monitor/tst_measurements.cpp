@@ -172,6 +172,35 @@ private slots:
         QCOMPARE(Validity_Key(r->validity), validity);
     }
 
+    // A converted value goes out as the decimal its register's step gives, without floating-point noise.
+    void converted_values_carry_no_noise_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("reg");
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<int>("temperature_unit");
+        QTest::addColumn<int>("pressure_unit");
+        QTest::addColumn<QString>("shortest");
+        QTest::newRow("103 kPa in psi") << "oil_pressure" << 9 << 103 << 0 << 2 << "14.935";
+        QTest::newRow("37 °C in °F") << "engine_temperature" << 8 << 37 << 1 << 0 << "98.6";
+        QTest::newRow("415 kPa in bar") << "oil_pressure" << 9 << 415 << 0 << 1 << "4.15";
+    }
+    void converted_values_carry_no_noise()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, reg);
+        QFETCH(int, raw);
+        QFETCH(int, temperature_unit);
+        QFETCH(int, pressure_unit);
+        QFETCH(QString, shortest);
+        Display_Options o;
+        o.temperature_unit = temperature_unit;
+        o.pressure_unit = pressure_unit;
+        const Reading* r = Find_Reading(Decode_Readings(Reply(24, {{reg, raw}}), true, o), key);
+        QVERIFY(r && r->value);
+        QCOMPARE(QString::number(*r->value, 'g', QLocale::FloatingPointShortest), shortest);
+    }
+
     void energy_that_is_not_bcd()
     {
         const Label_Texts t = Set_Display_Value_331_A(Reply(24, {{17, 0x00A1}, {18, 0x2345}}), {});
