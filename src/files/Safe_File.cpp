@@ -149,6 +149,28 @@ std::optional<QByteArray> Read_Regular_File(const QString& path, qint64 max_byte
     return content;
 }
 
+bool Append_Record(QFile& file, const QByteArray& record, QString* reason)
+{
+    const qint64 before = file.size();
+    for (qint64 written = 0; written < record.size();) {
+#ifdef Q_OS_UNIX
+        // Straight to the descriptor, so that the system's reason is the one said.
+        const qint64 n = ::write(file.handle(), record.constData() + written, size_t(record.size() - written));
+        const QString why = n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString();
+#else
+        const qint64 n = file.write(record.constData() + written, record.size() - written);
+        const QString why = file.errorString();
+#endif
+        if (n <= 0) {
+            if (reason) *reason = why.isEmpty() ? QStringLiteral("nothing could be written") : why;
+            file.resize(before);
+            return false;
+        }
+        written += n;
+    }
+    return true;
+}
+
 bool Open_Log(QFile& file, const QString& path, QString* error)
 {
     file.close();

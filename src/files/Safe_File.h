@@ -36,5 +36,9 @@ std::optional<QByteArray> Read_Regular_File(const QString& path, qint64 max_byte
 // program reads is refused at once rather than hanging the caller. False with `error` set to the
 // reason alone (the system's, or the FIFO's).
 bool Open_Log(QFile& file, const QString& path, QString* error);
+// Appends one whole record to a log opened by Open_Log: a short write is followed by another for
+// the rest; when the file cannot take it all (a full disk, a file-size limit), what part went in is
+// cut off again and `reason` is the system's own ("No space left on device").
+bool Append_Record(QFile& file, const QByteArray& record, QString* reason);
 
 }  // namespace files

@@ -26,6 +26,7 @@ QString Outcome_Word(Outcome outcome)
 bool Traffic_Log::Open_File(const QString& path, QString* error)
 {
     QString reason;
+    path_ = path;
     if (files::Open_Log(file_, path, &reason)) return true;
     if (error) *error = QStringLiteral("%1 cannot be written: %2").arg(path, reason);
     return false;
@@ -65,10 +66,10 @@ void Traffic_Log::Write(const QString& text)
 {
     const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + text;
     if (file_.isOpen() && !file_failed_) {
-        const QByteArray bytes = line.toUtf8() + '\n';
-        if (file_.write(bytes) != bytes.size() || !file_.flush()) {
+        QString reason;
+        if (!files::Append_Record(file_, line.toUtf8() + '\n', &reason)) {
             file_failed_ = true;
-            emit File_Failed(QStringLiteral("%1 cannot be written: %2").arg(file_.fileName(), file_.errorString()));
+            emit File_Failed(QStringLiteral("%1 cannot be written: %2").arg(path_, reason));
         }
     }
     emit Logged(line);

@@ -41,6 +41,7 @@ signals:
 private:
     void Write(const QString& line);
     QFile file_;
+    QString path_;
     std::array<int, Outcome_Count> counts_{};
     bool file_failed_ = false;
 };

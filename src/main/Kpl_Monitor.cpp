@@ -50,9 +50,9 @@ std::optional<Monitor_Options> Parse(const QStringList& args, int* status)
 }  // namespace
 
 QString Json_Line(const monitor::Live_State& state, const monitor::Live_Report& report, int address, const QString& port,
-                  const QString& lost_reason)
+                  const QString& lost_reason, const QDateTime& tick_started)
 {
-    QJsonObject line = monitor::Json_Object(state, report, QDateTime::currentDateTime());
+    QJsonObject line = monitor::Json_Object(state, report, tick_started);
     line.insert(QStringLiteral("address"), address);
     line.insert(QStringLiteral("port"), port);
     if (state.link_lost) line.insert(QStringLiteral("reason"), lost_reason);
@@ -85,19 +85,21 @@ int Run_Monitor(const Options& options, const QStringList& args)
         if (lost && ever_connected)
             Err() << "kpl: link lost: no valid reply from the controller at " << Where(options) << ": "
                   << poll.Link_Lost_Reason() << Qt::endl;
-        if (!lost && ever_connected) Err() << "kpl: link back" << Qt::endl;
+        if (!lost) Err() << (ever_connected ? "kpl: link back" : "kpl: connected") << Qt::endl;
         ever_connected = ever_connected || !lost;
     });
     // Every tick is printed in JSON and logged in CSV, also one that could not read the module (its
     // readings are then stale); the plain report shows the ticks that read it.
     bool polled = false;
+    QDateTime tick_started;  // each line is stamped with the start of the tick it reports
     QObject::connect(&poll, &monitor::Poll_Cycle::Polled, [&] { polled = true; });
     const auto print = [&] {
         const monitor::Live_State& state = poll.State();
         const monitor::Live_Report report = monitor::Describe_Live_State(state, options.Language);
         const QDateTime now = QDateTime::currentDateTime();
         if (o->json || mqtt) {
-            const QString json = Json_Line(state, report, options.address, session.device, poll.Link_Lost_Reason());
+            const QString json =
+                Json_Line(state, report, options.address, session.device, poll.Link_Lost_Reason(), tick_started);
             if (mqtt) mqtt->Publish_Tick(state, report, json, options.address, session.device);
             if (o->json) Out() << json << Qt::endl;
         } else if (std::exchange(polled, false)) {
@@ -127,6 +129,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
             return;
         }
         overdue = false;
+        tick_started = QDateTime::currentDateTime();
         poll.Tick();
     };
     QObject::connect(&poll, &monitor::Poll_Cycle::Finished, [&] {

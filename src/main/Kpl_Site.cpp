@@ -29,17 +29,24 @@ struct Line_Of_Site {
     int rounds = 0;        // whole rounds polled
     bool overdue = false;  // a round fell due while one was running
     QTimer pace;
+    QDateTime round_started;  // the lines of a round are stamped with its start
+    void Start_Round()
+    {
+        round_started = QDateTime::currentDateTime();
+        controllers->Tick();
+    }
 };
 
 void Print_Plain(const Options& options, const monitor::Site_Line& line, const monitor::Site_Controller& c,
                  const monitor::Live_Report& report);
 
-void Print(const Monitor_Options& o, const Options& options, const monitor::Site_Line& line, int index, Mqtt_Export* mqtt)
+void Print(const Monitor_Options& o, const Options& options, const monitor::Site_Line& line, int index, Mqtt_Export* mqtt,
+           const QDateTime& round_started)
 {
     const monitor::Site_Controller& c = line.Controllers()[size_t(index)];
     const monitor::Live_Report report = monitor::Describe_Live_State(c.state, options.Language);
     if (o.json || mqtt) {
-        const QString json = Json_Line(c.state, report, c.address, line.Port_Name(), c.lost_reason);
+        const QString json = Json_Line(c.state, report, c.address, line.Port_Name(), c.lost_reason, round_started);
         if (mqtt) mqtt->Publish_Tick(c.state, report, json, c.address, line.Port_Name());
         if (o.json) Out() << json << Qt::endl;
     } else {
@@ -97,7 +104,7 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
             if (site.Controllers().empty()) continue;
             if (mqtt) mqtt->Set_Controllers_On(site.Port_Name(), int(site.Controllers().size()));
             QObject::connect(&site, &monitor::Site_Line::Controller_Polled, [&, self](int index) {
-                Print(o, options, *self->controllers, index, mqtt.get());
+                Print(o, options, *self->controllers, index, mqtt.get(), self->round_started);
             });
             QObject::connect(&site, &monitor::Site_Line::Link_Lost_Changed, [self](int index, bool lost) {
                 // Said once per change, after the controller first answered.
@@ -121,16 +128,16 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
                     if (site_rounds() >= o.count) QCoreApplication::exit(status);
                     return;
                 }
-                if (std::exchange(self->overdue, false)) self->controllers->Tick();
+                if (std::exchange(self->overdue, false)) self->Start_Round();
             });
             self->pace.setTimerType(Qt::PreciseTimer);
             self->pace.setInterval(1000);
             QObject::connect(&self->pace, &QTimer::timeout, [self] {
                 if (self->controllers->Busy()) self->overdue = true;
-                else self->controllers->Tick();
+                else self->Start_Round();
             });
             self->pace.start();
-            site.Tick();
+            self->Start_Round();
         }
     };
 

@@ -23,6 +23,7 @@ public:
 
 private:
     QFile file_;
+    QString path_;
     int rows_ = 0;
     QString reason_;  // the system's reason of the last failure
 };

@@ -89,6 +89,9 @@ Live_Report Describe_Live_State(const Live_State& state, i18n::Language Language
         report.readings.push_back(r);
     }
     report.normal = !state.alarm.value_or(false);
+    report.status_at = state.status_at;
+    report.status_current = !state.link_lost && state.status_at.isValid();
+    report.identified = state.configuration.has_value();
     Add_Indicators(report, state, chinese);
     return report;
 }
@@ -143,7 +146,15 @@ QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, i18
     return lines;
 }
 
-QJsonObject Json_Object(const Live_State& state, const Live_Report& report, const QDateTime& time)
+QString Timestamp_With_Offset(const QDateTime& time)
+{
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+namespace {
+QJsonValue Time_Or_Null(const QDateTime& time) { return time.isValid() ? QJsonValue(Timestamp_With_Offset(time)) : QJsonValue(); }
+
+QJsonObject Json_Readings(const Live_State& state, const Live_Report& report)
 {
     QJsonObject readings;
     for (const Reported_Reading& r : report.readings) {
@@ -154,37 +165,62 @@ QJsonObject Json_Object(const Live_State& state, const Live_Report& report, cons
         o.insert("value", r.number ? QJsonValue(*r.number) : QJsonValue());
         if (r.validity == Validity::Stale) {
             o.insert("last_value", r.last_number ? QJsonValue(*r.last_number) : QJsonValue());
-            o.insert("last_time", state.measured_at.isValid() ? QJsonValue(Timestamp(state.measured_at)) : QJsonValue());
+            o.insert("last_time", Time_Or_Null(state.measured_at));
         }
         readings.insert(r.key, o);
     }
+    return readings;
+}
+
+QJsonObject Json_Lists(const State_Lists& lists, bool current)
+{
+    const auto array = [current](const State_List& list) {
+        if (!current) return QJsonValue();
+        QJsonArray entries;
+        for (const List_Entry& e : list) entries.append(QJsonObject{{"key", e.key}, {"name", e.name}});
+        return QJsonValue(entries);
+    };
+    return QJsonObject{{"mains", array(lists.MAINS_State_List)},
+                       {"generator", array(lists.GENS_State_List)},
+                       {"warnings", array(lists.WARN_List)},
+                       {"shutdowns", array(lists.SHUTDOWN_List)}};
+}
+}  // namespace
+
+QJsonObject Json_Object(const Live_State& state, const Live_Report& report, const QDateTime& time)
+{
+    QJsonObject line{{"time", Timestamp_With_Offset(time)}, {"link", state.link_lost ? "lost" : "ok"}};
+    // Never identified: no model, no indicators, nothing to tell but the link.
+    if (!report.identified) return line;
+    // The status read's results (lamps, contacts, LEDs, NORMAL, the lists) are current only while the
+    // link is; otherwise they stand beside a null as the last known, with their time.
+    const bool current = report.status_current;
+    const bool known = report.status_at.isValid();
     QJsonObject lamps, contacts, leds;
     for (const Reported_Indicator& i : report.indicators) {
         QJsonObject& group = i.kind == Indicator_Kind::Lamp ? lamps : i.kind == Indicator_Kind::Contact ? contacts : leds;
-        QJsonObject o{{"name", i.name}, {"on", i.on}};
+        QJsonObject o{{"name", i.name}, {"on", current ? QJsonValue(i.on) : QJsonValue()}};
+        if (!current) {
+            o.insert("last_on", known ? QJsonValue(i.on) : QJsonValue());
+            o.insert("last_time", Time_Or_Null(report.status_at));
+        }
         if (!i.function.isEmpty()) o.insert("function", i.function);
         group.insert(i.key, o);
     }
-    const auto array = [](const State_List& list) {
-        QJsonArray entries;
-        for (const List_Entry& e : list) entries.append(QJsonObject{{"key", e.key}, {"name", e.name}});
-        return entries;
-    };
-    return QJsonObject{
-        {"time", Timestamp(time)},
-        {"link", state.link_lost ? "lost" : "ok"},
-        {"model", config::Model_Short_Name(state.auto_start)},
-        {"version", state.version},
-        {"normal", report.normal},
-        {"readings", readings},
-        {"lamps", lamps},
-        {"contacts", contacts},
-        {"leds", leds},
-        {"lists", QJsonObject{{"mains", array(state.lists.MAINS_State_List)},
-                              {"generator", array(state.lists.GENS_State_List)},
-                              {"warnings", array(state.lists.WARN_List)},
-                              {"shutdowns", array(state.lists.SHUTDOWN_List)}}},
-    };
+    line.insert("model", config::Model_Short_Name(state.auto_start));
+    line.insert("version", state.version);
+    line.insert("normal", current ? QJsonValue(report.normal) : QJsonValue());
+    line.insert("readings", Json_Readings(state, report));
+    line.insert("lamps", lamps);
+    line.insert("contacts", contacts);
+    line.insert("leds", leds);
+    line.insert("lists", Json_Lists(state.lists, current));
+    if (!current) {
+        line.insert("last_normal", known ? QJsonValue(report.normal) : QJsonValue());
+        line.insert("last_lists", known ? QJsonValue(Json_Lists(state.lists, true)) : QJsonValue());
+        line.insert("last_status_time", Time_Or_Null(report.status_at));
+    }
+    return line;
 }
 
 QString Csv_Header(bool auto_start)

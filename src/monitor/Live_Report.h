@@ -41,6 +41,11 @@ struct Live_Report {
     std::vector<Reported_Reading> readings;
     std::vector<Reported_Indicator> indicators;
     bool normal = true;  // no alarm: NORMAL shows
+    // Whether the indicators, `normal` and the state lists are current: false while the link is lost
+    // (they are then the last known ones, read at `status_at`) and before the first status read.
+    bool status_current = false;
+    QDateTime status_at;
+    bool identified = false;  // the controller was ever identified: it has a model and indicators
 };
 
 // Every reading of the last measurement read (none before the first); while the link is lost they
@@ -55,8 +60,13 @@ std::vector<std::pair<QString, QString>> Live_Rows(const Live_Report& report, co
 // four state lists.
 QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, i18n::Language Language);
 
-// The report for scripts, one object per poll (the keys are documented in the README).
+// The report for scripts, one object per poll (the keys are documented in the README), stamped with
+// `time` and its UTC offset. A controller never identified has only its time and link; while the
+// link is lost, readings, indicators, `normal` and the state lists carry no current value, the last
+// known one and its time beside it.
 QJsonObject Json_Object(const Live_State& state, const Live_Report& report, const QDateTime& time);
+// "2026-12-14T02:58:57.448+08:00".
+QString Timestamp_With_Offset(const QDateTime& time);
 
 // A CSV log: the header once, then one row per tick with the link's state; a reading without a
 // value now (stale, absent) is an empty field.

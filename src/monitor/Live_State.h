@@ -34,6 +34,7 @@ struct Live_State {
     QDateTime measured_at;          // when that was (the PC's clock)
     Counter_Readings counters;      // run time, energy and clock as numbers, from the same read
     Indicator_States indicators;    // lamps, contacts and LEDs by key, from the last status read
+    QDateTime status_at;            // when that status read was (the PC's clock); invalid before one
     std::optional<bool> alarm;      // an alarm is active; unknown before the first status read
     bool alarm_lamp_lit = false;    // the alarm lamp blinks: lit on every other status read of an alarm
     State_Lists lists;

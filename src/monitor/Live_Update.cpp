@@ -113,8 +113,11 @@ void Measure_Sequence(comlink::Conversation& line, int address, Live_State& stat
                   if (hooks.measured) hooks.measured(measured.Ok());
                   const Read_Request s = Status_Request(state.auto_start);
                   line.Read(address, s.function, s.start, s.count,
-                            [&state, Language, hooks, done, measured_ok = measured.Ok()](const comlink::Transaction_Result& status) {
-                                if (status.Ok()) Take_Status(state, status.reply, Language);
+                            [&state, clock, Language, hooks, done, measured_ok = measured.Ok()](const comlink::Transaction_Result& status) {
+                                if (status.Ok()) {
+                                    Take_Status(state, status.reply, Language);
+                                    state.status_at = clock();
+                                }
                                 else if (measured_ok && hooks.failed) hooks.failed(Session_Read::Status, status);
                                 done(measured_ok && status.Ok());
                             });

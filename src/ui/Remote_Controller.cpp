@@ -192,11 +192,14 @@ void Remote_Controller::On_Command_Expired()
 
 void Remote_Controller::Show_Link_State(bool lost)
 {
-    static const i18n::Bilingual lost_text{"link lost", "通讯中断"}, back_text{"link back", "通讯恢复"};
-    // Said once per change, only after the module was first found.
+    static const i18n::Bilingual lost_text{"link lost", "通讯中断"}, back_text{"link back", "通讯恢复"},
+        connected_text{"connected", "已连接"};
+    // Said once per change, only after the module was first found; "back" only after a loss.
     if (lost && !link_was_up_) return;
     link_was_up_ = true;
-    page_.Link_State_Label->setText((lost ? lost_text : back_text).Pick(context_.Language()));
+    link_was_lost_ = link_was_lost_ || lost;
+    const i18n::Bilingual& text = lost ? lost_text : link_was_lost_ ? back_text : connected_text;
+    page_.Link_State_Label->setText(text.Pick(context_.Language()));
     page_.Link_State_Label->setStyleSheet(lost ? QStringLiteral("color: rgb(200,0,0); font-weight: bold;")
                                                : QStringLiteral("color: rgb(0,140,0);"));
 }

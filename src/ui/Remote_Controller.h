@@ -71,6 +71,7 @@ private:
     std::unique_ptr<monitor::Site_Line> scanner_;  // the Scan button's, on the window's line
     bool scan_paused_poll_ = false;
     bool link_was_up_ = false;
+    bool link_was_lost_ = false;  // a loss was said: the next good read is "link back"
     QString pending_caption_;  // the button of the command waiting for the link
     QString expired_caption_;  // the button of the command given up, until the link is back
     monitor::Live_State shown_;                // the inhibit caption and lists now on screen

@@ -107,6 +107,16 @@ def check_silent_spell(kpl, seconds=20):
               for r in line["readings"].values() if r["validity"] != "absent"),
           "no value during the silence, only stale ones", lost[0]["readings"]["mains_voltage_1"])
     check(all(line.get("reason") for line in lost), "each lost line says why", lost[0].get("reason"))
+    indicators = lambda line: [v for group in ("lamps", "contacts", "leds") for v in line[group].values()]
+    check(all(line["normal"] is None and isinstance(line["last_normal"], bool) and
+              all(v["on"] is None and isinstance(v["last_on"], bool) and v["last_time"] for v in indicators(line)) and
+              all(entries is None for entries in line["lists"].values()) and
+              isinstance(line["last_lists"]["warnings"], list) and line["last_status_time"] for line in lost),
+          "no lamp, contact, LED, NORMAL or state list passes for current during the silence", lost[0]["lamps"])
+    check(all(isinstance(v["on"], bool) and "last_on" not in v for v in indicators(lines[-1])) and
+          isinstance(lines[-1]["normal"], bool), "they are current again with the link", lines[-1]["lamps"])
+    check(all(datetime.fromisoformat(line["time"]).utcoffset() is not None for line in lines),
+          "every line's time carries its UTC offset", lines[0]["time"])
     last = lines[-1]["readings"]["mains_voltage_1"]
     check(last["value"] == 230 and last["validity"] == "ok", "the first good tick after it is fresh", last)
     rows = list(csv.DictReader(open(out, newline="")))

@@ -61,6 +61,14 @@ def main():
             # The two scans ran side by side: one scan of 254 addresses is about 26 s.
             check(took < 50, "the lines are scanned at the same time", took)
 
+            # A controller that never answered has only its link and why: no model, NORMAL or lamps.
+            run = subprocess.run([kpl, "--port", a_path, "monitor", "--address", "1,7", "--count", "1", "--json"],
+                                 capture_output=True, text=True, timeout=60)
+            by_address = {o["address"]: o for o in map(json.loads, run.stdout.splitlines())}
+            check(run.returncode == 1 and set(by_address[7]) == {"time", "link", "address", "port", "reason"} and
+                  by_address[7]["link"] == "lost" and by_address[1]["normal"] is True,
+                  "a controller never identified is reported by its link alone", run.returncode, by_address.get(7))
+
             # Line B goes silent: line A goes on at its own pace, B's controller is reported lost.
             monitor = subprocess.Popen([kpl, "--port", a_path, "--port", b_path, "monitor", "--address", "1,3",
                                         "--json"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)

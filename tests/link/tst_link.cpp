@@ -210,7 +210,7 @@ private slots:
         for (int i = 0; i < 5; ++i) log.Sent(QByteArray(20, char(i)));
         ::setrlimit(RLIMIT_FSIZE, &old);
         QCOMPARE(failed.size(), 1);
-        QVERIFY2(failed[0][0].toString().contains("trace.txt cannot be written"), qPrintable(failed[0][0].toString()));
+        QVERIFY2(failed[0][0].toString().contains("trace.txt cannot be written: File too large"), qPrintable(failed[0][0].toString()));
     }
 };
 

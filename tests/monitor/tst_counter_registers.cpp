@@ -14,8 +14,12 @@ private slots:
         QCOMPARE(*Run_Time_Writes("5", "7"), (W{{5, 0x0000}, {6, 0x0507}}));
         QCOMPARE(*Energy_Writes("12345678"), (W{{3, 0x1234}, {4, 0x5678}}));
         QCOMPARE(*Clock_Writes(QDateTime(QDate(2009, 6, 15), QTime(8, 30, 45))), (W{{0, 0x4530}, {1, 0x0815}, {2, 0x0609}}));
-        // More digits than the registers hold give a value above 65535, which the link refuses to send.
-        QVERIFY(Run_Time_Writes("1234567", "0")->front().value > 65535);
+        // More than the counters hold is refused before anything is written.
+        QVERIFY(Run_Time_Writes("999999", "59"));
+        QVERIFY(!Run_Time_Writes("1000000", "0"));
+        QVERIFY(!Run_Time_Writes("12", "60"));
+        QVERIFY(Energy_Writes("99999999"));
+        QVERIFY(!Energy_Writes("100000000"));
     }
 
     void registers_read_back_as_numbers()
