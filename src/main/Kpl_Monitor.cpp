@@ -139,8 +139,13 @@ int Run_Monitor(const Options& options, const QStringList& args)
         if (!last_polled && !ever_connected && !std::exchange(said_silent, true))
             Err() << "kpl: no valid reply from the controller at " << Where(options) << ": " << poll.Link_Lost_Reason()
                   << "; trying again every second" << Qt::endl;
-        if (++ticks == o->count) QCoreApplication::exit(status);
-        else if (overdue) QTimer::singleShot(0, &pace, tick);
+        if (++ticks == o->count) {
+            pace.stop();
+            if (mqtt) mqtt->Finish([&status] { QCoreApplication::exit(status); });
+            else QCoreApplication::exit(status);
+        } else if (overdue) {
+            QTimer::singleShot(0, &pace, tick);
+        }
     });
     QObject::connect(&pace, &QTimer::timeout, tick);
     On_Interrupt(qApp, [] { QCoreApplication::exit(Exit_Ok); });

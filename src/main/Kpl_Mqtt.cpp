@@ -110,4 +110,18 @@ void Mqtt_Export::Publish_Tick(const monitor::Live_State& state, const monitor::
         c.client->Publish(m.topic, m.payload);
 }
 
+void Mqtt_Export::Finish(std::function<void()> done)
+{
+    auto left = std::make_shared<int>(int(controllers_.size()));
+    if (*left == 0) return done();
+    for (auto& [where, c] : controllers_) {
+        QObject::connect(c.client.get(), &publish::Mqtt_Client::Finished, c.client.get(), [this, left, done](bool delivered) {
+            if (!delivered && !std::exchange(said_undelivered_, true))
+                Err() << "kpl: the last state could not be delivered to the MQTT broker " << url_.Display() << Qt::endl;
+            if (--*left == 0) done();
+        });
+        c.client->Finish(Finish_Wait_Ms);
+    }
+}
+
 }  // namespace kpl

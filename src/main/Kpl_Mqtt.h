@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -38,6 +39,10 @@ public:
     // One controller's tick: `json` is its `kpl monitor --json` line.
     void Publish_Tick(const monitor::Live_State& state, const monitor::Live_Report& report, const QString& json,
                       int address, const QString& port);
+    // A counted run ends: every controller's last tick is delivered and "offline" said on purpose
+    // (a broker that does not come within Finish_Wait_Ms is said), then `done`.
+    static constexpr int Finish_Wait_Ms = 5000;
+    void Finish(std::function<void()> done);
 
 private:
     struct Controller {
@@ -56,6 +61,7 @@ private:
     std::map<std::pair<QString, int>, Controller> controllers_;
     bool said_down_ = false;
     bool refused_ = false;
+    bool said_undelivered_ = false;
 };
 
 }  // namespace kpl

@@ -125,7 +125,9 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
                 // A counted run: each line stops after its N rounds; the run ends with the slowest.
                 if (o.count && self->rounds >= o.count) {
                     self->pace.stop();
-                    if (site_rounds() >= o.count) QCoreApplication::exit(status);
+                    if (site_rounds() < o.count) return;
+                    if (mqtt) mqtt->Finish([&status] { QCoreApplication::exit(status); });
+                    else QCoreApplication::exit(status);
                     return;
                 }
                 if (std::exchange(self->overdue, false)) self->Start_Round();

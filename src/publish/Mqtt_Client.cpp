@@ -36,6 +36,40 @@ Mqtt_Client::Mqtt_Client(Mqtt_Settings settings, QObject* parent) : QObject(pare
     });
     retry_.setSingleShot(true);
     retry_.callOnTimeout(this, &Mqtt_Client::Connect_Now);
+    finish_deadline_.setSingleShot(true);
+    finish_deadline_.callOnTimeout(this, [this] { End_Finish(false); });
+}
+
+void Mqtt_Client::Finish(int wait_ms)
+{
+    if (finishing_) return;
+    finishing_ = true;
+    retry_.stop();
+    if (connected_) return Say_Goodbye();
+    if (!read_) return End_Finish(false);  // no connection under way: nothing will come
+    finish_deadline_.start(wait_ms);
+}
+
+void Mqtt_Client::Say_Goodbye()
+{
+    // A stop on purpose sends no last will: say "offline" ourselves, before the goodbye.
+    Send(settings_.availability_topic, QByteArrayLiteral("offline"));
+    mosquitto_disconnect(mosq_);
+    for (int i = 0; i < 8 && mosquitto_want_write(mosq_); ++i)
+        if (mosquitto_loop_write(mosq_, 1) != MOSQ_ERR_SUCCESS) break;
+    const bool delivered = !mosquitto_want_write(mosq_);
+    read_.reset();
+    write_.reset();
+    alive_.stop();
+    connected_ = false;
+    End_Finish(delivered);
+}
+
+void Mqtt_Client::End_Finish(bool delivered)
+{
+    finish_deadline_.stop();
+    // Told from the event loop: the caller may end the program on it.
+    QMetaObject::invokeMethod(this, [this, delivered] { emit Finished(delivered); }, Qt::QueuedConnection);
 }
 
 Mqtt_Client::~Mqtt_Client()
@@ -146,6 +180,7 @@ void Mqtt_Client::Connection_Failed(const QString& why)
         error_ = was ? QStringLiteral("the MQTT broker %1 went away").arg(settings_.url.Display())
                      : QStringLiteral("the MQTT broker %1 is not reachable: %2").arg(settings_.url.Display(), why);
     emit Unreachable(error_);
+    if (finishing_) return End_Finish(false);
     retry_.start(retry_s_ * 1000);
     retry_s_ = std::min(2 * retry_s_, Last_Retry_S);
 }
@@ -172,6 +207,8 @@ void Mqtt_Client::Took_Connect(int rc)
     for (const QString& topic : std::exchange(waiting_order_, {})) Send(topic, waiting_.value(topic));
     waiting_.clear();
     emit Connected();
+    // Not from inside libmosquitto's callback, which holds its lock: the goodbye writes.
+    if (finishing_) QMetaObject::invokeMethod(this, &Mqtt_Client::Say_Goodbye, Qt::QueuedConnection);
 }
 
 void Mqtt_Client::Publish(const QString& topic, const QByteArray& payload)

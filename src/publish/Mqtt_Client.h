@@ -42,6 +42,10 @@ public:
     bool Start();
     void Publish(const QString& topic, const QByteArray& payload);
     bool Is_Connected() const { return connected_; }
+    // Ends on purpose: what waits is sent (a connection still being made is given up to `wait_ms`
+    // to come), then "offline" on the availability topic and a clean goodbye, so that the broker
+    // never sends the last will. Finished follows, also when the broker could not be reached.
+    void Finish(int wait_ms);
     // Said once per outage by the caller; names the broker, never the password.
     const QString& Error() const { return error_; }
     const Mqtt_Settings& Settings() const { return settings_; }
@@ -54,6 +58,8 @@ signals:
     void Refused(const QString& why);
     // The broker is not reachable or went away; the client goes on trying.
     void Unreachable(const QString& why);
+    // After Finish: `delivered` when the last messages and the goodbye went out.
+    void Finished(bool delivered);
 
 private:
     static void On_Connect(mosquitto*, void* self, int rc);
@@ -66,6 +72,8 @@ private:
     int Read_All();
     void Serviced(int rc);  // after libmosquitto read, wrote or kept alive: its result
     void Connection_Failed(const QString& why);
+    void Say_Goodbye();
+    void End_Finish(bool delivered);
 
     Mqtt_Settings settings_;
     mosquitto* mosq_ = nullptr;
@@ -73,6 +81,8 @@ private:
     std::unique_ptr<QSocketNotifier> read_, write_;
     QTimer alive_;  // keep-alive and resends, once a second while a socket is up
     QTimer retry_;  // the next connection attempt
+    QTimer finish_deadline_;  // after Finish: how long a connection still being made may take
+    bool finishing_ = false;
     int retry_s_ = First_Retry_S;
     QString error_;
     QHash<QString, QByteArray> waiting_;  // the latest payload per topic while the broker is away

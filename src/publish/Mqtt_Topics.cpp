@@ -3,6 +3,7 @@
 #include "config/Module_Info.h"
 #include "monitor/Status_Display.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +19,7 @@ QString Controller_Base(const QString& prefix, const QString& site, int address)
 }
 
 QString Availability_Topic(const QString& base) { return base + QStringLiteral("/availability"); }
+QString Link_Topic(const QString& base) { return base + QStringLiteral("/link"); }
 
 QByteArray Number_Payload(std::optional<double> number)
 {
@@ -40,7 +42,11 @@ std::vector<Mqtt_Message> Controller_Topics::Tick(const monitor::Live_State& sta
 {
     const qint64 now_s = now.toSecsSinceEpoch();
     std::vector<Mqtt_Message> out{{base_ + QStringLiteral("/state"), state_json}};
-    Add(out, base_ + QStringLiteral("/link"), state.link_lost ? "lost" : "ok", now_s, false);
+    Add(out, Link_Topic(base_), state.link_lost ? "lost" : "ok", now_s, false);
+    // Without a current read nothing else is refreshed: the retained values stay the last ones that
+    // were true, and the link (with the state's nulls) says they are old. No "no alarms" is made up
+    // of lists that were never read.
+    if (state.link_lost || !report.status_current) return out;
     QJsonArray alarms;
     for (const QString& key : monitor::Keys(state.lists.WARN_List) + monitor::Keys(state.lists.SHUTDOWN_List)) alarms.append(key);
     Add(out, base_ + QStringLiteral("/alarms"), QJsonDocument(alarms).toJson(QJsonDocument::Compact), now_s, false);
@@ -56,49 +62,72 @@ std::vector<Mqtt_Message> Controller_Topics::Tick(const monitor::Live_State& sta
 }
 
 namespace {
-// Home Assistant's device class and state class for a unit; empty class: a plain sensor.
-std::pair<QString, QString> Classes_Of(const QString& unit)
+// How Home Assistant takes a reading: its device class, state class and unit spelling. Readings
+// without a number Home Assistant can plot (the run time as hours:minutes, the clock) are left out.
+struct Discovered {
+    QString device_class, state_class, unit;
+};
+std::optional<Discovered> Discovery_Of(const monitor::Reported_Reading& r)
 {
-    static const QHash<QString, QString> classes{
-        {"V", "voltage"}, {"A", "current"},        {"Hz", "frequency"}, {"kW", "power"},
-        {"kVA", "apparent_power"}, {"kvar", "reactive_power"}, {"°C", "temperature"}, {"°F", "temperature"},
-        {"kPa", "pressure"}, {"bar", "pressure"}, {"psi", "pressure"}, {"kWh", "energy"}};
-    const QString device_class = classes.value(unit);
-    return {device_class, unit == QLatin1String("kWh") ? QStringLiteral("total_increasing") : QStringLiteral("measurement")};
-}
-
-QString Object_Id(const QString& text)
-{
-    QString id;
-    for (QChar c : text) id += (c.isLetterOrNumber() && c.unicode() < 128) ? c.toLower() : QChar('_');
-    return id;
+    if (r.unit.contains(':')) return std::nullopt;
+    if (r.key == QLatin1String("power_factor")) return Discovered{"power_factor", "measurement", {}};
+    if (r.unit.isEmpty()) return std::nullopt;
+    struct Row {
+        const char* unit;
+        const char* device_class;
+        const char* spelling;
+    };
+    static const Row rows[] = {
+        {"V", "voltage", "V"},        {"A", "current", "A"},         {"Hz", "frequency", "Hz"},
+        {"kW", "power", "kW"},        {"kVA", "apparent_power", "kVA"}, {"kvar", "reactive_power", "kvar"},
+        {"°C", "temperature", "°C"}, {"°F", "temperature", "°F"},   {"kPa", "pressure", "kPa"},
+        {"Bar", "pressure", "bar"},   {"Psi", "pressure", "psi"},    {"kWh", "energy", "kWh"},
+        {"RPM", "", "rpm"},           {"%", "", "%"}};
+    for (const Row& row : rows)
+        if (r.unit == QString::fromUtf8(row.unit))
+            return Discovered{QLatin1String(row.device_class),
+                              r.unit == QLatin1String("kWh") ? QStringLiteral("total_increasing") : QStringLiteral("measurement"),
+                              QString::fromUtf8(row.spelling)};
+    return Discovered{{}, QStringLiteral("measurement"), r.unit};
 }
 }  // namespace
+
+QString Discovery_Node(const QString& base)
+{
+    // The base holds the prefix, the site and the address: a hash of it is one id per controller and
+    // broker prefix, whatever script the site is written in (Home Assistant's ids take [a-zA-Z0-9_-]).
+    const QByteArray hash = QCryptographicHash::hash(base.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("kpl_") + QString::fromLatin1(hash);
+}
 
 std::vector<Mqtt_Message> Discovery_Messages(const QString& base, const QString& site, int address,
                                              const monitor::Live_State& state, const monitor::Live_Report& report)
 {
-    const QString node = Object_Id(QStringLiteral("kpl_%1_%2").arg(site).arg(address));
+    const QString node = Discovery_Node(base);
     const QJsonObject device{{"identifiers", QJsonArray{node}},
                              {"name", QStringLiteral("%1 %2 %3").arg(config::Model_Short_Name(state.auto_start), site).arg(address)},
                              {"model", config::Model_Short_Name(state.auto_start)},
                              {"sw_version", state.version},
                              {"manufacturer", "kplconfig"}};
+    // Available while the bridge is online and its serial link to this controller is up.
+    const QJsonArray availability{
+        QJsonObject{{"topic", Availability_Topic(base)}},
+        QJsonObject{{"topic", Link_Topic(base)}, {"payload_available", "ok"}, {"payload_not_available", "lost"}}};
     std::vector<Mqtt_Message> out;
     for (const monitor::Reported_Reading& r : report.readings) {
-        // Numbers with a unit only: the clock and the run time as hours:minutes are texts.
-        if (r.unit.isEmpty() || r.unit.contains(':')) continue;
-        const auto [device_class, state_class] = Classes_Of(r.unit);
+        const std::optional<Discovered> d = Discovery_Of(r);
+        if (!d) continue;
         QJsonObject config{{"name", r.name},
                            {"unique_id", node + '_' + r.key},
-                           {"object_id", node + '_' + r.key},
+                           {"default_entity_id", QStringLiteral("sensor.") + node + '_' + r.key},
                            {"state_topic", base + QStringLiteral("/reading/") + r.key},
                            {"value_template", "{{ none if value == 'null' else value }}"},
-                           {"unit_of_measurement", r.unit},
-                           {"state_class", state_class},
-                           {"availability_topic", Availability_Topic(base)},
+                           {"state_class", d->state_class},
+                           {"availability", availability},
+                           {"availability_mode", "all"},
                            {"device", device}};
-        if (!device_class.isEmpty()) config.insert("device_class", device_class);
+        if (!d->unit.isEmpty()) config.insert("unit_of_measurement", d->unit);
+        if (!d->device_class.isEmpty()) config.insert("device_class", d->device_class);
         out.push_back({QStringLiteral("homeassistant/sensor/%1/%2/config").arg(node, r.key),
                        QJsonDocument(config).toJson(QJsonDocument::Compact)});
     }

@@ -17,6 +17,7 @@
 //   alarms                  the keys of the active warnings and shutdowns, a JSON array, on change
 //   reading/KEY             the value at full resolution, "null" without one
 //   lamp/KEY, contact/KEY, led/KEY   "true" or "false"
+// While the link is lost only state and link go out: the others keep their last true values.
 //   availability            "online", or "offline" as the connection's last will
 // Every message is retained, so a consumer that comes later sees the last state at once.
 namespace publish {
@@ -29,6 +30,9 @@ struct Mqtt_Message {
 // "PREFIX/SITE/ADDRESS".
 QString Controller_Base(const QString& prefix, const QString& site, int address);
 QString Availability_Topic(const QString& base);
+QString Link_Topic(const QString& base);
+// The Home Assistant node id of a controller's base: one per prefix, site and address.
+QString Discovery_Node(const QString& base);
 
 // A number as it goes out: the shortest text that reads back as the same double; "null" for none.
 QByteArray Number_Payload(std::optional<double> number);

@@ -35,6 +35,8 @@ std::optional<Mqtt_Url> Parse_Mqtt_Url(const QString& text, QString* error)
     if (prefix.isEmpty()) return fail(QStringLiteral("names no topic prefix (mqtt://HOST/PREFIX)"));
     if (prefix.contains('+') || prefix.contains('#') || prefix.contains(QLatin1String("//")))
         return fail(QStringLiteral("the topic prefix holds a wildcard or an empty level"));
+    // Topics that begin with '$' are the broker's own: it drops what a client publishes there.
+    if (prefix.startsWith('$')) return fail(QStringLiteral("the topic prefix begins with '$', which brokers keep for themselves"));
     out.prefix = prefix;
     return out;
 }

@@ -281,11 +281,13 @@ def check_site_and_clean_stop(kpl):
         run.lines(4)
         states = retained(broker, "site/two/+/state", count=2)
         check(sorted(json.loads(p)["address"] for _, p in states) == [1, 2], "a state per controller", states)
-        config = retained(broker, "homeassistant/sensor/kpl_two_2/mains_frequency/config")
-        found = json.loads(config[0][1]) if config else {}
-        check(found.get("device_class") == "frequency" and found.get("unit_of_measurement") == "Hz"
-              and found.get("state_topic") == "site/two/2/reading/mains_frequency", "a discovery config per reading",
-              config)
+        config = retained(broker, "homeassistant/sensor/+/mains_frequency/config", count=2)
+        found = [json.loads(p) for _, p in config]
+        second = [c for c in found if c.get("state_topic") == "site/two/2/reading/mains_frequency"]
+        check(len(second) == 1 and second[0].get("device_class") == "frequency" and
+              second[0].get("unit_of_measurement") == "Hz" and len({c["unique_id"] for c in found}) == 2 and
+              [a["topic"] for a in second[0]["availability"]] == ["site/two/2/availability", "site/two/2/link"],
+              "a discovery config per reading and controller, unavailable while its link is lost", config)
         run.stop(signal.SIGTERM)
         check(run.process.returncode == 0, "stopped on purpose", run.process.returncode)
         availability = dict(retained(broker, "site/two/+/availability", count=2))
@@ -298,8 +300,30 @@ def check_site_and_clean_stop(kpl):
         broker.stop()
 
 
+def check_counted_run(kpl):
+    """monitor --count 1 --mqtt publishes the tick it made before it ends, and says offline on purpose."""
+    broker = Broker()
+    link = os.path.join(WORK, "counted")
+    sim = subprocess.Popen([kpl, "sim", "--model", "asm", "--link", link], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True)
+    sim.stdout.readline()
+    try:
+        run = subprocess.run([kpl, "--port", link, "monitor", "--count", "1", "--mqtt",
+                              "mqtt://127.0.0.1:%d/counted" % broker.port, "--site", "s"],
+                             capture_output=True, text=True, timeout=60)
+        state = retained(broker, "counted/s/1/state")
+        availability = retained(broker, "counted/s/1/availability")
+        check(run.returncode == 0 and state and json.loads(state[0][1])["link"] == "ok" and
+              availability == [("counted/s/1/availability", "offline")],
+              "a counted run publishes its tick and ends offline", run.returncode, run.stderr, state, availability)
+    finally:
+        sim.terminate()
+        broker.stop()
+
+
 def main():
     kpl = sys.argv[1]
+    check_counted_run(kpl)
     check_topics(kpl)
     check_broker_outage(kpl)
     check_password(kpl)
