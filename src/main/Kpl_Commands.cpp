@@ -246,7 +246,8 @@ int Run_Set_Builtin_Password(const Options& options, const QStringList& args)
     const std::optional<QString> password = Read_Standard_Input_Line("New password: ");
     if (!password) return Exit_Usage;
     if (password->isEmpty()) return Usage_Error(QStringLiteral("give the new password on standard input"));
-    const QString folder = security::Data_Folder(options.data_dir);
+    QString folder;
+    if (const int unusable = Open_Data_Folder(options, &folder)) return unusable;
     QString error;
     const auto kind = args.first() == QLatin1String("superuser") ? security::Builtin_Kind::Superuser
                                                                  : security::Builtin_Kind::Special;
@@ -288,7 +289,9 @@ int Run_Passwd(const Options& options, const QStringList& args)
             return Usage_Error(QStringLiteral("the two entries differ; nothing was changed"));
         password = *first;
     }
-    security::Password_Store store(security::Data_Folder(options.data_dir));
+    QString folder;
+    if (const int unusable = Open_Data_Folder(options, &folder)) return unusable;
+    security::Password_Store store(folder);
     store.Set_Language(options.Language);
     QString error;
     if (!store.Change_Password(line->second, password, &error)) return Fail(error);

@@ -6,6 +6,7 @@
 
 #include "config/Config_Layout.h"
 #include "link/Conversation.h"
+#include "link/Qt_Serial_Port.h"
 #include "monitor/Live_Report.h"
 #include "monitor/Site_Line.h"
 
@@ -78,7 +79,12 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
     for (const QString& given : options.ports) {
         auto line = std::make_unique<Line_Of_Site>();
         line->given = given;
-        if (const int status = Open_Port(options, given, line->port, &line->device)) return status;
+        if (const int bad = Resolve_Port(options, given, &line->device)) return bad;
+        // A port that cannot be opened now is tried again every round, as an unplugged one is: the
+        // other lines are polled meanwhile.
+        if (const auto result = line->port.Open(line->device); result != comlink::Serial_Port::Open_Result::Opened)
+            Err() << "kpl: " << comlink::Describe_Open_Failure(result, line->device, line->port.Error_Text())
+                  << " Trying again every second." << Qt::endl;
         line->conversation = std::make_unique<comlink::Conversation>(line->port);
         const QString traced_as = options.ports.size() > 1 ? line->device : QString();
         if (const int status = Attach_Trace(options, *line->conversation, traced_as)) return status;

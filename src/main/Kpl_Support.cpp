@@ -83,6 +83,13 @@ int Fail(const QString& what)
     return Exit_Failure;
 }
 
+int Open_Data_Folder(const Options& options, QString* folder)
+{
+    QString error;
+    *folder = security::Data_Folder(options.data_dir, &error);
+    return folder->isEmpty() ? Fail(error) : Exit_Ok;
+}
+
 int Usage_Error(const QString& what)
 {
     Err() << "kpl: " << what << Qt::endl;
@@ -188,9 +195,11 @@ int Require_Access(const Options& options, app::Access_Level needed, const QStri
     };
     // A password that could not be read (no file, not a regular file, too long, no line) is a usage
     // problem, said above, not a wrong password.
+    QString folder;
+    if (const int unusable = Open_Data_Folder(options, &folder)) return unusable;
     const std::optional<QString> password = Read_Password(options);
     if (!password) return Exit_Usage;
-    security::Password_Store store(security::Data_Folder(options.data_dir));
+    security::Password_Store store(folder);
     QString store_problem;
     const int level = security::Check_Login(store, security::Builtin_Passwords::Load(store.Folder()), *password,
                                             &store_problem);
@@ -228,16 +237,21 @@ bool Is_Port_Number(const QString& port)
     return number.match(port).hasMatch() && !QFileInfo::exists(port);
 }
 
-int Open_Port(const Options& options, const QString& given, comlink::Serial_Port& port, QString* device)
+int Resolve_Port(const Options& options, const QString& given, QString* device)
 {
     *device = given;
-    if (Is_Port_Number(given)) {
-        const QStringList list = Port_List(options);
-        const int n = given.toInt();
-        if (n < 1 || n > list.size())
-            return Usage_Error(QStringLiteral("there is no port %1 (kpl ports lists %2)").arg(n).arg(list.size()));
-        *device = list[n - 1];
-    }
+    if (!Is_Port_Number(given)) return Exit_Ok;
+    const QStringList list = Port_List(options);
+    const int n = given.toInt();
+    if (n < 1 || n > list.size())
+        return Usage_Error(QStringLiteral("there is no port %1 (kpl ports lists %2)").arg(n).arg(list.size()));
+    *device = list[n - 1];
+    return Exit_Ok;
+}
+
+int Open_Port(const Options& options, const QString& given, comlink::Serial_Port& port, QString* device)
+{
+    if (const int bad = Resolve_Port(options, given, device)) return bad;
     const auto result = port.Open(*device);
     if (result != comlink::Serial_Port::Open_Result::Opened)
         return Fail(comlink::Describe_Open_Failure(result, *device, port.Error_Text()));

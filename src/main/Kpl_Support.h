@@ -30,6 +30,10 @@ QTextStream& Err();
 int Fail(const QString& what);
 int Usage_Error(const QString& what);
 
+// The data folder (--data-dir, the portable program folder or the user's "kplconfig" folder) into
+// `folder`; a folder that cannot be made or written is a failure, said.
+int Open_Data_Folder(const Options& options, QString* folder);
+
 // Output that cannot be written is a failure: what went wrong with standard output (flushed now),
 // with the system's reason ("No space left on device"); empty while it is well.
 std::optional<QString> Output_Failure();
@@ -57,6 +61,8 @@ bool Is_Port_Number(const QString& port);
 // Opens the first --port (a path, tcp://HOST:PORT, or a number from `kpl ports`); a status other
 // than Exit_Ok has been reported.
 int Open_Session(const Options& options, Session& session);
+// The device one --port names (a number from `kpl ports` resolved); a bad number is a usage error, said.
+int Resolve_Port(const Options& options, const QString& given, QString* device);
 // Opens one --port as given into `port`; `device` is what it names. Failures reported, as above.
 int Open_Port(const Options& options, const QString& given, comlink::Serial_Port& port, QString* device);
 // Scans addresses [from, to] of the session's line and identifies what answers; `progress` is told

@@ -112,7 +112,14 @@ int Run_Application(const Start_Options& options)
     }
     candidates = Port_Candidates(candidates, options.ports, comlink::System_Serial_Devices());
 
-    security::Password_Store store(security::Data_Folder(options.data_dir));
+    QString data_error;
+    const QString data_folder = security::Data_Folder(options.data_dir, &data_error);
+    if (data_folder.isEmpty()) {
+        // Without its data folder the tool can neither check a login nor keep a setting.
+        QMessageBox::critical(nullptr, QStringLiteral("kplconfig"), data_error);
+        return 1;
+    }
+    security::Password_Store store(data_folder);
     comlink::Any_Port port;
     std::unique_ptr<FrmMain> main_window;
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace security;
 
@@ -58,6 +59,38 @@ private slots:
         Password_Store store(Data_Folder(folder), Hash_Cost::Minimal);
         QCOMPARE(Login(store, ""), 3);
         QVERIFY(QFile::exists(QDir(folder).filePath("pw.dat")));
+    }
+
+    // One data folder for both programs: --data-dir, a portable program folder, else the user's own.
+    void one_rule_chooses_the_data_folder_data()
+    {
+        QTest::addColumn<QString>("given");    // --data-dir, relative to the test's folder
+        QTest::addColumn<QString>("program");  // the program's folder: "portable", "read-only" or a system path
+        QTest::addColumn<QString>("chosen");   // relative to the test's folder; empty: refused
+        QTest::newRow("--data-dir") << "named" << "portable" << "named";
+        QTest::newRow("portable") << "" << "portable" << "portable";
+        QTest::newRow("installed in /usr/bin") << "" << "/usr/bin" << "user/kplconfig";
+        QTest::newRow("a read-only program folder") << "" << "read-only" << "user/kplconfig";
+        QTest::newRow("--data-dir that is a file") << "a-file" << "portable" << "";
+        QTest::newRow("--data-dir under a file") << "a-file/below" << "portable" << "";
+    }
+    void one_rule_chooses_the_data_folder()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, program);
+        QFETCH(QString, chosen);
+        QTemporaryDir dir;
+        const auto at = [&](const QString& name) { return name.isEmpty() ? QString() : dir.filePath(name); };
+        QVERIFY(QDir().mkpath(at("portable")) && QDir().mkpath(at("read-only")));
+        Write_All(at("a-file"), "x");
+        QVERIFY(QFile::setPermissions(at("read-only"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const bool as_root = ::geteuid() == 0;  // root writes anywhere: a read-only folder is no test there
+        if (as_root && program == "read-only") QSKIP("root may write into a read-only folder");
+        QString error;
+        const QString folder = Choose_Data_Folder(at(given), program.startsWith('/') ? program : at(program), at("user"), &error);
+        QCOMPARE(folder, at(chosen));
+        QCOMPARE(error.isEmpty(), !chosen.isEmpty());
+        if (!chosen.isEmpty()) QVERIFY(QFileInfo(folder).isDir());
     }
 
     void comparison_order()

@@ -69,6 +69,15 @@ def main():
                   by_address[7]["link"] == "lost" and by_address[1]["normal"] is True,
                   "a controller never identified is reported by its link alone", run.returncode, by_address.get(7))
 
+            # A port missing at the start does not stop the healthy line: it is tried again each round.
+            missing = os.path.join(folder, "missing")
+            run = subprocess.run([kpl, "--port", missing, "--port", a_path, "monitor", "--address", "1", "--count", "2",
+                                  "--json"], capture_output=True, text=True, timeout=60)
+            objects = [json.loads(line) for line in run.stdout.splitlines()]
+            healthy = [o for o in objects if o["port"] == a_path and o["link"] == "ok"]
+            check(len(healthy) == 2 and run.stderr.count("does not exist") == 1 and run.returncode == 1,
+                  "a missing port is said once and the other line is polled", run.returncode, run.stderr, objects)
+
             # Line B goes silent: line A goes on at its own pace, B's controller is reported lost.
             monitor = subprocess.Popen([kpl, "--port", a_path, "--port", b_path, "monitor", "--address", "1,3",
                                         "--json"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
