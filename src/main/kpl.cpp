@@ -50,6 +50,9 @@ void Print_Usage(QTextStream& out)
            "every controller on the line takes them, whatever its address. --check-line scans the line first\n"
            "(up to 30 s for all addresses) and refuses when more than one controller answers, unless\n"
            "--shared-line is also given.\n\n"
+           "The data folder (pw.dat, access.ini, the tool's settings) is the one kplconfig uses: --data-dir DIR,\n"
+           "else the program's folder for a portable installation (writable, not a system folder such as\n"
+           "/usr/bin), else ~/.local/share/kplconfig (%APPDATA%\\kplconfig on Windows).\n\n"
            "exit status: 0 success, 1 communication or file failure, 2 usage or bad input,\n"
            "             3 access refused, 4 model mismatch\n";
     out.flush();
