@@ -26,8 +26,11 @@ void Lamp::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 1.2));
-    p.setBrush(colour_);
+    // A disabled lamp shows an old state: faded, so it never passes for the current one.
+    QColor fill = colour_;
+    if (!isEnabled()) fill.setAlpha(70);
+    p.setPen(QPen(isEnabled() ? QColor(60, 60, 60) : QColor(160, 160, 160), 1.2, isEnabled() ? Qt::SolidLine : Qt::DashLine));
+    p.setBrush(fill);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (shape_ == Shape::Round) p.drawEllipse(r);
     else p.drawRect(r);

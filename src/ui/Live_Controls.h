@@ -3,6 +3,7 @@
 #include "monitor/Live_State.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 class QWidget;
@@ -17,7 +18,8 @@ public:
     explicit Live_Controls(QWidget& page) : page_(page) {}
 
     void Show(const monitor::Live_State& live);
-    // The last readings stay through an outage, greyed as old until a read goes through.
+    // The last readings, lamps and status labels stay through an outage, greyed as old until a read
+    // goes through.
     void Show_Age(bool lost);
     // A control of the page by name (found once); null when the page has none of that name or type.
     template <class W>
@@ -29,6 +31,8 @@ private:
     QWidget& page_;
     QHash<QString, QWidget*> found_;
     monitor::Label_Texts shown_labels_;  // the reading labels' texts now on screen
+    QSet<QString> drawn_lamps_;           // the lamps and the status labels the state has drawn
+    QSet<QString> status_labels_;
 };
 
 template <class W>

@@ -192,16 +192,32 @@ void Remote_Controller::On_Command_Expired()
 
 void Remote_Controller::Show_Link_State(bool lost)
 {
-    static const i18n::Bilingual lost_text{"link lost", "通讯中断"}, back_text{"link back", "通讯恢复"},
-        connected_text{"connected", "已连接"};
+    static const i18n::Bilingual lost_text{"link lost: the readings shown are from %1", "通讯中断：所示读数来自%1"},
+        back_text{"link back", "通讯恢复"}, connected_text{"connected", "已连接"};
     // Said once per change, only after the module was first found; "back" only after a loss.
     if (lost && !link_was_up_) return;
     link_was_up_ = true;
     link_was_lost_ = link_was_lost_ || lost;
-    const i18n::Bilingual& text = lost ? lost_text : link_was_lost_ ? back_text : connected_text;
-    page_.Link_State_Label->setText(text.Pick(context_.Language()));
+    const i18n::Language Language = context_.Language();
+    const QDateTime last_read = session_.State().measured_at;
+    const QString text = lost ? lost_text.Pick(Language).arg(last_read.isValid() ? last_read.toString(QStringLiteral("HH:mm:ss"))
+                                                                                 : QStringLiteral("---"))
+                              : (link_was_lost_ ? back_text : connected_text).Pick(Language);
+    page_.Link_State_Label->setText(text);
+    page_.Link_State_Label->setToolTip(lost ? text + QLatin1Char('\n') + session_.Link_Lost_Reason() : text);
     page_.Link_State_Label->setStyleSheet(lost ? QStringLiteral("color: rgb(200,0,0); font-weight: bold;")
                                                : QStringLiteral("color: rgb(0,140,0);"));
+}
+
+void Remote_Controller::Show_No_Reply()
+{
+    static const i18n::Bilingual text{"no reply from address %1 on %2 (%3). Scan finds the controllers on this line.",
+                                      "%2上地址%1无应答（%3）。扫描可找到此线路上的控制器。"};
+    const QString port = context_.port.Device().isEmpty() ? QStringLiteral("---") : context_.port.Device();
+    const QString said = text.Pick(context_.Language()).arg(session_.Address()).arg(port, session_.Link_Lost_Reason());
+    page_.Link_State_Label->setText(said);
+    page_.Link_State_Label->setToolTip(said);
+    page_.Link_State_Label->setStyleSheet(QStringLiteral("color: rgb(200,0,0); font-weight: bold;"));
 }
 
 void Remote_Controller::On_Model_Identified()
@@ -216,6 +232,8 @@ void Remote_Controller::On_Connected(bool identified)
         // A module found earlier in this session keeps its commands through an outage: they wait
         // for the reconnect, shown as pending.
         if (!session_.Module_Found()) Set_Remote_Commands_Enabled(false);
+        // Nothing ever answered here: say so at once, where, why, and what finds the controllers.
+        if (!link_was_up_) Show_No_Reply();
         return;
     }
     const monitor::Live_State& live = session_.State();

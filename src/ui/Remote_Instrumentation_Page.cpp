@@ -149,6 +149,9 @@ void Remote_Instrumentation_Page::Build_Hint_Frame()
         const int widest = std::max(QFontMetrics(Link_State_Label->font()).horizontalAdvance(Scan_Progress_Text(config::Max_Module_Address)),
                                     QFontMetrics(bold).horizontalAdvance(QStringLiteral("link lost")));
         Link_State_Label->setMinimumWidth(widest + 8);
+        // A longer text (why nothing answers, since when the readings are old) never widens the
+        // window: it takes the room there is, and its whole text is in the tooltip.
+        Link_State_Label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     row->addWidget(Link_State_Label);
     static const i18n::Bilingual cancel_text{"Cancel", "取消"};

@@ -7,6 +7,7 @@
 #include "sim/Pty_Transport.h"
 #include "ui/Config_Editor.h"
 #include "ui/FrmMain.h"
+#include "ui/Indicators.h"
 #include "ui/Remote_Controller.h"
 #include "ui/Remote_Instrumentation_Page.h"
 #include "ui/Up_Down.h"
@@ -122,6 +123,12 @@ private slots:
         QVERIFY(w.Remote().Sample_Timer.isActive());
         QVERIFY(!w.Remote().Alarms_Timer.isActive());
         QVERIFY(f.prompter.asked.isEmpty());
+        // The page says at once where nothing answers, why, and what finds the controllers, in room
+        // that does not widen the window.
+        QLabel* link = f.Find<QLabel>("Link_State_Label");
+        QTRY_COMPARE(link->text(), QStringLiteral("no reply from address 1 on silent (the identification read: no reply "
+                                                  "within 50 ms). Scan finds the controllers on this line."));
+        QCOMPARE(link->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
         // Every tick tries again, silently.
         const int before = port.written.size();
         QTRY_VERIFY_WITH_TIMEOUT(port.written.size() > before, 3000);
@@ -172,10 +179,16 @@ private slots:
         QTRY_VERIFY(frequency->text() != "---");  // a poll went through
         const QString last_frequency = frequency->text();
         QVERIFY(frequency->isEnabled());
+        const QString own_style = frequency->styleSheet();
         module.transport.Set_Silent(true);
         QVERIFY(lost.wait(3000));
         QVERIFY(!frequency->isEnabled());
         QCOMPARE(frequency->text(), last_frequency);
+        // Greyed by a style of its own, as a label's colours outrank the disabled look; the strip says
+        // since when the readings are old.
+        QVERIFY2(frequency->styleSheet().endsWith("color: #9a9a9a;"), qPrintable(frequency->styleSheet()));
+        QVERIFY(f.Find<QLabel>("Link_State_Label")->text().startsWith("link lost: the readings shown are from "));
+        QVERIFY(!f.Find<Lamp>("Test_Misc_Lamp(5)")->isEnabled());  // the alarm lamp: faded, not current
         f.Find<QPushButton>("Remote_Command(0)")->click();
         QVERIFY(f.Shown("Pending_Command_Label") && f.Shown("Cancel_Command_Button"));
         QVERIFY(pending->text().startsWith(f.Find<QPushButton>("Remote_Command(0)")->text() + " waits for the link"));
@@ -183,6 +196,9 @@ private slots:
         QVERIFY(written.wait(3000));
         QVERIFY(!f.Shown("Pending_Command_Label"));
         QTRY_VERIFY(frequency->isEnabled());
+        QCOMPARE(frequency->styleSheet(), own_style);
+        QVERIFY(f.Find<Lamp>("Test_Misc_Lamp(5)")->isEnabled());
+        QCOMPARE(f.Find<QLabel>("Link_State_Label")->text(), QStringLiteral("link back"));
 
         // A long one: given up, said beside the link state, and never sent after the link is back.
         module.transport.Set_Silent(true);
