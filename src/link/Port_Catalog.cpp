@@ -12,7 +12,7 @@ void Port_Catalog::Scan_Ports()
     entries_.clear();
     for (const QString& device : candidates_) {
         if (port_.Is_Open()) port_.Close();
-        if (Probe_Port(device)) Add_Entry(device);
+        if (Probe_Port(device) || named_.contains(device)) Add_Entry(device);
     }
 }
 

@@ -14,6 +14,9 @@ public:
     explicit Port_Catalog(Serial_Port& port) : port_(port) {}
 
     void Set_Candidates(const QStringList& devices) { candidates_ = devices; }
+    // Devices the user named: listed in their place even when they cannot be opened now, so that
+    // choosing them says why rather than another port being opened instead.
+    void Set_Named(const QStringList& devices) { named_ = devices; }
     const QStringList& Candidates() const { return candidates_; }
 
     // Probes every candidate in order and lists those that exist (held ones included).
@@ -45,6 +48,7 @@ private:
 
     Serial_Port& port_;
     QStringList candidates_;
+    QStringList named_;
     QStringList entries_;
     int ComPortNumber_ = 1;
 };

@@ -131,6 +131,7 @@ int Run_Application(const Start_Options& options)
         }
         Main_Window_Services services{global, prompter, port, candidates, store, {}};
         services.trace_file = options.trace_file;
+        services.named_ports = options.ports;
         if (demo_transport) {
             services.demo_port = demo_transport->Port_Path();
             services.demo_auto_start = options.demo_auto_start;

@@ -62,6 +62,7 @@ void Setup_Controller::Load()
 void Setup_Controller::Scan_Ports()
 {
     catalog_.Set_Candidates(services_.port_candidates);
+    catalog_.Set_Named(services_.named_ports);
     catalog_.Scan_Ports();
     page_.COM_Combo->clear();
     static const i18n::Bilingual demo_name{"Built-in simulated controller", "内置模拟控制器"};

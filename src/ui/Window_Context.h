@@ -33,6 +33,8 @@ struct Main_Window_Services {
     // window shows from the start.
     QString demo_port = {};
     std::optional<bool> demo_auto_start = {};
+    // The ports named on the command line: kept in the list, and chosen, even when they cannot be opened.
+    QStringList named_ports = {};
 };
 
 // What the main window's page controllers share: the window's services, the line of the port chosen

@@ -22,6 +22,7 @@ struct Main_Window_Fixture {
     std::optional<QString> next_password;  // what the password window answers; empty: Cancel
     QString demo_port;                     // the built-in simulator's port, when started with --demo
     std::optional<bool> demo_auto_start;
+    QStringList named_ports;               // the ports given with --port
     std::unique_ptr<ui::FrmMain> window;
 
     ui::FrmMain& Open(int level, i18n::Language Language, const QStringList& ports = {},
@@ -35,6 +36,7 @@ struct Main_Window_Fixture {
         services.reply_window_ms = reply_window_ms;
         services.demo_port = demo_port;
         services.demo_auto_start = demo_auto_start;
+        services.named_ports = named_ports;
         window = std::make_unique<ui::FrmMain>(std::move(services));
         window->Load();
         return *window;

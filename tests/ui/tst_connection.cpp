@@ -13,6 +13,7 @@
 #include "ui/Up_Down.h"
 
 #include <QGroupBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -108,6 +109,26 @@ private slots:
         QVERIFY(!f.Shown("Change_LN_Command(0)") && !f.Shown("Change_LN_Command(1)"));
         f.Find<QPushButton>("Remote_Command(5)")->click();
         QCOMPARE(w.Session().Pending_Command(), 6);
+    }
+
+    // A port named on the command line that cannot be opened stays listed and chosen, with the
+    // reason said: the tool never talks on a port the user did not choose.
+    void a_named_port_that_cannot_be_opened_stays_chosen()
+    {
+        Simulated_Module module(sim::Model::Amf);
+        comlink::Qt_Serial_Port port;
+        Window_Fixture f;
+        const QString missing = QStringLiteral("/nonexistent/kpl-port");
+        f.named_ports = {missing};
+        f.Open(port, {missing, module.Path()});
+        auto* ports = f.Find<QComboBox>("COM_Combo");
+        QCOMPARE(ports->count(), 2);
+        QCOMPARE(ports->currentIndex(), 0);
+        QVERIFY(ports->currentText().startsWith(missing));
+        QCOMPARE(f.prompter.asked.size(), 1);
+        QVERIFY2(f.prompter.asked[0].endsWith(missing + " does not exist."), qPrintable(f.prompter.asked[0]));
+        QVERIFY(!port.Is_Open());
+        QVERIFY(port.Device() == missing);
     }
 
     void silent_port_disables_commands_without_a_message()
