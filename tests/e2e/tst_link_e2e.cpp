@@ -229,6 +229,8 @@ private slots:
         QVERIFY(Read_Until(kpl, out, QProcess::StandardOutput, "\"link\":\"ok\""));
         transport.reset();  // pulled
         QVERIFY2(Read_Until(kpl, err, QProcess::StandardError, "link lost"), qPrintable(err));
+        // The first connection is "connected"; "link back" comes only after a loss.
+        QVERIFY2(err.startsWith("kpl: connected\n") && !err.contains("link back"), qPrintable(err));
         // The ticks of the outage are printed too: the link lost, why, and no value that is not fresh.
         out.clear();
         QVERIFY(Read_Until(kpl, out, QProcess::StandardOutput, "\"link\":\"lost\""));
