@@ -9,7 +9,6 @@ Schedule, repeated: the line is pulled for 20 s every 60 s; the broker is stoppe
 (so outages of the two meet now and then)."""
 import json
 import os
-import socket
 import subprocess
 import sys
 import tempfile
@@ -19,12 +18,6 @@ import time
 LINE_PERIOD, LINE_DOWN = 60, 20
 BROKER_PERIOD, BROKER_DOWN = 90, 10
 PER_VALUE = ("/alarms", "/reading/", "/lamp/", "/contact/", "/led/")
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def rss_kib(pid):
@@ -38,27 +31,20 @@ def rss_kib(pid):
     return None
 
 
-class Broker:
-    def __init__(self, folder):
-        self.port = free_port()
-        self.conf = os.path.join(folder, "broker.conf")
-        with open(self.conf, "w") as f:
-            f.write(f"listener {self.port} 127.0.0.1\npersistence false\nallow_anonymous true\n")
-            if os.geteuid() == 0:
-                f.write("user root\n")
-        self.process = self.subscriber = None
-        self.messages = []  # (time, topic, payload), in the order they arrived
-        self.start()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from mqtt_export_check import Broker as Test_Broker  # noqa: E402  (the e2e tests' broker on a loopback port)
+
+
+class Broker(Test_Broker):
+    """The tests' broker, with a subscriber that keeps every message in the order it arrived."""
+
+    def __init__(self):
+        self.subscriber = None
+        self.messages = []  # (time, topic, payload)
+        super().__init__()
 
     def start(self):
-        self.process = subprocess.Popen(["mosquitto", "-c", self.conf], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            with socket.socket() as s:
-                if s.connect_ex(("127.0.0.1", self.port)) == 0:
-                    break
-            time.sleep(0.05)
+        super().start()
         # A fresh broker holds nothing retained: everything the subscriber sees was published now.
         self.subscriber = subprocess.Popen(["mosquitto_sub", "-h", "127.0.0.1", "-p", str(self.port), "-v",
                                             "-t", "soak/#"], stdout=subprocess.PIPE, text=True)
@@ -70,10 +56,10 @@ class Broker:
             self.messages.append((time.monotonic(), topic, payload))
 
     def stop(self):
-        for p in (self.subscriber, self.process):
-            if p and p.poll() is None:
-                p.terminate()
-                p.wait(10)
+        if self.subscriber and self.subscriber.poll() is None:
+            self.subscriber.terminate()
+            self.subscriber.wait(10)
+        super().stop()
 
 
 def stale_line(o):
@@ -94,7 +80,7 @@ def main():
     sim_args = [kpl, "sim", "--model", "amf", "--link", link, "--line-timing"]
     sim = subprocess.Popen(sim_args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     sim.stdout.readline()
-    broker = Broker(folder)
+    broker = Broker()
     monitor = subprocess.Popen([kpl, "--port", link, "monitor", "--json", "--mqtt",
                                 f"mqtt://127.0.0.1:{broker.port}/soak", "--site", "s"],
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
