@@ -196,7 +196,8 @@ private slots:
         Display_Options o;
         o.temperature_unit = temperature_unit;
         o.pressure_unit = pressure_unit;
-        const Reading* r = Find_Reading(Decode_Readings(Reply(24, {{reg, raw}}), true, o), key);
+        const Readings readings = Decode_Readings(Reply(24, {{reg, raw}}), true, o);
+        const Reading* r = Find_Reading(readings, key);
         QVERIFY(r && r->value);
         QCOMPARE(QString::number(*r->value, 'g', QLocale::FloatingPointShortest), shortest);
     }

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The Windows cross build: MinGW-w64 from Debian, Qt's base module built for MinGW from Debian's own
+# source package (the same version as the host tools Debian installs), cached.
+#   scripts/windows.sh deps     build the MinGW dependencies once into the cache (reused when present)
+#
+# The cache is $KPL_WINDOWS_CACHE, by default ~/.cache/kplconfig/windows-qt6.4.2. Source packages come
+# through a private apt configuration made from the system's own sources (deb-src entries of the same
+# archives), never through the system's sources.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+QT_VERSION=6.4.2
+CACHE=${KPL_WINDOWS_CACHE:-$HOME/.cache/kplconfig/windows-qt$QT_VERSION}
+PREFIX=$CACHE/prefix
+JOBS=$(nproc)
+
+log() { printf 'windows.sh: %s\n' "$*" >&2; }
+
+install_tools() {
+    local wanted=(g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build dpkg-dev qt6-base-dev
+                  qt6-base-dev-tools qt6-tools-dev-tools nsis wine wine64)
+    local missing=()
+    for p in "${wanted[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+    ((${#missing[@]} == 0)) && return
+    log "installing ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# deb-src entries of the archives the system already uses, in a configuration of our own.
+private_apt() {
+    local dir=$CACHE/apt
+    mkdir -p "$dir/sources" "$dir/lists/partial" "$dir/archives/partial"
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -e "$f" ] || continue
+        sed 's/^Types: deb$/Types: deb-src/' "$f" >"$dir/sources/$(basename "$f")"
+    done
+    # Downloads into the cache as the caller (the cache may be a place apt's own user cannot reach).
+    APT_OPTS=(-o "APT::Sandbox::User=$(id -un)" -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$dir/sources"
+              -o "Dir::State::Lists=$dir/lists" -o "Dir::Cache=$dir" -o "Dir::Cache::archives=$dir/archives")
+    apt-get "${APT_OPTS[@]}" update -qq
+}
+
+fetch_source() {  # PACKAGE[=VERSION] into $CACHE/src; prints the unpacked folder
+    local package=$1
+    mkdir -p "$CACHE/src"
+    (cd "$CACHE/src" && apt-get "${APT_OPTS[@]}" source -qq --download-only "$package" >/dev/null)
+    local tarball
+    tarball=$(ls "$CACHE"/src/"${package%%=*}"_*.orig.tar.* | head -n1)
+    local folder=$CACHE/src/${package%%=*}
+    if [ ! -d "$folder" ]; then
+        mkdir -p "$folder"
+        tar -xf "$tarball" -C "$folder" --strip-components=1
+    fi
+    echo "$folder"
+}
+
+toolchain_file() {
+    cat >"$CACHE/mingw.cmake" <<'EOF'
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+EOF
+    echo "$CACHE/mingw.cmake"
+}
+
+build_qtbase() {
+    if [ -e "$PREFIX/lib/cmake/Qt6Core/Qt6CoreConfig.cmake" ]; then
+        log "qtbase for MinGW: cached in $PREFIX"
+        return
+    fi
+    local src toolchain started
+    src=$(fetch_source qt6-base)
+    toolchain=$(toolchain_file)
+    started=$(date +%s)
+    # Debian's tarball has no bundled SQLite, Wintab or IAccessible2: those features stay off.
+    cmake -S "$src" -B "$CACHE/build-qtbase" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_sql=OFF -DFEATURE_tabletevent=OFF \
+        -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_accessibility_atspi_bridge=OFF \
+        >"$CACHE/qtbase-configure.log" 2>&1 || { tail -40 "$CACHE/qtbase-configure.log" >&2; exit 1; }
+    log "qtbase configured in $(($(date +%s) - started)) s; building ($(ninja -C "$CACHE/build-qtbase" -n 2>/dev/null | wc -l) steps)"
+    cmake --build "$CACHE/build-qtbase" -j"$JOBS" >"$CACHE/qtbase-build.log" 2>&1 ||
+        { tail -40 "$CACHE/qtbase-build.log" >&2; exit 1; }
+    cmake --install "$CACHE/build-qtbase" >/dev/null
+    log "qtbase for MinGW built and installed in $(($(date +%s) - started)) s"
+}
+
+case "${1:-}" in
+deps)
+    install_tools
+    private_apt
+    build_qtbase
+    ;;
+*)
+    echo "usage: scripts/windows.sh deps" >&2
+    exit 2
+    ;;
+esac
