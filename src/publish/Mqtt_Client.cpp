@@ -50,14 +50,20 @@ void Mqtt_Client::Finish(int wait_ms)
     finish_deadline_.start(wait_ms);
 }
 
-void Mqtt_Client::Say_Goodbye()
+bool Mqtt_Client::Send_Goodbye()
 {
     // A stop on purpose sends no last will: say "offline" ourselves, before the goodbye.
     Send(settings_.availability_topic, QByteArrayLiteral("offline"));
     mosquitto_disconnect(mosq_);
     for (int i = 0; i < 8 && mosquitto_want_write(mosq_); ++i)
         if (mosquitto_loop_write(mosq_, 1) != MOSQ_ERR_SUCCESS) break;
-    const bool delivered = !mosquitto_want_write(mosq_);
+    return !mosquitto_want_write(mosq_);
+}
+
+void Mqtt_Client::Say_Goodbye()
+{
+    if (!connected_) return End_Finish(false);  // the connection broke meanwhile
+    const bool delivered = Send_Goodbye();
     read_.reset();
     write_.reset();
     alive_.stop();
@@ -67,6 +73,7 @@ void Mqtt_Client::Say_Goodbye()
 
 void Mqtt_Client::End_Finish(bool delivered)
 {
+    if (std::exchange(finished_, true)) return;  // told once
     finish_deadline_.stop();
     // Told from the event loop: the caller may end the program on it.
     QMetaObject::invokeMethod(this, [this, delivered] { emit Finished(delivered); }, Qt::QueuedConnection);
@@ -75,13 +82,7 @@ void Mqtt_Client::End_Finish(bool delivered)
 Mqtt_Client::~Mqtt_Client()
 {
     if (!mosq_) return;
-    if (connected_) {
-        // A stop on purpose sends no last will: say "offline" ourselves, before the goodbye.
-        Send(settings_.availability_topic, QByteArrayLiteral("offline"));
-        mosquitto_disconnect(mosq_);
-        for (int i = 0; i < 8 && mosquitto_want_write(mosq_); ++i)
-            if (mosquitto_loop_write(mosq_, 1) != MOSQ_ERR_SUCCESS) break;
-    }
+    if (connected_) Send_Goodbye();
     mosquitto_destroy(mosq_);
 }
 

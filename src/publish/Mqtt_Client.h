@@ -72,6 +72,7 @@ private:
     int Read_All();
     void Serviced(int rc);  // after libmosquitto read, wrote or kept alive: its result
     void Connection_Failed(const QString& why);
+    bool Send_Goodbye();  // true when it all went out
     void Say_Goodbye();
     void End_Finish(bool delivered);
 
@@ -83,6 +84,7 @@ private:
     QTimer retry_;  // the next connection attempt
     QTimer finish_deadline_;  // after Finish: how long a connection still being made may take
     bool finishing_ = false;
+    bool finished_ = false;
     int retry_s_ = First_Retry_S;
     QString error_;
     QHash<QString, QByteArray> waiting_;  // the latest payload per topic while the broker is away
