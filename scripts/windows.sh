@@ -3,6 +3,9 @@
 # source package (the same version as the host tools Debian installs), cached.
 #   scripts/windows.sh deps     build the MinGW dependencies once into the cache (reused when present)
 #
+# A project built against the cache takes Qt's own toolchain file, which loads ours:
+#   cmake -DCMAKE_TOOLCHAIN_FILE=$CACHE/prefix/lib/cmake/Qt6/qt.toolchain.cmake ...
+#
 # The cache is $KPL_WINDOWS_CACHE, by default ~/.cache/kplconfig/windows-qt6.4.2. Source packages come
 # through a private apt configuration made from the system's own sources (deb-src entries of the same
 # archives), never through the system's sources.
