@@ -132,7 +132,9 @@ void Remote_Controller::On_Alarms_Tick()
                                               : QStringLiteral("background: white; color: red; font-weight: bold;");
     // Restyling costs a style pass: the labels are restyled only while they show (when they show
     // again they take the phase of that step).
-    if (live.lists.SHUTDOWN_List.isEmpty()) {
+    // While the link is lost the labels keep the old look they were given; the blink takes them up
+    // again with the next step after the link is back.
+    if (live.lists.SHUTDOWN_List.isEmpty() || live.link_lost) {
         styled_blink_.reset();
         return;
     }
