@@ -240,10 +240,9 @@ void Conversation::Evaluate_Write()
 {
     const QByteArray reply = port_.Peek_All();
     const QByteArray frame = *current_->frame;
-    bool echoed = reply.size() == Write_Echo_Length && !Is_Foreign_Reply(reply, frame);
-    Outcome outcome = echoed                            ? Outcome::Ok
-                      : Is_Foreign_Reply(reply, frame) ? Outcome::Foreign
-                                                        : Failure_Of(reply, Write_Echo_Length);
+    const bool foreign = Is_Foreign_Reply(reply, frame);
+    bool echoed = reply.size() == Write_Echo_Length && !foreign;
+    Outcome outcome = echoed ? Outcome::Ok : foreign ? Outcome::Foreign : Failure_Of(reply, Write_Echo_Length);
     const bool fast = current_->end_on_count;
     if (echoed && fast && reply != frame) {
         echoed = false;

@@ -11,6 +11,10 @@ namespace comlink {
 // lets through). False when another holder has it.
 bool Lock_Device(qintptr handle);
 
+// Whether a device that would not open is one this user may not open (rather than one held by
+// another program: the serial port says "permission" for both).
+bool Access_Denied(const QString& device);
+
 // Whether an open device has gone away (an adapter pulled, the far end of a pseudo-terminal closed)
 // rather than merely having had nothing to read.
 bool Device_Gone(qintptr handle, const QString& device);

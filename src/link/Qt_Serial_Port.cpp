@@ -7,10 +7,6 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace comlink {
 
 Qt_Serial_Port::Qt_Serial_Port(QObject* parent) : Serial_Port(parent)
@@ -31,10 +27,7 @@ Serial_Port::Open_Result Classify_Open_Error(const QSerialPort& port, const QStr
         // QSerialPort says "permission error" both for a device held by someone else (its lock file
         // or an exclusive open) and for a device we may not touch: tell the two apart.
         if (port.errorString().contains(QLatin1String("locking"), Qt::CaseInsensitive)) return R::Already_Open;
-#ifdef Q_OS_UNIX
-        const QByteArray path = QFile::encodeName(device);
-        if (::access(path.constData(), R_OK | W_OK) != 0) return R::Permission_Denied;
-#endif
+        if (Access_Denied(device)) return R::Permission_Denied;
         return R::Already_Open;
     }
     case QSerialPort::OpenError:

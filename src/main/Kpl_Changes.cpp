@@ -1,5 +1,6 @@
 // The kpl commands that change a controller: the configuration write, remote commands, the clock,
 // the counters and the address. Each asks for a password first and sends nothing when it is refused.
+#include "app/Data_Folder.h"
 #include "main/Kpl_Support.h"
 
 #include "access/Password_Store.h"
@@ -134,7 +135,7 @@ int Run_Write_Config(const Options& options, const QStringList& args)
 
     if (fast)
         session.line.Set_Fast_Write(true,
-                                    app::Load_Tool_Settings(security::Data_Folder(options.data_dir)).fast_write_settle_ms);
+                                    app::Load_Tool_Settings(app::Data_Folder(options.data_dir)).fast_write_settle_ms);
     bool interrupted = false;
     On_Interrupt(qApp, [&interrupted] { interrupted = true; });
     QStringList written;

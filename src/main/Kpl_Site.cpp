@@ -39,7 +39,15 @@ struct Line_Of_Site {
 };
 
 void Print_Plain(const Options& options, const monitor::Site_Line& line, const monitor::Site_Controller& c,
-                 const monitor::Live_Report& report);
+                 const monitor::Live_Report& report)
+{
+    Out() << "== " << line.Port_Name() << ", address " << c.address << (c.state.link_lost ? " (link lost: " + c.lost_reason + ")" : QString())
+          << '\n';
+    if (!c.state.link_lost)
+        for (const QString& text : monitor::Plain_Lines(report, c.state.lists, options.Language)) Out() << text << '\n';
+    Out() << '\n';
+    Out().flush();
+}
 
 void Print(const Monitor_Options& o, const Options& options, const monitor::Site_Line& line, int index, Mqtt_Export* mqtt,
            const QDateTime& round_started)
@@ -57,16 +65,6 @@ void Print(const Monitor_Options& o, const Options& options, const monitor::Site
     if (const std::optional<QString> failure = Output_Failure()) QCoreApplication::exit(Fail(*failure));
 }
 
-void Print_Plain(const Options& options, const monitor::Site_Line& line, const monitor::Site_Controller& c,
-                 const monitor::Live_Report& report)
-{
-    Out() << "== " << line.Port_Name() << ", address " << c.address << (c.state.link_lost ? " (link lost: " + c.lost_reason + ")" : QString())
-          << '\n';
-    if (!c.state.link_lost)
-        for (const QString& text : monitor::Plain_Lines(report, c.state.lists, options.Language)) Out() << text << '\n';
-    Out() << '\n';
-    Out().flush();
-}
 }  // namespace
 
 int Run_Site_Monitor(const Options& options, const Monitor_Options& o)

@@ -1,3 +1,4 @@
+#include "app/Data_Folder.h"
 #include "main/Kpl_Support.h"
 
 #include "access/Builtin_Passwords.h"
@@ -86,7 +87,7 @@ int Fail(const QString& what)
 int Open_Data_Folder(const Options& options, QString* folder)
 {
     QString error;
-    *folder = security::Data_Folder(options.data_dir, &error);
+    *folder = app::Data_Folder(options.data_dir, &error);
     return folder->isEmpty() ? Fail(error) : Exit_Ok;
 }
 

@@ -1,3 +1,4 @@
+#include "app/Data_Folder.h"
 #include "ui/Application.h"
 
 #include "access/Builtin_Passwords.h"
@@ -113,7 +114,7 @@ int Run_Application(const Start_Options& options)
     candidates = Port_Candidates(candidates, options.ports, comlink::System_Serial_Devices());
 
     QString data_error;
-    const QString data_folder = security::Data_Folder(options.data_dir, &data_error);
+    const QString data_folder = app::Data_Folder(options.data_dir, &data_error);
     if (data_folder.isEmpty()) {
         // Without its data folder the tool can neither check a login nor keep a setting.
         QMessageBox::critical(nullptr, QStringLiteral("kplconfig"), data_error);

@@ -1,4 +1,5 @@
 #include "access/Builtin_Passwords.h"
+#include "app/Data_Folder.h"
 #include "access/Login.h"
 #include "access/Password_Store.h"
 
@@ -56,7 +57,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString folder = dir.filePath("new/nested");
-        Password_Store store(Data_Folder(folder), Hash_Cost::Minimal);
+        Password_Store store(app::Data_Folder(folder), Hash_Cost::Minimal);
         QCOMPARE(Login(store, ""), 3);
         QVERIFY(QFile::exists(QDir(folder).filePath("pw.dat")));
     }
@@ -87,7 +88,7 @@ private slots:
         const bool as_root = ::geteuid() == 0;  // root writes anywhere: a read-only folder is no test there
         if (as_root && program == "read-only") QSKIP("root may write into a read-only folder");
         QString error;
-        const QString folder = Choose_Data_Folder(at(given), program.startsWith('/') ? program : at(program), at("user"), &error);
+        const QString folder = app::Choose_Data_Folder(at(given), program.startsWith('/') ? program : at(program), at("user"), &error);
         QCOMPARE(folder, at(chosen));
         QCOMPARE(error.isEmpty(), !chosen.isEmpty());
         if (!chosen.isEmpty()) QVERIFY(QFileInfo(folder).isDir());
