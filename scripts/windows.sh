@@ -21,7 +21,8 @@ log() { printf 'windows.sh: %s\n' "$*" >&2; }
 
 install_tools() {
     local wanted=(g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build dpkg-dev qt6-base-dev
-                  qt6-base-dev-tools qt6-tools-dev-tools nsis wine wine64)
+                  qt6-base-dev-tools qt6-tools-dev-tools nsis wine wine64 autoconf automake libtool pkg-config
+                  qt6-translations-l10n zip)
     local missing=()
     for p in "${wanted[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
     ((${#missing[@]} == 0)) && return
@@ -97,11 +98,57 @@ build_qtbase() {
     log "qtbase for MinGW built and installed in $(($(date +%s) - started)) s"
 }
 
+# libsodium 1.0.18 as a DLL.
+build_sodium() {
+    if [ -e "$PREFIX/lib/libsodium.dll.a" ]; then log "libsodium for MinGW: cached"; return; fi
+    local src started
+    src=$(fetch_source libsodium)
+    started=$(date +%s)
+    # Debian's tarball is the project's tree without a generated configure script.
+    (cd "$src" && { [ -x configure ] || autoreconf -fi; } && ./configure -q --host=x86_64-w64-mingw32 --prefix="$PREFIX" --enable-shared --disable-static \
+        CC=x86_64-w64-mingw32-gcc-posix && make -s -j"$JOBS" && make -s install) >"$CACHE/sodium-build.log" 2>&1 ||
+        { tail -40 "$CACHE/sodium-build.log" >&2; exit 1; }
+    log "libsodium for MinGW built in $(($(date +%s) - started)) s"
+}
+
+# OpenSSL's libraries (for mqtts://), pinned: the security suite's newer source is not always there.
+OPENSSL_VERSION=3.0.17-1~deb12u2
+build_openssl() {
+    if [ -e "$PREFIX/lib/libssl.dll.a" ]; then log "OpenSSL for MinGW: cached"; return; fi
+    local src started
+    src=$(fetch_source "openssl=$OPENSSL_VERSION")
+    started=$(date +%s)
+    (cd "$src" && ./Configure mingw64 --cross-compile-prefix=x86_64-w64-mingw32- --prefix="$PREFIX" --libdir=lib \
+        shared no-tests && make -s -j"$JOBS" build_libs && make -s install_dev) \
+        >"$CACHE/openssl-build.log" 2>&1 || { tail -40 "$CACHE/openssl-build.log" >&2; exit 1; }
+    log "OpenSSL for MinGW built in $(($(date +%s) - started)) s"
+}
+
+# libmosquitto alone (no broker, clients or plugins); the tool drives its socket itself, so no threads.
+build_mosquitto() {
+    if [ -e "$PREFIX/lib/libmosquitto.dll.a" ]; then log "libmosquitto for MinGW: cached"; return; fi
+    local src toolchain started
+    src=$(fetch_source mosquitto)
+    toolchain=$(toolchain_file)
+    started=$(date +%s)
+    cmake -S "$src" -B "$CACHE/build-mosquitto" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX;/usr/x86_64-w64-mingw32" \
+        -DOPENSSL_ROOT_DIR="$PREFIX" -DWITH_BROKER=OFF -DWITH_APPS=OFF -DWITH_CLIENTS=OFF -DWITH_PLUGINS=OFF \
+        -DDOCUMENTATION=OFF -DWITH_CJSON=OFF -DWITH_THREADING=OFF -DWITH_STATIC_LIBRARIES=OFF -DWITH_LIB_CPP=OFF \
+        >"$CACHE/mosquitto-build.log" 2>&1 && cmake --build "$CACHE/build-mosquitto" -j"$JOBS" >>"$CACHE/mosquitto-build.log" 2>&1 &&
+        cmake --install "$CACHE/build-mosquitto" >>"$CACHE/mosquitto-build.log" 2>&1 ||
+        { tail -40 "$CACHE/mosquitto-build.log" >&2; exit 1; }
+    log "libmosquitto for MinGW built in $(($(date +%s) - started)) s"
+}
+
 case "${1:-}" in
 deps)
     install_tools
     private_apt
     build_qtbase
+    build_sodium
+    build_openssl
+    build_mosquitto
     ;;
 *)
     echo "usage: scripts/windows.sh deps" >&2

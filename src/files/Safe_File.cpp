@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,12 +29,11 @@ const i18n::Bilingual Too_Large{"it is larger than %1 bytes, too large for this 
                                 "文件超过%1字节，不是此类文件"};
 const i18n::Bilingual Short_Write{"only %1 of %2 bytes were written", "只写入了%2字节中的%1字节"};
 
-#ifdef Q_OS_UNIX
 QString Errno_Text() { return QString::fromLocal8Bit(std::strerror(errno)); }
-#endif
 
-// The temporary must be private before the secret goes into it; POSIX only (elsewhere the folder's
-// access rules apply).
+// The temporary must be private before the secret goes into it. On Windows the folder's access rules
+// apply (the data folder is the user's own application-data folder, or a portable folder the user
+// chose).
 bool Restrict(QFileDevice& file, Visibility visibility, QString* reason)
 {
 #ifdef Q_OS_UNIX
@@ -57,8 +59,9 @@ bool Sync(QFileDevice& file, QString* reason)
         return false;
     }
 #else
-    if (!file.flush()) {
-        *reason = file.errorString();
+    // _commit is the C library's FlushFileBuffers: the data is on the medium before the replace.
+    if (!file.flush() || file.handle() < 0 || ::_commit(file.handle()) != 0) {
+        *reason = file.error() != QFileDevice::NoError ? file.errorString() : Errno_Text();
         return false;
     }
 #endif

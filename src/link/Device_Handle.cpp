@@ -1,14 +1,5 @@
 #include "link/Device_Handle.h"
 
-#ifdef Q_OS_WIN
-namespace comlink {
-// A COM port opened by CreateFile is exclusive already, under every name it has.
-bool Lock_Device(qintptr) { return true; }
-bool Access_Denied(const QString&) { return false; }
-// Every read error of a COM port is taken as the device gone, as before.
-bool Device_Gone(qintptr, const QString&) { return true; }
-}  // namespace comlink
-#else
 #include <QFile>
 #include <QFileInfo>
 
@@ -37,4 +28,3 @@ bool Device_Gone(qintptr handle, const QString& device)
 }
 
 }  // namespace comlink
-#endif

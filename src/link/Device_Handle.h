@@ -2,7 +2,7 @@
 #include <QString>
 #include <QtGlobal>
 
-// What the serial adapter needs of the operating system beyond QSerialPort, one form per platform.
+// What the serial adapter needs of a POSIX system beyond QSerialPort.
 namespace comlink {
 
 // Takes the open device for this program alone. The lock belongs to the device itself, not to the

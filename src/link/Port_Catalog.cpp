@@ -1,9 +1,9 @@
 #include "link/Port_Catalog.h"
 
 #include "i18n/Language.h"
-#include "link/Qt_Serial_Port.h"
+#include "link/Serial_Device.h"
 
-#include <QSerialPortInfo>
+#include <QRegularExpression>
 
 namespace comlink {
 
@@ -38,12 +38,10 @@ QString Port_Catalog::Entry_Name(int number) const
 
 int Port_Catalog::Port_Number_Of(int number) const
 {
-#ifdef Q_OS_WIN
-    // "COM12" is port 12: the whole number that follows the first three characters.
-    return Entry_Name(number).mid(3).toInt();
-#else
-    return number;
-#endif
+    // "COM12" is port 12; a device path carries no number of its own and goes by its place.
+    static const QRegularExpression com_name(QStringLiteral("^COM([0-9]{1,3})$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = com_name.match(Entry_Name(number));
+    return match.hasMatch() ? match.captured(1).toInt() : number;
 }
 
 Serial_Port::Open_Result Port_Catalog::Open_Number(int number)
@@ -81,23 +79,29 @@ Port_Catalog::Selection Port_Catalog::Select(int number, i18n::Language Language
         selection.title = QStringLiteral("Warning");
         selection.message = QStringLiteral("The Com") + n + QStringLiteral(" can't open! Please select other one!");
     }
-#ifndef Q_OS_WIN
-    // Device paths carry no COM number: say which device it was and why.
+    // Say which device it was and why (held by another program, missing, not permitted).
     selection.message += QLatin1Char('\n') + Describe_Open_Failure(result, Entry_Name(number), port_.Error_Text());
-#endif
     return selection;
 }
 
-QStringList System_Serial_Devices()
+QString Describe_Open_Failure(Serial_Port::Open_Result result, const QString& device, const QString& detail)
 {
-    QStringList devices;
-#ifdef Q_OS_WIN
-    for (int n = 1; n <= 16; ++n) devices << QStringLiteral("COM%1").arg(n);
-#else
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) devices << info.systemLocation();
-    devices.sort();
-#endif
-    return devices;
+    using R = Serial_Port::Open_Result;
+    switch (result) {
+    case R::Opened:
+        return {};
+    case R::Already_Open:
+        return QStringLiteral("%1 is in use by another program.").arg(device);
+    case R::Not_Found:
+        return QStringLiteral("%1 does not exist.").arg(device);
+    case R::Permission_Denied:
+        return QStringLiteral("No permission to open %1. On Linux, add your user to the serial-port group "
+                              "(sudo usermod -aG dialout $USER), then log out and in again.")
+            .arg(device);
+    case R::Failed:
+        break;
+    }
+    return QStringLiteral("%1 could not be opened: %2").arg(device, detail);
 }
 
 }  // namespace comlink

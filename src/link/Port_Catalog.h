@@ -6,9 +6,8 @@
 
 namespace comlink {
 
-// The ports the user can choose from. On Windows the candidates are COM1 to COM16; elsewhere they
-// are the system's serial devices plus any device path given on the command line (and, in demo
-// mode, the built-in simulator's port). An entry's 1-based position is its ComPortNumber.
+// The ports the user can choose from: the system's serial devices plus any device given on the
+// command line (and, in demo mode, the built-in simulator's port). An entry's 1-based position is its ComPortNumber.
 class Port_Catalog {
 public:
     explicit Port_Catalog(Serial_Port& port) : port_(port) {}
@@ -52,8 +51,5 @@ private:
     QStringList entries_;
     int ComPortNumber_ = 1;
 };
-
-// The platform's candidate devices in a stable order.
-QStringList System_Serial_Devices();
 
 }  // namespace comlink

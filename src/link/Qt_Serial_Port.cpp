@@ -165,24 +165,14 @@ void Qt_Serial_Port::On_Error(QSerialPort::SerialPortError error)
     }
 }
 
-QString Describe_Open_Failure(Serial_Port::Open_Result result, const QString& device, const QString& detail)
+std::unique_ptr<Serial_Port> Make_Serial_Device(QObject* parent) { return std::make_unique<Qt_Serial_Port>(parent); }
+
+QStringList System_Serial_Devices()
 {
-    using R = Serial_Port::Open_Result;
-    switch (result) {
-    case R::Opened:
-        return {};
-    case R::Already_Open:
-        return QStringLiteral("%1 is in use by another program.").arg(device);
-    case R::Not_Found:
-        return QStringLiteral("%1 does not exist.").arg(device);
-    case R::Permission_Denied:
-        return QStringLiteral("No permission to open %1. On Linux, add your user to the serial-port group "
-                              "(sudo usermod -aG dialout $USER), then log out and in again.")
-            .arg(device);
-    case R::Failed:
-        break;
-    }
-    return QStringLiteral("%1 could not be opened: %2").arg(device, detail);
+    QStringList devices;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) devices << info.systemLocation();
+    devices.sort();
+    return devices;
 }
 
 }  // namespace comlink

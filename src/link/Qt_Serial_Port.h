@@ -1,5 +1,5 @@
 #pragma once
-#include "link/Serial_Port.h"
+#include "link/Serial_Device.h"
 
 #include <QSerialPort>
 
@@ -32,15 +32,9 @@ private:
     QString stable_name_;
 };
 
-// What an Open_Result means to the user, with the fix for a permission problem on Linux.
 // Where adapters' stable names live ("/dev/serial/by-id"); tests point it elsewhere.
 void Set_Stable_Name_Folder(const QString& folder);
 // The stable name of a device (a link in that folder to the same device), or empty.
 QString Stable_Name_Of(const QString& device);
-// How the port list shows a device: its path, the adapter's maker and model as the system reports
-// them, and its stable name: "/dev/ttyUSB0 — FTDI FT232R USB UART (usb-FTDI_…-if00-port0)".
-QString Port_Label(const QString& device);
-
-QString Describe_Open_Failure(Serial_Port::Open_Result result, const QString& device, const QString& detail);
 
 }  // namespace comlink

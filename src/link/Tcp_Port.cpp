@@ -1,8 +1,10 @@
 #include "link/Tcp_Port.h"
 
-#include "link/Qt_Serial_Port.h"
+#include "link/Serial_Device.h"
 
 #include <QUrl>
+
+#include <map>
 
 namespace comlink {
 
@@ -101,25 +103,52 @@ void Tcp_Port::Clear()
     if (Is_Open()) socket_.readAll();
 }
 
-Any_Port::Any_Port(QObject* parent)
-    : Serial_Port(parent), serial_(new Qt_Serial_Port(this)), tcp_(new Tcp_Port(this)), active_(serial_)
+namespace {
+std::map<QString, Port_Maker>& In_Process_Ports()
 {
-    for (Serial_Port* p : {serial_, tcp_}) {
-        connect(p, &Serial_Port::Ready_Read, this, [this, p] {
-            if (p == active_) emit Ready_Read();
-        });
-        connect(p, &Serial_Port::Lost, this, [this, p] {
-            if (p == active_) emit Lost();
-        });
-        connect(p, &Serial_Port::Connected, this, [this, p] {
-            if (p == active_) emit Connected();
-        });
-    }
+    static std::map<QString, Port_Maker> ports;
+    return ports;
+}
+}  // namespace
+
+void Register_In_Process_Port(const QString& name, Port_Maker maker)
+{
+    if (maker) In_Process_Ports()[name] = std::move(maker);
+    else In_Process_Ports().erase(name);
+}
+
+Any_Port::Any_Port(QObject* parent)
+    : Serial_Port(parent), serial_(Make_Serial_Device(this).release()), tcp_(new Tcp_Port(this)), active_(serial_)
+{
+    Follow(serial_);
+    Follow(tcp_);
+}
+
+void Any_Port::Follow(Serial_Port* p)
+{
+    connect(p, &Serial_Port::Ready_Read, this, [this, p] {
+        if (p == active_) emit Ready_Read();
+    });
+    connect(p, &Serial_Port::Lost, this, [this, p] {
+        if (p == active_) emit Lost();
+    });
+    connect(p, &Serial_Port::Connected, this, [this, p] {
+        if (p == active_) emit Connected();
+    });
 }
 
 Serial_Port::Open_Result Any_Port::Open(const QString& device)
 {
     Serial_Port* wanted = Tcp_Port::Is_Tcp_Address(device) ? tcp_ : serial_;
+    if (const auto registered = In_Process_Ports().find(device); registered != In_Process_Ports().end()) {
+        if (!in_process_ || in_process_name_ != device) {
+            if (active_ == in_process_.get()) active_ = serial_;
+            in_process_ = registered->second(this);
+            in_process_name_ = device;
+            Follow(in_process_.get());
+        }
+        wanted = in_process_.get();
+    }
     if (wanted != active_) active_->Close();
     active_ = wanted;
     return active_->Open(device);

@@ -4,6 +4,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
 namespace comlink {
 
 // The line through a serial device server: "tcp://HOST:PORT", the controller's RTU frames carried
@@ -47,8 +50,13 @@ private:
     bool closing_ = false;
 };
 
-// The port the tool uses: a serial device, or a serial device server for "tcp://" addresses.
-// Whoever holds it does not know which.
+// Ports that live in this program (the demo's simulated line), opened by name like a device. The
+// maker gives each Any_Port that opens the name a port of its own; an empty maker removes the name.
+using Port_Maker = std::function<std::unique_ptr<Serial_Port>(QObject* parent)>;
+void Register_In_Process_Port(const QString& name, Port_Maker maker);
+
+// The port the tool uses: a serial device, a serial device server for "tcp://" addresses, or a
+// port of this program by its registered name. Whoever holds it does not know which.
 class Any_Port final : public Serial_Port {
     Q_OBJECT
 public:
@@ -68,8 +76,11 @@ public:
     QString Error_Text() const override { return active_->Error_Text(); }
 
 private:
+    void Follow(Serial_Port* port);
     Serial_Port* serial_;
     Serial_Port* tcp_;
+    std::unique_ptr<Serial_Port> in_process_;
+    QString in_process_name_;
     Serial_Port* active_;
 };
 

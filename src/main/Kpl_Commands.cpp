@@ -12,7 +12,7 @@
 #include "config/Module_Info.h"
 #include "config/Summary.h"
 #include "link/Port_Catalog.h"
-#include "link/Qt_Serial_Port.h"
+#include "link/Serial_Device.h"
 #include "sim/Controller_Model.h"
 #include "sim/Pty_Transport.h"
 #include "sim/Tcp_Transport.h"

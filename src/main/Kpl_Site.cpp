@@ -6,7 +6,7 @@
 
 #include "config/Config_Layout.h"
 #include "link/Conversation.h"
-#include "link/Qt_Serial_Port.h"
+#include "link/Serial_Device.h"
 #include "monitor/Live_Report.h"
 #include "monitor/Site_Line.h"
 

@@ -10,7 +10,7 @@
 #include "files/Safe_File.h"
 #include "i18n/Language.h"
 #include "link/Port_Catalog.h"
-#include "link/Qt_Serial_Port.h"
+#include "link/Serial_Device.h"
 #include "link/Traffic_Log.h"
 #include "monitor/Poll_Cycle.h"
 #include "monitor/Site_Line.h"
@@ -18,22 +18,13 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <csignal>
 #include <iostream>
 #include <QFile>
 
 #include <string>
 
-#ifdef Q_OS_UNIX
-#include <sys/socket.h>
-#include <termios.h>
-#include <unistd.h>
-#else
-#include <io.h>
-#endif
 
 namespace kpl {
 
@@ -97,36 +88,10 @@ int Usage_Error(const QString& what)
     return Exit_Usage;
 }
 
-bool Stderr_Is_Terminal()
-{
-#ifdef Q_OS_UNIX
-    return ::isatty(STDERR_FILENO);
-#else
-    return ::_isatty(::_fileno(stderr));
-#endif
-}
-
-bool Stdin_Is_Terminal()
-{
-#ifdef Q_OS_UNIX
-    return ::isatty(STDIN_FILENO);
-#else
-    return ::_isatty(::_fileno(stdin));
-#endif
-}
-
 std::optional<QString> Read_Standard_Input_Line(const char* prompt)
 {
-#ifdef Q_OS_UNIX
-    const bool terminal = Stdin_Is_Terminal();
-    termios saved{};
-    if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        Err() << prompt << Qt::flush;
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-#endif
+    std::optional<Hidden_Typing> hidden(std::in_place);
+    if (hidden->Active()) Err() << prompt << Qt::flush;
     // At most Max_Password_Line bytes up to the end of the line: a longer one is not a password.
     std::string line;
     bool ended = false, too_long = false;
@@ -141,12 +106,10 @@ std::optional<QString> Read_Standard_Input_Line(const char* prompt)
         }
         line.push_back(static_cast<char>(c));
     }
-#ifdef Q_OS_UNIX
-    if (terminal) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (hidden->Active()) {
+        hidden.reset();
         Err() << Qt::endl;
     }
-#endif
     if (too_long) {
         Err() << "kpl: the password on standard input is longer than " << Max_Password_Line << " bytes" << Qt::endl;
         return std::nullopt;
@@ -222,8 +185,8 @@ QStringList Port_List(const Options& options)
     QStringList given;
     for (const QString& p : options.ports)
         if (!Is_Port_Number(p)) given << p;
-    comlink::Qt_Serial_Port port;
-    comlink::Port_Catalog catalog(port);
+    const std::unique_ptr<comlink::Serial_Port> port = comlink::Make_Serial_Device();
+    comlink::Port_Catalog catalog(*port);
     catalog.Set_Candidates(comlink::System_Serial_Devices());
     catalog.Scan_Ports();
     QStringList list = catalog.Entries();
@@ -384,47 +347,6 @@ QString Where(const Options& options)
     return QStringLiteral("address %1 on %2").arg(options.address).arg(options.ports.value(0));
 }
 
-#ifdef Q_OS_UNIX
-namespace {
-int signal_fds[2] = {-1, -1};
-void On_Signal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signal_fds[0], &c, 1);
-}
-}  // namespace
-
-void On_Interrupt(QObject* context, std::function<void()> on_interrupt)
-{
-    if (signal_fds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, signal_fds) != 0) return;
-    std::signal(SIGINT, On_Signal);
-    std::signal(SIGTERM, On_Signal);
-    auto* notifier = new QSocketNotifier(signal_fds[1], QSocketNotifier::Read, context);
-    QObject::connect(notifier, &QSocketNotifier::activated, context, [on_interrupt = std::move(on_interrupt)] {
-        char c;
-        [[maybe_unused]] const ssize_t n = ::read(signal_fds[1], &c, 1);
-        on_interrupt();
-    });
-}
-#else
-namespace {
-std::function<void()> interrupt_handler;
-QObject* interrupt_context = nullptr;
-void On_Signal(int)
-{
-    // Console handlers run on a thread of their own here: hand over to the event loop.
-    QMetaObject::invokeMethod(interrupt_context, [] { interrupt_handler(); }, Qt::QueuedConnection);
-}
-}  // namespace
-
-void On_Interrupt(QObject* context, std::function<void()> on_interrupt)
-{
-    interrupt_context = context;
-    interrupt_handler = std::move(on_interrupt);
-    std::signal(SIGINT, On_Signal);
-    std::signal(SIGTERM, On_Signal);
-}
-#endif
 
 int Read_Configuration(const Options& options, Session& session, std::optional<config::ConfigImage>& image)
 {

@@ -5,6 +5,7 @@
 #include "config/Module_Info.h"
 #include "link/Conversation.h"
 #include "link/Tcp_Port.h"
+#include "main/Console.h"
 #include "main/Kpl_Commands.h"
 
 #include <QCoreApplication>
@@ -90,16 +91,12 @@ int Require_Access(const Options& options, app::Access_Level needed, const QStri
 constexpr size_t Max_Password_Line = 4096;
 
 // The next line of standard input; typed without echo, after `prompt` on standard error, when it
-// is a terminal (POSIX; elsewhere shown as typed). Empty, said on standard error, when the input
+// is a terminal. Empty, said on standard error, when the input
 // ends before any line or the line is longer than Max_Password_Line; an empty line is "".
 std::optional<QString> Read_Standard_Input_Line(const char* prompt);
 // The first line of a password file (a regular file of at most Max_Password_Line bytes); empty when
 // it cannot be read, said on standard error.
 std::optional<QString> Read_Password_File(const QString& path);
-bool Stdin_Is_Terminal();
-
-// Whether standard error (or input) is a terminal: progress bars and hidden password typing.
-bool Stderr_Is_Terminal();
 
 // A transaction failed: one line naming what was not had (its English and Chinese forms, %1 the
 // place), where, and how the link failed (no reply, bad checksum, wrong length).
@@ -152,9 +149,5 @@ int Check_Line(Session& session, const Line_Check& line);
 
 // "address N on PORT", for messages.
 QString Where(const Options& options);
-
-// Runs `on_interrupt` from the event loop on SIGINT or SIGTERM (through a socket pair, the one
-// safe way out of a signal handler). Once per process.
-void On_Interrupt(QObject* context, std::function<void()> on_interrupt);
 
 }  // namespace kpl

@@ -7,7 +7,8 @@
 #include "link/Port_Catalog.h"
 #include "link/Tcp_Port.h"
 #include "sim/Controller_Model.h"
-#include "sim/Pty_Transport.h"
+#include "link/Serial_Device.h"
+#include "sim/In_Process_Port.h"
 #include "ui/FrmAccess.h"
 #include "ui/FrmMain.h"
 #include "ui/FrmPassword.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -89,27 +89,35 @@ QStringList Port_Candidates(const QStringList& demo, const QStringList& named, c
     return candidates;
 }
 
+namespace {
+// The demo's controller on a line of its own inside the program, opened by name like a device for
+// as long as it exists.
+struct Demo_Line {
+    static inline const QString Port_Name = QStringLiteral("SIM");
+    explicit Demo_Line(sim::Model model) : controller(model, 1), line(controller)
+    {
+        comlink::Register_In_Process_Port(Port_Name, [this](QObject* parent) {
+            return std::make_unique<sim::In_Process_Port>(line, Port_Name, parent);
+        });
+    }
+    ~Demo_Line() { comlink::Register_In_Process_Port(Port_Name, {}); }
+    sim::Controller_Model controller;
+    sim::In_Process_Line line;
+};
+}  // namespace
+
 int Run_Application(const Start_Options& options)
 {
     app::Global_State global;
     global.ComPortNumber = 1;
     Qt_Prompter prompter;
 
-    // Demo mode: a simulated controller on a pseudo-terminal, listed first.
-    QTemporaryDir demo_dir;
-    std::unique_ptr<sim::Controller_Model> demo_model;
-    std::unique_ptr<sim::Pty_Transport> demo_transport;
+    // Demo mode: a simulated controller inside the program, listed first.
+    std::unique_ptr<Demo_Line> demo;
     QStringList candidates;
     if (options.demo) {
-        demo_model = std::make_unique<sim::Controller_Model>(
-            options.demo_auto_start ? sim::Model::Auto_Start : sim::Model::Amf, 1);
-        demo_transport = std::make_unique<sim::Pty_Transport>(*demo_model);
-        demo_transport->Set_Line_Timing(true);
-        QString error;
-        if (!demo_transport->Start(demo_dir.filePath(QStringLiteral("kplsim")), &error))
-            QMessageBox::warning(nullptr, QStringLiteral("Demo"), QStringLiteral("The simulator cannot start: %1").arg(error));
-        else
-            candidates << demo_transport->Port_Path();
+        demo = std::make_unique<Demo_Line>(options.demo_auto_start ? sim::Model::Auto_Start : sim::Model::Amf);
+        candidates << Demo_Line::Port_Name;
     }
     candidates = Port_Candidates(candidates, options.ports, comlink::System_Serial_Devices());
 
@@ -133,8 +141,8 @@ int Run_Application(const Start_Options& options)
         Main_Window_Services services{global, prompter, port, candidates, store, {}};
         services.trace_file = options.trace_file;
         services.named_ports = options.ports;
-        if (demo_transport) {
-            services.demo_port = demo_transport->Port_Path();
+        if (demo) {
+            services.demo_port = Demo_Line::Port_Name;
             services.demo_auto_start = options.demo_auto_start;
         }
         services.ask_new_password = [&global, &prompter](QWidget* parent) -> std::optional<QString> {

@@ -1,6 +1,6 @@
 #include "ui/Setup_Controller.h"
 
-#include "link/Qt_Serial_Port.h"
+#include "link/Serial_Device.h"
 #include "ui/Communication_Log_Window.h"
 #include "ui/Setup_Page.h"
 

@@ -2,7 +2,7 @@
 
 #include "config/Module_Info.h"
 #include "link/Conversation.h"
-#include "link/Qt_Serial_Port.h"
+#include "link/Serial_Device.h"
 #include "link/Tcp_Port.h"
 #include "link/Traffic_Log.h"
 #include "monitor/Live_Report.h"
