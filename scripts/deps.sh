@@ -3,11 +3,12 @@
 set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev qt6-serialport-dev
   libsodium-dev libmosquitto-dev mosquitto mosquitto-clients
   fonts-wqy-microhei qt6-translations-l10n
   python3-serial python3-serial-asyncio python3-pymodbus
   xvfb xauth x11-apps imagemagick poppler-utils openssl
+  g++-mingw-w64-x86-64-posix
 )
 # fuzz/run also needs clang and its fuzzing runtime.
 if [ "${1:-}" = "--fuzz" ]; then

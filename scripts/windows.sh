@@ -2,6 +2,11 @@
 # The Windows cross build: MinGW-w64 from Debian, Qt's base module built for MinGW from Debian's own
 # source package (the same version as the host tools Debian installs), cached.
 #   scripts/windows.sh deps     build the MinGW dependencies once into the cache (reused when present)
+#   scripts/windows.sh build    cross-build kplconfig.exe, kpl.exe and the unit tests; gather the programs
+#                               with every DLL, plugin and translation they load in build-windows/dist
+#   scripts/windows.sh test     run the unit tests and the programs end to end under Wine
+#   scripts/windows.sh package  the installer (kplconfig-VERSION-setup.exe) and a portable zip
+# Verbs run in the order given: scripts/windows.sh deps build test package.
 #
 # A project built against the cache takes Qt's own toolchain file, which loads ours:
 #   cmake -DCMAKE_TOOLCHAIN_FILE=$CACHE/prefix/lib/cmake/Qt6/qt.toolchain.cmake ...
@@ -22,7 +27,7 @@ log() { printf 'windows.sh: %s\n' "$*" >&2; }
 install_tools() {
     local wanted=(g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build dpkg-dev qt6-base-dev
                   qt6-base-dev-tools qt6-tools-dev-tools nsis wine wine64 autoconf automake libtool pkg-config
-                  qt6-translations-l10n zip)
+                  qt6-translations-l10n zip python3-markdown xvfb xauth xdotool)
     local missing=()
     for p in "${wanted[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
     ((${#missing[@]} == 0)) && return
@@ -60,13 +65,13 @@ fetch_source() {  # PACKAGE[=VERSION] into $CACHE/src; prints the unpacked folde
 }
 
 toolchain_file() {
-    cat >"$CACHE/mingw.cmake" <<'EOF'
+    cat >"$CACHE/mingw.cmake" <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 $PREFIX)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -141,17 +146,144 @@ build_mosquitto() {
     log "libmosquitto for MinGW built in $(($(date +%s) - started)) s"
 }
 
-case "${1:-}" in
-deps)
-    install_tools
-    private_apt
-    build_qtbase
-    build_sodium
-    build_openssl
-    build_mosquitto
-    ;;
-*)
-    echo "usage: scripts/windows.sh deps" >&2
-    exit 2
-    ;;
-esac
+BUILD=${KPL_WINDOWS_BUILD:-build-windows}
+DIST=$BUILD/dist
+export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$PWD/$BUILD/wine}
+
+build_project() {
+    [ -e "$PREFIX/lib/libmosquitto.dll.a" ] || { log "the MinGW dependencies are not built: scripts/windows.sh deps"; exit 1; }
+    local started
+    started=$(date +%s)
+    toolchain_file >/dev/null
+    PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" cmake -S . -B "$BUILD" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/wine >"$BUILD.configure.log" 2>&1 ||
+        { tail -40 "$BUILD.configure.log" >&2; exit 1; }
+    cmake --build "$BUILD" -j"$JOBS" >"$BUILD.build.log" 2>&1 || { grep -E "error|Error" "$BUILD.build.log" | head -40 >&2; exit 1; }
+    deploy
+    log "built in $(($(date +%s) - started)) s: $(cd "$DIST" && ls ./*.exe | tr '\n' ' ')"
+}
+
+# The folders a program's DLLs come from: ours, Qt's, the compiler's runtime.
+dll_folders() {
+    echo "$PREFIX/bin"
+    dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)"
+    echo /usr/x86_64-w64-mingw32/lib
+}
+
+# Copies into $DIST every DLL the given files import, and theirs in turn (the system's own DLLs,
+# which no folder here holds, stay out).
+copy_imports() {
+    local queue=("$@") file dll folder
+    while ((${#queue[@]})); do
+        file=${queue[0]}
+        queue=("${queue[@]:1}")
+        for dll in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+            [ -e "$DIST/$dll" ] && continue
+            for folder in $(dll_folders); do
+                if [ -e "$folder/$dll" ]; then
+                    cp "$folder/$dll" "$DIST/"
+                    queue+=("$DIST/$dll")
+                    break
+                fi
+            done
+        done
+    done
+}
+
+deploy() {
+    rm -rf "$DIST"
+    mkdir -p "$DIST/plugins" "$DIST/translations" "$DIST/manual"
+    cp "$BUILD/src/main/kplconfig.exe" "$BUILD/src/main/kpl.exe" "$DIST/"
+    # The window system, the native look, pictures and TLS, as Qt loads them at run time.
+    for plugin in platforms/qwindows.dll platforms/qoffscreen.dll platforms/qminimal.dll styles/qwindowsvistastyle.dll \
+                  imageformats/qico.dll imageformats/qjpeg.dll imageformats/qgif.dll tls/qschannelbackend.dll \
+                  tls/qcertonlybackend.dll; do
+        mkdir -p "$DIST/plugins/$(dirname "$plugin")"
+        cp "$PREFIX/plugins/$plugin" "$DIST/plugins/$plugin"
+    done
+    copy_imports "$DIST"/*.exe "$DIST"/plugins/*/*.dll
+    # Qt's own Chinese texts (file dialogs, buttons); .qm files are the same on every platform.
+    cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$DIST/translations/"
+    printf '[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n' >"$DIST/qt.conf"
+    manual
+}
+
+# The user manual as HTML pages (Windows opens those), with its pictures.
+manual() {
+    python3 - "$DIST/manual" docs <<'PY'
+import pathlib, re, sys, markdown
+out, docs = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+for page in sorted(docs.glob("*.md")):
+    text = re.sub(r"\]\(([\w-]+)\.md(#[\w-]*)?\)", lambda m: f"]({m[1]}.html{m[2] or ''})", page.read_text())
+    body = markdown.markdown(text, extensions=["tables", "fenced_code"])
+    name = "index" if page.stem == "README" else page.stem
+    body = body.replace('href="README.html', 'href="index.html')
+    (out / f"{name}.html").write_text(f'<!DOCTYPE html><html><head><meta charset="utf-8"><title>kplconfig</title></head>'
+                                      f'<body style="max-width:50em;margin:auto;font-family:sans-serif">{body}</body></html>')
+PY
+    [ -d docs/images ] && cp -r docs/images "$DIST/manual/"
+    return 0
+}
+
+wine_prefix() {
+    if [ ! -e "$WINEPREFIX/system.reg" ]; then
+        log "making a Wine prefix in $WINEPREFIX"
+        wineboot -i >/dev/null 2>&1
+        wineserver -w
+    fi
+}
+
+# Cross-built unit tests (ctest runs each through Wine), then the programs end to end.
+test_project() {
+    [ -e "$DIST/kpl.exe" ] || { log "nothing built: scripts/windows.sh build"; exit 1; }
+    local started
+    started=$(date +%s)
+    wine_prefix
+    # The tests find Qt, the runtime and the plugins where the programs do.
+    WINEPATH="$(winepath -w "$DIST")" QT_PLUGIN_PATH="$(winepath -w "$DIST/plugins")" \
+        ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300
+    log "unit tests under Wine: $(($(date +%s) - started)) s"
+    # The Linux programs stand for the controllers: the simulator on a pseudo-terminal and on TCP.
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j"$JOBS" --target kpl >/dev/null
+    python3 tests/windows/wine_check.py programs build/src/main/kpl "$DIST"
+    log "unit and end-to-end tests under Wine passed in $(($(date +%s) - started)) s"
+}
+
+version() { sed -n 's/^project(kplconfig VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt; }
+
+package_project() {
+    [ -e "$DIST/kpl.exe" ] || { log "nothing built: scripts/windows.sh build"; exit 1; }
+    local v
+    v=$(version)
+    cp README.md "$DIST/README.txt"
+    (cd "$BUILD" && rm -f "kplconfig-$v-windows-x64.zip" && cp -r dist "kplconfig-$v" &&
+        zip -qr "kplconfig-$v-windows-x64.zip" "kplconfig-$v" && rm -rf "kplconfig-$v")
+    makensis -V2 -DVERSION="$v" -DDIST="$(realpath "$DIST")" -DOUTFILE="$(realpath "$BUILD")/kplconfig-$v-setup.exe" \
+        -DICON="$(realpath data/icons/kplconfig.ico)" scripts/windows-installer.nsi
+    wine_prefix
+    python3 tests/windows/wine_check.py installer "$BUILD/kplconfig-$v-setup.exe"
+    log "packaged: $BUILD/kplconfig-$v-setup.exe and $BUILD/kplconfig-$v-windows-x64.zip"
+}
+
+[ $# -gt 0 ] || set -- usage
+for verb in "$@"; do
+    case "$verb" in
+    deps)
+        install_tools
+        private_apt
+        build_qtbase
+        build_sodium
+        build_openssl
+        build_mosquitto
+        ;;
+    build) install_tools; build_project ;;
+    test) install_tools; test_project ;;
+    package) install_tools; package_project ;;
+    *)
+        echo "usage: scripts/windows.sh deps|build|test|package..." >&2
+        exit 2
+        ;;
+    esac
+done
