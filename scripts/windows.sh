@@ -143,6 +143,9 @@ build_mosquitto() {
         >"$CACHE/mosquitto-build.log" 2>&1 && cmake --build "$CACHE/build-mosquitto" -j"$JOBS" >>"$CACHE/mosquitto-build.log" 2>&1 &&
         cmake --install "$CACHE/build-mosquitto" >>"$CACHE/mosquitto-build.log" 2>&1 ||
         { tail -40 "$CACHE/mosquitto-build.log" >&2; exit 1; }
+    # Its install step leaves out the import library and puts the DLL among the libraries.
+    cp "$CACHE/build-mosquitto/lib/libmosquitto.dll.a" "$PREFIX/lib/"
+    if [ -e "$PREFIX/lib/libmosquitto.dll" ]; then mv -f "$PREFIX/lib/libmosquitto.dll" "$PREFIX/bin/"; fi
     log "libmosquitto for MinGW built in $(($(date +%s) - started)) s"
 }
 
@@ -211,7 +214,7 @@ deploy() {
 
 # The user manual as HTML pages (Windows opens those), with its pictures.
 manual() {
-    python3 - "$DIST/manual" docs <<'PY'
+    /usr/bin/python3 - "$DIST/manual" docs <<'PY'
 import pathlib, re, sys, markdown
 out, docs = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
 for page in sorted(docs.glob("*.md")):
@@ -234,20 +237,40 @@ wine_prefix() {
     fi
 }
 
+# Wine hands no QT_* variable of the caller to a Windows program: such settings go into the prefix's
+# user environment instead. An empty value removes the setting.
+wine_environment() {
+    if [ -n "$2" ]; then
+        wine reg add 'HKCU\Environment' /v "$1" /t REG_SZ /d "$2" /f
+    else
+        wine reg delete 'HKCU\Environment' /v "$1" /f
+    fi >/dev/null 2>&1 || true
+}
+
 # Cross-built unit tests (ctest runs each through Wine), then the programs end to end.
 test_project() {
     [ -e "$DIST/kpl.exe" ] || { log "nothing built: scripts/windows.sh build"; exit 1; }
     local started
     started=$(date +%s)
     wine_prefix
-    # The tests find Qt, the runtime and the plugins where the programs do.
-    WINEPATH="$(winepath -w "$DIST")" QT_PLUGIN_PATH="$(winepath -w "$DIST/plugins")" \
-        ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300
+    # The tests find Qt, the runtime and the plugins where the programs do, and draw off screen; Wine
+    # itself wants a display for the little it shows.
+    local dist_windows folder
+    dist_windows=$(winepath -w "$DIST")
+    for folder in $(find "$BUILD/tests" "$BUILD/fuzz" -name '*.exe' -printf '%h\n' | sort -u); do
+        printf '[Paths]\nPrefix = %s\nPlugins = plugins\nTranslations = translations\n' "${dist_windows//\\//}" >"$folder/qt.conf"
+    done
+    wine_environment QT_QPA_PLATFORM offscreen
+    wineserver -k || true
+    WINEPATH="$(winepath -w "$DIST");$(winepath -w "$PREFIX/bin")" \
+        xvfb-run -a ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300
+    wine_environment QT_QPA_PLATFORM ""
+    wineserver -k || true
     log "unit tests under Wine: $(($(date +%s) - started)) s"
     # The Linux programs stand for the controllers: the simulator on a pseudo-terminal and on TCP.
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build -j"$JOBS" --target kpl >/dev/null
-    python3 tests/windows/wine_check.py programs build/src/main/kpl "$DIST"
+    /usr/bin/python3 tests/windows/wine_check.py programs build/src/main/kpl "$DIST"
     log "unit and end-to-end tests under Wine passed in $(($(date +%s) - started)) s"
 }
 
@@ -263,7 +286,7 @@ package_project() {
     makensis -V2 -DVERSION="$v" -DDIST="$(realpath "$DIST")" -DOUTFILE="$(realpath "$BUILD")/kplconfig-$v-setup.exe" \
         -DICON="$(realpath data/icons/kplconfig.ico)" scripts/windows-installer.nsi
     wine_prefix
-    python3 tests/windows/wine_check.py installer "$BUILD/kplconfig-$v-setup.exe"
+    /usr/bin/python3 tests/windows/wine_check.py installer "$BUILD/kplconfig-$v-setup.exe"
     log "packaged: $BUILD/kplconfig-$v-setup.exe and $BUILD/kplconfig-$v-windows-x64.zip"
 }
 

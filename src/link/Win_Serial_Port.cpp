@@ -20,9 +20,12 @@ namespace comlink {
 namespace {
 
 constexpr DWORD Buffer_Size = 4096;
-// A read that completed with nothing (a driver that ignores the timeouts) is started again after
-// this pause rather than at once.
-constexpr int Empty_Read_Pause_Ms = 50;
+// A read waits for the first byte as long as it takes, then ends at the first pause this long
+// between bytes (four character times at 9600 baud): a reply comes in one piece or a few.
+constexpr DWORD Read_Pause_Ms = 5;
+// A read that ended with nothing (a driver that ignores the timeouts) is started again after this
+// pause rather than at once.
+constexpr int Empty_Read_Pause_Ms = 20;
 
 QString System_Message(DWORD code)
 {
@@ -115,13 +118,11 @@ struct Win_Serial_Port::Io {
 
     Io()
     {
-        read.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        write.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        for (OVERLAPPED* o : {&read, &write}) o->hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     }
     ~Io()
     {
-        CloseHandle(read.hEvent);
-        CloseHandle(write.hEvent);
+        for (OVERLAPPED* o : {&read, &write}) CloseHandle(o->hEvent);
     }
 };
 
@@ -181,10 +182,7 @@ Serial_Port::Open_Result Win_Serial_Port::Open(const QString& device)
     DCB line{};
     line.DCBlength = sizeof line;
     COMMTIMEOUTS timeouts{};
-    // A read ends as soon as a byte is there, with every byte there is.
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = MAXDWORD - 1;
+    timeouts.ReadIntervalTimeout = Read_Pause_Ms;
     bool configured = SetupComm(handle, Buffer_Size, Buffer_Size) && GetCommState(handle, &line);
     if (configured) {
         line.BaudRate = CBR_9600;

@@ -1,7 +1,7 @@
 #include "common/Fake_Serial_Port.h"
 #include "i18n/Language.h"
 #include "link/Port_Catalog.h"
-#include "link/Qt_Serial_Port.h"
+#include "link/Serial_Device.h"
 
 #include <QTest>
 

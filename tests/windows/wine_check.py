@@ -61,7 +61,7 @@ def kpl_round_trip(kpl_exe, port, data, folder, name):
     run = wine(base + ["write-config", "--dry-run", windows_path(saved)], stdin="\n")
     check(run.returncode == 0 and "already holds this configuration" in run.stderr,
           f"{name}: write-config --dry-run of what it holds", run.returncode, run.stdout, run.stderr)
-    run = wine(base + ["diff", windows_path(saved)])
+    run = wine(base + ["diff", windows_path(saved), "controller"])
     check(run.returncode == 0, f"{name}: diff against the controller", run.returncode, run.stdout, run.stderr)
 
 
@@ -73,7 +73,12 @@ def window_polls(kplconfig_exe, data, folder):
               "for i in $(seq 120); do id=$(xdotool search --name 'Security Access' 2>/dev/null | head -n1); "
               "[ -n \"$id\" ] && break; sleep 0.5; done; "
               "[ -n \"$id\" ] || { echo 'no login window'; exit 3; }; echo login-shown; "
-              "xdotool windowactivate --sync $id key --window $id Return; "
+              # No window manager here: the login takes the keyboard focus itself.
+              "xdotool windowfocus --sync $id key Return; "
+              # The Remote instrumentation page (the third tab) polls.
+              "for i in $(seq 120); do main=$(xdotool search --name ' — kplconfig ' 2>/dev/null | head -n1); "
+              "[ -n \"$main\" ] && break; sleep 0.5; done; "
+              "xdotool windowfocus --sync $main key ctrl+Tab ctrl+Tab; "
               f"for i in $(seq 120); do grep -q ' RX 01 03 ' '{trace}' 2>/dev/null && break; sleep 0.5; done; "
               f"grep -c ' RX 01 ' '{trace}'; wineserver -k")
     run = subprocess.run(["xvfb-run", "-a", "bash", "-c", script], capture_output=True, text=True, timeout=300)
