@@ -151,18 +151,19 @@ build_mosquitto() {
 
 BUILD=${KPL_WINDOWS_BUILD:-build-windows}
 DIST=$BUILD/dist
-export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$PWD/$BUILD/wine}
+export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$(realpath -m "$BUILD")/wine}
 
 build_project() {
     [ -e "$PREFIX/lib/libmosquitto.dll.a" ] || { log "the MinGW dependencies are not built: scripts/windows.sh deps"; exit 1; }
     local started
     started=$(date +%s)
     toolchain_file >/dev/null
+    mkdir -p "$BUILD"
     PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" cmake -S . -B "$BUILD" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/wine >"$BUILD.configure.log" 2>&1 ||
-        { tail -40 "$BUILD.configure.log" >&2; exit 1; }
-    cmake --build "$BUILD" -j"$JOBS" >"$BUILD.build.log" 2>&1 || { grep -E "error|Error" "$BUILD.build.log" | head -40 >&2; exit 1; }
+        -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/wine >"$BUILD/configure.log" 2>&1 ||
+        { tail -40 "$BUILD/configure.log" >&2; exit 1; }
+    cmake --build "$BUILD" -j"$JOBS" >"$BUILD/build.log" 2>&1 || { grep -E "error|Error" "$BUILD/build.log" | head -40 >&2; exit 1; }
     deploy
     log "built in $(($(date +%s) - started)) s: $(cd "$DIST" && ls ./*.exe | tr '\n' ' ')"
 }
