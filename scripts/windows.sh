@@ -64,8 +64,8 @@ fetch_source() {  # PACKAGE[=VERSION] into $CACHE/src; prints the unpacked folde
     echo "$folder"
 }
 
-toolchain_file() {
-    cat >"$CACHE/mingw.cmake" <<EOF
+toolchain_file() {  # rewritten only when it changes, so that a build from the cache stays incremental
+    cat >"$CACHE/mingw.cmake.new" <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -77,6 +77,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
+    if cmp -s "$CACHE/mingw.cmake.new" "$CACHE/mingw.cmake"; then rm "$CACHE/mingw.cmake.new"
+    else mv "$CACHE/mingw.cmake.new" "$CACHE/mingw.cmake"; fi
     echo "$CACHE/mingw.cmake"
 }
 
