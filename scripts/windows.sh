@@ -233,7 +233,7 @@ PY
 }
 
 wine_prefix() {
-    if [ ! -e "$WINEPREFIX/system.reg" ]; then
+    if [ ! -e "$WINEPREFIX/system.reg" ] || [ ! -d "$WINEPREFIX/dosdevices" ]; then
         log "making a Wine prefix in $WINEPREFIX"
         wineboot -i >/dev/null 2>&1
         wineserver -w

@@ -269,24 +269,31 @@ void Win_Serial_Port::Start_Read()
     io_->reading = true;
 }
 
+std::optional<unsigned long> Win_Serial_Port::Finish(OVERLAPPED& operation, bool& pending)
+{
+    if (!Is_Open() || !pending) return std::nullopt;
+    DWORD count = 0;
+    if (!GetOverlappedResult(io_->handle, &operation, &count, FALSE)) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_IO_INCOMPLETE) return std::nullopt;
+        pending = false;
+        Lose(System_Message(code));  // the adapter was pulled
+        return std::nullopt;
+    }
+    pending = false;
+    ResetEvent(operation.hEvent);
+    return count;
+}
+
 void Win_Serial_Port::On_Read_Done()
 {
-    if (!Is_Open() || !io_->reading) return;
-    DWORD count = 0;
-    if (!GetOverlappedResult(io_->handle, &io_->read, &count, FALSE)) {
-        const DWORD code = GetLastError();
-        if (code == ERROR_IO_INCOMPLETE) return;
-        io_->reading = false;
-        Lose(System_Message(code));  // the adapter was pulled
-        return;
-    }
-    io_->reading = false;
-    ResetEvent(io_->read.hEvent);
-    if (count == 0) {
+    const std::optional<DWORD> count = Finish(io_->read, io_->reading);
+    if (!count) return;
+    if (*count == 0) {
         QTimer::singleShot(Empty_Read_Pause_Ms, this, &Win_Serial_Port::Start_Read);
         return;
     }
-    incoming_.append(io_->read_buffer, int(count));
+    incoming_.append(io_->read_buffer, int(*count));
     Start_Read();
     emit Ready_Read();
 }
@@ -314,18 +321,7 @@ void Win_Serial_Port::Start_Write()
 
 void Win_Serial_Port::On_Write_Done()
 {
-    if (!Is_Open() || !io_->writing) return;
-    DWORD count = 0;
-    if (!GetOverlappedResult(io_->handle, &io_->write, &count, FALSE)) {
-        const DWORD code = GetLastError();
-        if (code == ERROR_IO_INCOMPLETE) return;
-        io_->writing = false;
-        Lose(System_Message(code));
-        return;
-    }
-    io_->writing = false;
-    ResetEvent(io_->write.hEvent);
-    Start_Write();
+    if (Finish(io_->write, io_->writing)) Start_Write();
 }
 
 void Win_Serial_Port::Clear()

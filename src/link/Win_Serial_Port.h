@@ -6,8 +6,10 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 class QWinEventNotifier;
+struct _OVERLAPPED;
 
 namespace comlink {
 
@@ -40,6 +42,9 @@ private:
     void On_Read_Done();
     void Start_Write();
     void On_Write_Done();
+    // The end of an overlapped operation: its byte count once it is over, nothing while it runs or
+    // when it failed (the port is then lost).
+    std::optional<unsigned long> Finish(_OVERLAPPED& operation, bool& pending);
     void Lose(const QString& why);
 
     std::unique_ptr<Io> io_;
