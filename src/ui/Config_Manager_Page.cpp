@@ -48,7 +48,11 @@ Config_Manager_Page::Config_Manager_Page(i18n::Language Language, QWidget* paren
     };
     Module_Label = value_label("Module_Label", QStringLiteral("AMF Module"));
     Access_Label = value_label("Access_Label", QString());
-    FileLoad_Label = value_label("FileLoad_Label", Caption(QStringLiteral("FileLoad_Label")));
+    // A file's name may be of any length: it never widens the window.
+    FileLoad_Label = new Message_Label(this, QStringLiteral("FileLoad_Label"), 220);
+    FileLoad_Label->setText(Caption(QStringLiteral("FileLoad_Label")));
+    FileLoad_Label->setFrameShape(QFrame::StyledPanel);
+    FileLoad_Label->setMinimumWidth(220);
     info->addWidget(Label(this, Indexed("Label2", 23)), 0, 0);
     info->addWidget(Module_Label, 0, 1);
     info->addWidget(Label(this, Indexed("Label2", 132)), 1, 0);

@@ -135,32 +135,37 @@ void Remote_Instrumentation_Page::Build_Hint_Frame()
     for (QLabel* l : {PCDate_Label, PCTime_Label}) {
         l->setStyleSheet(QStringLiteral("font-family: monospace;"));
         l->ensurePolished();
-        l->setFixedSize(l->sizeHint());  // the clock ticks without re-laying out the window
+        // The clock ticks without re-laying out the window; room for its widest digits, whatever
+        // font stands in for "monospace" (a proportional one on Windows).
+        const QString widest = l == PCDate_Label ? QStringLiteral("8888-88-88") : QStringLiteral("88:88:88");
+        l->setFixedSize(std::max(l->sizeHint().width(), l->fontMetrics().horizontalAdvance(widest) + 6), l->sizeHint().height());
     }
     row->addWidget(PCDate_Label);
     row->addWidget(PCTime_Label);
     row->addSpacing(16);
-    Link_State_Label = Label(Hint_Frame, QStringLiteral("Link_State_Label"), QString());
     {
-        // Room for the longest text it shows from the start, so that a scan neither widens the
-        // window nor is cut short.
-        QFont bold = Link_State_Label->font();
-        bold.setBold(true);
-        const int widest = std::max(QFontMetrics(Link_State_Label->font()).horizontalAdvance(Scan_Progress_Text(config::Max_Module_Address)),
-                                    QFontMetrics(bold).horizontalAdvance(QStringLiteral("link lost")));
-        Link_State_Label->setMinimumWidth(widest + 8);
-        // A longer text (why nothing answers, since when the readings are old) never widens the
+        // Room for the longest short text it shows from the start, so that a scan is not cut short;
+        // a longer one (why nothing answers, since when the readings are old) never widens the
         // window: it takes the room there is, and its whole text is in the tooltip.
-        Link_State_Label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        QFont bold = font();
+        bold.setBold(true);
+        const int widest = std::max(QFontMetrics(font()).horizontalAdvance(Scan_Progress_Text(config::Max_Module_Address)),
+                                    QFontMetrics(bold).horizontalAdvance(QStringLiteral("link lost")));
+        Link_State_Label = new Message_Label(Hint_Frame, QStringLiteral("Link_State_Label"), widest + 8);
+        Link_State_Label->setMinimumWidth(widest + 8);
     }
-    row->addWidget(Link_State_Label);
+    row->addWidget(Link_State_Label, 2);
     static const i18n::Bilingual cancel_text{"Cancel", "取消"};
-    Pending_Command_Label = Label(Hint_Frame, QStringLiteral("Pending_Command_Label"), QString());
+    Pending_Command_Label = new Message_Label(Hint_Frame, QStringLiteral("Pending_Command_Label"));
     Pending_Command_Label->setStyleSheet(QStringLiteral("color: rgb(200,0,0);"));
     Cancel_Command_Button = Button(Hint_Frame, QStringLiteral("Cancel_Command_Button"), cancel_text.Pick(language_));
     for (QWidget* w : {static_cast<QWidget*>(Pending_Command_Label), static_cast<QWidget*>(Cancel_Command_Button)}) {
+        // Their room is kept while they are hidden: a command's waiting never re-lays the row out.
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
         w->setVisible(false);
-        row->addWidget(w);
+        row->addWidget(w, w == Pending_Command_Label ? 3 : 0);
     }
     row->addStretch(1);
 
@@ -442,9 +447,11 @@ QWidget* Remote_Instrumentation_Page::Build_State_Display()
 
     QGroupBox* info = Frame(page, Indexed("Frame2", 1));
     auto* info_layout = new QGridLayout(info);
+    // The module's own texts may be of any length: they never widen the window.
     ModInf_Type_Label = Label(info, QStringLiteral("ModInf_Type_Label"), QStringLiteral("---"));
-    ModInf_Ver_Label = Label(info, QStringLiteral("ModInf_Ver_Label"), QStringLiteral("---"));
-    ModInf_Date_Label = Label(info, QStringLiteral("ModInf_Date_Label"), QStringLiteral("---"));
+    ModInf_Ver_Label = new Message_Label(info, QStringLiteral("ModInf_Ver_Label"), 120);
+    ModInf_Date_Label = new Message_Label(info, QStringLiteral("ModInf_Date_Label"), 120);
+    for (QLabel* l : {ModInf_Ver_Label, ModInf_Date_Label}) l->setText(QStringLiteral("---"));
     const QString info_symbols[] = {QStringLiteral("▣"), QStringLiteral("V"), QStringLiteral("◷")};
     int info_row = 0;
     for (QLabel* l : {ModInf_Type_Label, ModInf_Ver_Label, ModInf_Date_Label}) {

@@ -56,7 +56,8 @@ Site_Page::Site_Page(comlink::Conversation& line, i18n::Language Language, QWidg
     Site_Ports_List = Named<QListWidget>(this, QStringLiteral("Site_Ports_List"));
     Site_Ports_List->setMaximumHeight(4 * fontMetrics().height() + 8);
     Site_Scan_Command = Button(this, QStringLiteral("Site_Scan_Command"), Scan_Text.Pick(Language));
-    Site_Status_Label = Label(this, QStringLiteral("Site_Status_Label"), Hint_Text.Pick(Language));
+    Site_Status_Label = new Message_Label(this, QStringLiteral("Site_Status_Label"));
+    Site_Status_Label->setText(Hint_Text.Pick(Language));
     Site_Status_Label->setWordWrap(true);
     Site_Table = Named<QTableWidget>(this, QStringLiteral("Site_Table"));
     Site_Table->setColumnCount(Column_Count);

@@ -53,3 +53,25 @@ inline QString Indexed(const char* name, int i) { return QStringLiteral("%1(%2)"
 QStringList Apply_Chinese_Captions(QWidget* root);
 
 }  // namespace ui
+
+namespace ui {
+
+// A label for messages and names of any length: it asks for no more width than it is given at the
+// start, shows as much of its text as fits with "…" (or wraps, when word wrap is on), and has the
+// whole text in its tooltip while it is cut. text() stays the whole text.
+class Message_Label : public QLabel {
+    Q_OBJECT
+public:
+    Message_Label(QWidget* parent, const QString& name, int width_hint = 0);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int width_hint_;
+    QString cut_tip_;  // the tooltip this label set itself, replaced when the text fits again
+};
+
+}  // namespace ui

@@ -27,6 +27,49 @@ using Fixture = Main_Window_Fixture;
 class Tst_Main_Window : public QObject {
     Q_OBJECT
 private slots:
+    // No message, list or state changes the window's size: a long text takes the room there is
+    // (elided, whole in its tooltip) or wraps within it.
+    void messages_never_widen_the_window()
+    {
+        for (const i18n::Language language : {i18n::Language::English, i18n::Language::Chinese}) {
+            Fixture f;
+            FrmMain& w = f.Open(1, language);
+            w.show();
+            const QSize start = w.sizeHint();
+            const QString very_long_name = QString(180, QLatin1Char('x')) + QStringLiteral(".Kpl");
+            const struct {
+                const char* label;
+                QString text;
+            } messages[] = {
+                {"Pending_Command_Label", QStringLiteral("Test_Run on load waits for the link (given up after 10 s)")},
+                {"Pending_Command_Label",
+                 QStringLiteral("Test_Run on load was not sent: the link did not come back within 10 s")},
+                {"Link_State_Label", QStringLiteral("no reply from address 247 on tcp://192.168.100.200:40001 (the "
+                                                    "identification read: no reply within 1000 ms). Scan finds the "
+                                                    "controllers on this line.")},
+                {"Link_State_Label", QStringLiteral("link lost: the readings shown are from 23:59:59")},
+                {"Site_Status_Label", QString(400, QLatin1Char('w'))},
+                {"FileLoad_Label", very_long_name},
+                {"ModInf_Ver_Label", QString(60, QLatin1Char('V'))},
+                {"ModInf_Date_Label", QString(60, QLatin1Char('D'))},
+            };
+            for (const auto& m : messages) {
+                auto* label = f.Find<QLabel>(QString::fromLatin1(m.label));
+                QVERIFY(label);
+                label->setText(m.text);
+                label->setVisible(true);
+                if (auto* cancel = f.Find<QWidget>(QStringLiteral("Cancel_Command_Button"))) cancel->setVisible(true);
+                // The layouts take a new text in when their pending requests are handled.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QVERIFY2(w.sizeHint().width() <= start.width() && w.minimumSizeHint().width() <= start.width(),
+                         qPrintable(QStringLiteral("%1 widens the window from %2 to %3")
+                                        .arg(QLatin1String(m.label))
+                                        .arg(start.width())
+                                        .arg(std::max(w.sizeHint().width(), w.minimumSizeHint().width()))));
+            }
+        }
+    }
+
     void access_levels_data()
     {
         QTest::addColumn<int>("level");
