@@ -46,6 +46,10 @@ Curve_Editor_Window::Curve_Editor_Window(const curves::Curve_Editor_Setup& setup
 {
     const bool chinese = i18n::Is_Chinese(Language);
     Warn = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+    Confirm_Discard = [this](const QString& question) {
+        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Discard | QMessageBox::Cancel) ==
+               QMessageBox::Discard;
+    };
     const curves::Curve_Editor_Setup& s = model_.Setup();
     setObjectName(s.object_name);
     setWindowTitle(s.caption);
@@ -108,9 +112,9 @@ Curve_Editor_Window::Curve_Editor_Window(const curves::Curve_Editor_Setup& setup
     QPushButton* ok = Button(this, QStringLiteral("OK_Command"), chinese ? QString::fromUtf8("确定") : QStringLiteral("OK"));
     QPushButton* cancel =
         Button(this, QStringLiteral("Cancel_Command"), chinese ? QString::fromUtf8("取消") : QStringLiteral("Cancel"));
-    // Cancel is the default button: Enter and Escape both leave without storing.
-    ok->setAutoDefault(false);
-    cancel->setDefault(true);
+    // OK is the default button: Enter stores the curve; Escape and Cancel ask before edits are lost.
+    cancel->setAutoDefault(false);
+    ok->setDefault(true);
     Place(ok, s.window_width / 2 - 1500, s.window_height - 700, 1300, 380);
     Place(cancel, s.window_width / 2 + 200, s.window_height - 700, 1300, 380);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -126,6 +130,7 @@ Curve_Editor_Window::Curve_Editor_Window(const curves::Curve_Editor_Setup& setup
         Show_Reading();
     });
 
+    opened_with_ = model_.Result();
     model_.Select(0);
     Show_Selection();
 }
@@ -218,6 +223,13 @@ bool Curve_Editor_Window::Arrow_Key(int key)
     }
     Show_Selection();
     return true;
+}
+
+void Curve_Editor_Window::reject()
+{
+    static const i18n::Bilingual question{"The curve was changed. Throw the changes away?", "曲线已修改。放弃修改吗？"};
+    if (Changed() && !Confirm_Discard(question.Pick(language_))) return;
+    QDialog::reject();
 }
 
 void Curve_Editor_Window::keyPressEvent(QKeyEvent* event)

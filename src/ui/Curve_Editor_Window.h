@@ -29,6 +29,14 @@ public:
     const std::optional<curves::SenderCurve>& Stored() const { return stored_; }
     // Shows why a signal was refused; tests replace it.
     std::function<void(const QString&)> Warn;
+    // Asks whether edited points may be thrown away (Escape, Cancel, closing); true: discard.
+    std::function<bool(const QString& question)> Confirm_Discard;
+    // Whether the points differ from those the editor opened with.
+    bool Changed() const { return model_.Result() != opened_with_; }
+
+public slots:
+    // Leaves without storing; a changed curve is only left when the user agrees.
+    void reject() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +61,7 @@ private:
     Up_Down* UpDown1;
     QLabel* secondary_[2];
     std::optional<curves::SenderCurve> stored_;
+    std::optional<curves::SenderCurve> opened_with_;
     bool dragging_ = false;
     i18n::Language language_ = i18n::Language::English;
 };

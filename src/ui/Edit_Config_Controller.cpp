@@ -130,9 +130,12 @@ bool Edit_Config_Controller::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void Edit_Config_Controller::Warn_Through_Prompter(Curve_Editor_Window& editor)
+void Edit_Config_Controller::Ask_Through_Prompter(Curve_Editor_Window& editor)
 {
     editor.Warn = [this, &editor](const QString& text) { context_.prompter.Warning(editor.windowTitle(), text); };
+    editor.Confirm_Discard = [this, &editor](const QString& question) {
+        return context_.prompter.Ok_Cancel(editor.windowTitle(), question);
+    };
 }
 
 void Edit_Config_Controller::Open_Oil_Pressure_Curve()
@@ -142,7 +145,7 @@ void Edit_Config_Controller::Open_Oil_Pressure_Curve()
     if (entry < 0) return;
     Curve_Editor_Window editor(curves::Oil_Pressure_Setup(entry, Language),
                                model_.Curves().Curve(curves::Curve_Input::OilIn, entry), Language, &window_);
-    Warn_Through_Prompter(editor);
+    Ask_Through_Prompter(editor);
     if (context_.run_dialog(editor) != QDialog::Accepted || !editor.Stored()) return;
     const int now = page_.Edit_OilIn_Combo->currentIndex();  // the position at the moment of OK
     if (now >= 0) model_.Curves().Curve(curves::Curve_Input::OilIn, now) = *editor.Stored();
@@ -169,7 +172,7 @@ void Edit_Config_Controller::Open_Curve(int CurveSelect)
         curve = model_.Curves().Curve(target->input, entry);
     }
     Curve_Editor_Window editor(curves::Temperature_Fuel_Setup(CurveSelect, entry, Language), curve, Language, &window_);
-    Warn_Through_Prompter(editor);
+    Ask_Through_Prompter(editor);
     if (context_.run_dialog(editor) != QDialog::Accepted || !editor.Stored() || !target) return;
     model_.Curves().Curve(target->input, std::max(0, target->list->currentIndex())) = *editor.Stored();
 }

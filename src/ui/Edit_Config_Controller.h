@@ -37,7 +37,7 @@ public:
     // The curve editors: the oil pressure sender, and CurveSelect 1 to 4 for the others.
     void Open_Oil_Pressure_Curve();
     void Open_Curve(int CurveSelect);
-    void Warn_Through_Prompter(Curve_Editor_Window& editor);
+    void Ask_Through_Prompter(Curve_Editor_Window& editor);
 
 signals:
     // An option of "Module Type" became selected (by the user or the program).

@@ -42,21 +42,44 @@ private slots:
         QCOMPARE(curve.SignalPoints[7], QStringLiteral("210"));
     }
 
-    void enter_in_a_signal_field_cancels()
+    // Edits are never lost without a word: Enter stores the curve, Escape on a changed curve asks
+    // (and stays open when the user keeps the changes), Escape on an unchanged one just leaves.
+    void enter_stores_and_escape_on_a_changed_curve_asks_data()
     {
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QList<bool>>("answers");  // to "throw the changes away?"
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("Enter in a signal field stores") << true << int(Qt::Key_Return) << QList<bool>{} << true << 0;
+        QTest::newRow("Escape, keep editing, then Enter") << true << int(Qt::Key_Escape) << QList<bool>{false} << true << 1;
+        QTest::newRow("Escape, throw away") << true << int(Qt::Key_Escape) << QList<bool>{true} << false << 1;
+        QTest::newRow("Escape on an unchanged curve") << false << int(Qt::Key_Escape) << QList<bool>{} << false << 0;
+    }
+    void enter_stores_and_escape_on_a_changed_curve_asks()
+    {
+        QFETCH(bool, change);
+        QFETCH(int, key);
+        QFETCH(QList<bool>, answers);
+        QFETCH(bool, stored);
+        QFETCH(int, questions);
         Main_Window_Fixture f;
         FrmMain& w = f.Open(3, i18n::Language::English);
         const curves::SenderCurve before = w.Curves().Curve(curves::Curve_Input::TemIn, 8);
-        w.Run_Dialog = [](QDialog& dialog) {
+        f.prompter.answers = answers;
+        w.Run_Dialog = [&](QDialog& dialog) {
             dialog.show();
-            dialog.findChild<Up_Down*>("UpDown1")->setValue(10);
-            QTest::keyClick(dialog.findChild<QLineEdit*>("Text1(2)"), Qt::Key_Return);
+            if (change) dialog.findChild<Up_Down*>("UpDown1")->setValue(10);
+            auto* field = dialog.findChild<QLineEdit*>("Text1(2)");
+            QTest::keyClick(field, Qt::Key(key));
+            // Kept open after "keep editing": Enter then stores.
+            if (dialog.isVisible()) QTest::keyClick(field, Qt::Key_Return);
             return dialog.result();
         };
         f.Find<QPushButton>("TemFuelCurve_Command")->click();
-        QCOMPARE(w.Curves().Curve(curves::Curve_Input::TemIn, 8), before);
-        QCOMPARE(w.Curves().Curve(curves::Curve_Input::TemIn, 0).SignalPoints[7], QStringLiteral("1"));
-        QCOMPARE(f.global.CurveSelect, 1);
+        QCOMPARE(f.prompter.asked.size(), questions);
+        QCOMPARE(w.Curves().Curve(curves::Curve_Input::TemIn, 8) != before, stored);
+        if (stored) QCOMPARE(w.Curves().Curve(curves::Curve_Input::TemIn, 8).ReadingPoints[0], QStringLiteral("10"));
     }
 
     void signal_fields_edit_with_home_end_delete_and_refuse_too_big()
