@@ -1,5 +1,7 @@
 #include "config/Editor_Model.h"
 
+#include <utility>
+
 namespace config {
 
 void Editor_Model::Set_Word(int word, int value)
@@ -7,16 +9,37 @@ void Editor_Model::Set_Word(int word, int value)
     if (word < 0 || word >= Word_Count || values_.word[word] == value) return;
     values_.word[word] = value;
     emit Word_Changed(word);
+    emit Contents_Changed();
 }
 
-void Editor_Model::Set_Current_Address(int address) { values_.current_address = address; }
+void Editor_Model::Set_Current_Address(int address)
+{
+    if (std::exchange(values_.current_address, address) != address) emit Contents_Changed();
+}
 
-void Editor_Model::Set_Auto_Start(bool auto_start) { values_.auto_start = auto_start; }
+void Editor_Model::Set_Auto_Start(bool auto_start)
+{
+    if (std::exchange(values_.auto_start, auto_start) != auto_start) emit Contents_Changed();
+}
 
 void Editor_Model::Load(const Editor_Values& values)
 {
     values_ = values;
     emit Loaded();
+    emit Contents_Changed();
+}
+
+void Editor_Model::Mark_Kept(const QString& source)
+{
+    kept_ = {values_.word, values_.current_address, values_.auto_start, values_.curves};
+    kept_source_ = source;
+    emit Contents_Changed();
+}
+
+bool Editor_Model::Unsaved() const
+{
+    return values_.word != kept_.word || values_.current_address != kept_.current_address ||
+           values_.auto_start != kept_.auto_start || !(values_.curves == kept_.curves);
 }
 
 QStringList Editor_Model::Decode(const ConfigImage& image, i18n::Language Language)

@@ -36,12 +36,32 @@ public:
     // The image the editor would write (Encode_Editor).
     std::optional<ConfigImage> Encode(QString* error, i18n::Language Language) const;
 
+    // Unsaved changes: what the editor holds now is kept somewhere (read from or written to the
+    // controller, loaded from or saved to a file, the factory values at the start), named `source`
+    // for the user. Unsaved() is true once it differs from that in any word, the address, the model
+    // or a curve, and false again when it is the same.
+    void Mark_Kept(const QString& source);
+    bool Unsaved() const;
+    const QString& Kept_Source() const { return kept_source_; }
+    // The curve editors change the tables in place: they say so here when they stored a curve.
+    void Curves_Stored() { emit Contents_Changed(); }
+
 signals:
     void Word_Changed(int word);
     void Loaded();
+    // Anything in the editor changed (a word, the address, the model, a curve, a whole load).
+    void Contents_Changed();
 
 private:
     Editor_Values values_;
+    struct Kept {
+        std::array<int, Word_Count> word{};
+        int current_address = 1;
+        bool auto_start = false;
+        curves::Curve_Tables curves;
+    };
+    Kept kept_;
+    QString kept_source_;
 };
 
 }  // namespace config

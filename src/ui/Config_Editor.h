@@ -23,6 +23,7 @@ public:
     void Fill_OptionLists();
     // The editor's contents (the model's), and a whole configuration into them.
     const config::Editor_Values& Values() const { return model_.Values(); }
+    config::Editor_Model& Model() { return model_; }
     void Show(const config::Editor_Values& values) { model_.Load(values); }
     // Decodes an image into the controls; returns the fields whose stored value was out of range.
     QStringList EditConfig_Value(const config::ConfigImage& image);

@@ -31,6 +31,11 @@ const i18n::Bilingual Read_Done_Text{"Read the config successfully!", "     读�
 const i18n::Bilingual Read_Error_Title{"Read the config error", "读配置错误"};
 const i18n::Bilingual Read_Error_Text{"Communication failure!", "    通讯失败！             \n"};
 const i18n::Bilingual Module_Current_Config{"Module current config", "模块当前配置"};
+const i18n::Bilingual Changed_Mark{"%1 (changed)", "%1（已修改）"};
+const i18n::Bilingual Unsaved_Title{"Unsaved changes", "未保存的修改"};
+const i18n::Bilingual Unsaved_Question{"The configuration in the editor was changed since \"%1\" and the changes are "
+                                       "not saved. Go on and lose them?",
+                                       "编辑器中的配置自“%1”以来已修改，修改尚未保存。继续并放弃这些修改吗？"};
 }  // namespace
 
 Config_Manager_Controller::Config_Manager_Controller(Config_Manager_Page& page, Config_Editor& editor,
@@ -42,6 +47,27 @@ Config_Manager_Controller::Config_Manager_Controller(Config_Manager_Page& page, 
     connect(page_.Load_Command, &QPushButton::clicked, this, &Config_Manager_Controller::Load_Config_File);
     page_.Write_Command->setToolTip(config::Shared_Line_Note(context_.Language()));
     connect(page_.Write_Command, &QPushButton::clicked, this, &Config_Manager_Controller::Write_AllConfig);
+    connect(&editor_.Model(), &config::Editor_Model::Contents_Changed, this, &Config_Manager_Controller::Show_Source);
+}
+
+bool Config_Manager_Controller::May_Drop_Editor()
+{
+    if (!editor_.Model().Unsaved()) return true;
+    const i18n::Language Language = context_.Language();
+    return context_.prompter.Ok_Cancel(Unsaved_Title.Pick(Language),
+                                       Unsaved_Question.Pick(Language).arg(editor_.Model().Kept_Source()));
+}
+
+QString Config_Manager_Controller::Controller_Source(i18n::Language Language) { return Module_Current_Config.Pick(Language); }
+
+void Config_Manager_Controller::Mark_Kept(const QString& source) { editor_.Model().Mark_Kept(source); }
+
+void Config_Manager_Controller::Show_Source()
+{
+    const config::Editor_Model& model = editor_.Model();
+    if (model.Kept_Source().isEmpty()) return;  // the window is still filling the editor
+    page_.FileLoad_Label->setText(model.Unsaved() ? Changed_Mark.Pick(context_.Language()).arg(model.Kept_Source())
+                                                  : model.Kept_Source());
 }
 
 void Config_Manager_Controller::Show_Model(const QString& caption) { page_.Module_Label->setText(caption); }
@@ -103,11 +129,12 @@ void Config_Manager_Controller::Read_Controller_Config(std::function<void(const 
 
 void Config_Manager_Controller::Read_Config_From_Controller()
 {
+    if (!May_Drop_Editor()) return;
     Read_Controller_Config([this](const config::ConfigImage& image) {
         const i18n::Language Language = context_.Language();
         EditConfig_Value(image);
+        Mark_Kept(Controller_Source(Language));
         context_.prompter.Information(Read_Done_Title.Pick(Language), Read_Done_Text.Pick(Language));
-        page_.FileLoad_Label->setText(Module_Current_Config.Pick(Language));
     });
 }
 
@@ -123,7 +150,7 @@ void Config_Manager_Controller::Save_Config_File()
         context_.prompter.Information(i18n::Error_Title.Pick(Language), Save_Failed.Pick(Language) + QLatin1Char('\n') + error);
         return;
     }
-    page_.FileLoad_Label->setText(QFileInfo(path).fileName());
+    Mark_Kept(QFileInfo(path).fileName());
 }
 
 std::optional<config::ConfigImage> Config_Manager_Controller::Open_Config_File(const QString& title, QString* path)
@@ -148,19 +175,20 @@ std::optional<config::ConfigImage> Config_Manager_Controller::Read_Config_File(c
 
 void Config_Manager_Controller::Load_Config_File()
 {
+    if (!May_Drop_Editor()) return;
     QString path;
     const std::optional<config::ConfigImage> image = Open_Config_File(Load_Title.Pick(context_.Language()), &path);
     if (!image) return;
-    page_.FileLoad_Label->setText(QFileInfo(path).fileName());
     EditConfig_Value(*image);
+    Mark_Kept(QFileInfo(path).fileName());
 }
 
 bool Config_Manager_Controller::Load_Config_Path(const QString& path)
 {
     const std::optional<config::ConfigImage> image = Read_Config_File(path);
     if (!image) return false;
-    page_.FileLoad_Label->setText(QFileInfo(path).fileName());
     EditConfig_Value(*image);
+    Mark_Kept(QFileInfo(path).fileName());
     return true;
 }
 

@@ -41,6 +41,12 @@ public:
     // What the editor holds came from: a file's name, or the module.
     QString Source_Name() const;
     bool Transfer_Running() const { return transfer_running_; }
+    // Before the editor's contents are replaced or dropped: true when nothing unsaved would be lost
+    // or the user agrees to lose it.
+    bool May_Drop_Editor();
+    // Marks the editor's contents as kept by `source` (a file's name, the controller, the factory
+    // values) and shows the source, with "(changed)" while the editor differs from it.
+    void Mark_Kept(const QString& source);
     void Show_Model(const QString& caption);
     void Show_Access_Level(const QString& caption);
 
@@ -56,6 +62,8 @@ signals:
 
 private:
     void Set_Transfer(bool running);
+    void Show_Source();
+    static QString Controller_Source(i18n::Language Language);  // "Module current config"
     std::optional<config::ConfigImage> Read_Config_File(const QString& path);
     void EditConfig_Value(const config::ConfigImage& image);
     config::Write_Hooks Write_Hooks(i18n::Language Language);

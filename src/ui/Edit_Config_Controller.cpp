@@ -149,6 +149,7 @@ void Edit_Config_Controller::Open_Oil_Pressure_Curve()
     if (context_.run_dialog(editor) != QDialog::Accepted || !editor.Stored()) return;
     const int now = page_.Edit_OilIn_Combo->currentIndex();  // the position at the moment of OK
     if (now >= 0) model_.Curves().Curve(curves::Curve_Input::OilIn, now) = *editor.Stored();
+    model_.Curves_Stored();
 }
 
 void Edit_Config_Controller::Open_Curve(int CurveSelect)
@@ -175,6 +176,7 @@ void Edit_Config_Controller::Open_Curve(int CurveSelect)
     Ask_Through_Prompter(editor);
     if (context_.run_dialog(editor) != QDialog::Accepted || !editor.Stored() || !target) return;
     model_.Curves().Curve(target->input, std::max(0, target->list->currentIndex())) = *editor.Stored();
+    model_.Curves_Stored();
 }
 
 }  // namespace ui

@@ -130,7 +130,8 @@ void FrmMain::Load()
     poll_.Set_Language(Language);
     Use_Qt_Translations(Language);
     setup_->Open_Trace_File();
-    setWindowTitle(QStringLiteral("%1 — kplconfig %2").arg(app::Main_Window_Caption(), app::Version_Text()));
+    Show_Title();
+    connect(&editor_model_, &config::Editor_Model::Contents_Changed, this, &FrmMain::Show_Title);
     Centre();
     if (i18n::Is_Chinese(Language)) Apply_Chinese_Captions(this);
     edit_config_->Load();
@@ -138,12 +139,20 @@ void FrmMain::Load()
     Stand_Value();
     if (services_.demo_auto_start) On_Module_Option(*services_.demo_auto_start);
     curves::StandCurve_Value(editor_model_.Curves());
+    config_manager_->Mark_Kept(config_manager_page_->FileLoad_Label->text());  // the factory values
     edit_config_->Show_First_Tabs();
     remote_->Load();
     Apply_Access_Level();
     config_manager_->Show_Access_Level(app::Access_Level_Caption(services_.global.AccessLevel, Language));
     // The page the level opens on has been connected by its page change: an operator's Remote page
     // polls from the start.
+}
+
+void FrmMain::Show_Title()
+{
+    // "*" in front while the editor holds changes that are not saved anywhere.
+    const QString title = QStringLiteral("%1 — kplconfig %2").arg(app::Main_Window_Caption(), app::Version_Text());
+    setWindowTitle(editor_model_.Unsaved() ? QStringLiteral("* ") + title : title);
 }
 
 void FrmMain::Centre()
@@ -236,7 +245,9 @@ void FrmMain::Open_Config_Path(const QString& path)
 void FrmMain::closeEvent(QCloseEvent* event)
 {
     const i18n::Language Language = services_.global.Language;
-    if (!services_.prompter.Ok_Cancel(Exit_Title.Pick(Language), Exit_Question.Pick(Language))) {
+    // Unsaved changes are the question when there are any; else the usual one.
+    if (!(editor_model_.Unsaved() ? config_manager_->May_Drop_Editor()
+                                  : services_.prompter.Ok_Cancel(Exit_Title.Pick(Language), Exit_Question.Pick(Language)))) {
         event->ignore();
         return;
     }

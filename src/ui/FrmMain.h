@@ -85,6 +85,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void Show_Title();
     void Build();
     void Connect_Pages();
     void Centre();

@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QCloseEvent>
 #include <QScrollBar>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -192,6 +194,52 @@ private slots:
         f.Find<QPushButton>("Save_Command")->click();
         QCOMPARE(f.Read(copy + ".Kpl"), f.Read(original));
         QCOMPARE(f.Text("FileLoad_Label"), QStringLiteral("copy.Kpl"));
+    }
+
+    // An edited configuration is marked (title and "File loaded") and nothing replaces or drops it
+    // without a question: Load from disk, Read from controller and Exit ask; Cancel loses nothing.
+    void unsaved_changes_are_marked_and_asked_about()
+    {
+        Editor_Fixture f;
+        FrmMain& w = *f.window;
+        auto* bar = f.Find<QScrollBar>("Gens_OV_HScroll");
+        const int kept = bar->value();
+        QVERIFY(!w.windowTitle().startsWith(QStringLiteral("* ")));
+        bar->setValue(kept + 5);
+        QVERIFY(w.windowTitle().startsWith(QStringLiteral("* ")));
+        QCOMPARE(f.Text("FileLoad_Label"), QStringLiteral("Default (changed)"));
+
+        const QString other = f.dir.filePath("other.Kpl");
+        QVERIFY(config::Write_Config_File(other, config::Factory_Image(false), nullptr));
+        f.prompter.file_name = other;
+        for (const char* command : {"Load_Command", "Read_Command"}) {
+            f.prompter.asked.clear();
+            f.prompter.answers = {false};  // Cancel: keep the edits
+            f.Find<QPushButton>(QLatin1String(command))->click();
+            QCOMPARE(f.prompter.asked.size(), 1);
+            QVERIFY2(f.prompter.asked[0].startsWith(QStringLiteral("Unsaved changes|")), qPrintable(f.prompter.asked[0]));
+            QCOMPARE(bar->value(), kept + 5);
+        }
+        f.prompter.answers = {false};
+        QCloseEvent close;
+        QApplication::sendEvent(&w, &close);
+        QVERIFY(!close.isAccepted());
+        QVERIFY(f.prompter.asked.last().startsWith(QStringLiteral("Unsaved changes|")));
+
+        // The same values again are nothing unsaved; a save keeps them under the file's name.
+        bar->setValue(kept);
+        QCOMPARE(f.Text("FileLoad_Label"), QStringLiteral("Default"));
+        bar->setValue(kept + 5);
+        f.prompter.file_name = f.dir.filePath("edited.Kpl");
+        f.Find<QPushButton>("Save_Command")->click();
+        QCOMPARE(f.Text("FileLoad_Label"), QStringLiteral("edited.Kpl"));
+        QVERIFY(!w.windowTitle().startsWith(QStringLiteral("* ")));
+        // Agreeing to lose the edits loads the other file.
+        bar->setValue(kept);
+        f.prompter.answers = {true};
+        f.prompter.file_name = other;
+        f.Find<QPushButton>("Load_Command")->click();
+        QCOMPARE(f.Text("FileLoad_Label"), QStringLiteral("other.Kpl"));
     }
 
     void file_problems_are_reported_and_lose_nothing()
