@@ -1,5 +1,7 @@
 #include "editor/Scroll_Rules.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace editor {
@@ -144,6 +146,33 @@ QString Scroll_Label_Text(const Bar_Rule& bar_rule, int v, double full_load)
     }
     }
     return {};
+}
+
+Typed_Value Typed_Scroll_Value(const Bar_Rule& bar_rule, const QString& typed, int minimum, int maximum, bool chinese)
+{
+    const int scale = bar_rule.text_rule == Label_Rule::Tenths ? 10 : 1;
+    const auto in_unit = [scale](int value) {
+        return scale == 10 ? Tenths_Text(value) : QString::number(value);
+    };
+    // The number and, if the user typed it too, the unit after it.
+    static const QRegularExpression number(QStringLiteral("^\\s*(-?[0-9]+(?:[.,][0-9]+)?)\\s*[^0-9.,\\s]*\\s*$"));
+    const QRegularExpressionMatch match = number.match(typed);
+    Typed_Value result;
+    if (!match.hasMatch()) {
+        result.why = chinese ? QStringLiteral("“%1”不是数字").arg(typed) : QStringLiteral("\"%1\" is not a number").arg(typed);
+        return result;
+    }
+    const double amount = match.captured(1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * scale;
+    const qint64 value = static_cast<qint64>(std::floor(std::fabs(amount) + 0.5)) * (amount < 0 ? -1 : 1);
+    if (value < minimum || value > maximum || std::fabs(amount - double(value)) > 1e-6) {
+        const QString range = in_unit(minimum) + QStringLiteral("–") + in_unit(maximum);
+        const QString step = scale == 10 ? QStringLiteral(" (0.1)") : QString();
+        result.why = chinese ? QStringLiteral("%1 不在 %2%3 范围内").arg(typed.trimmed(), range, step)
+                             : QStringLiteral("%1 is not a value of %2%3").arg(typed.trimmed(), range, step);
+        return result;
+    }
+    result.value = static_cast<int>(value);
+    return result;
 }
 
 }  // namespace editor

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The threshold and timer scroll bars: steps, legends and the rule that turns a value
@@ -37,6 +38,16 @@ const Bar_Rule* Bar_Rule_Of(const QString& bar);
 
 // The value label's text. `full_load` is the generator full-load rating, for the overcurrent rule.
 QString Scroll_Label_Text(const Bar_Rule& bar_rule, int value, double full_load = 0);
+
+// A value the user typed for a bar, in the first unit its label shows (volts, seconds, °C, kPa,
+// percent; tenths where the label shows tenths: "55.5" is 555): the bar's value, or nothing with
+// `why` set when it is not a number or outside minimum..maximum (said in that unit).
+struct Typed_Value {
+    std::optional<int> value;
+    QString why;
+};
+Typed_Value Typed_Scroll_Value(const Bar_Rule& bar_rule, const QString& typed, int minimum, int maximum,
+                               bool chinese = false);
 
 // v / 10 with one decimal, rounded halves away from zero, at least one digit before the point.
 QString Tenths_Text(qint64 tenths);

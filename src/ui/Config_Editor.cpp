@@ -7,6 +7,12 @@
 #include "ui/Edit_Config_Page.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QShortcut>
+
+#include <memory>
+#include <utility>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,7 +65,65 @@ void Config_Editor::Connect_Scroll_Bars()
         };
         connect(bar, &QScrollBar::valueChanged, this, update);
         update(bar->value());
+        // The keyboard reaches the bar (arrows, page keys) and a typed number; the mouse can type
+        // into the value label with a double click.
+        bar->setFocusPolicy(Qt::StrongFocus);
+        bar->setInvertedControls(false);  // a scroll bar's own default turns Right into "less"
+        bar->installEventFilter(this);
+        label->installEventFilter(this);
+        label->setToolTip(i18n::Is_Chinese(language_) ? QStringLiteral("双击输入数值") : QStringLiteral("Double-click to type the value"));
     }
+}
+
+bool Config_Editor::eventFilter(QObject* watched, QEvent* event)
+{
+    for (const editor::Bar_Rule& bar_rule : editor::Bar_Rules()) {
+        QScrollBar* bar = page_.Bar(bar_rule.bar);
+        if (watched == bar && event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            static const QRegularExpression starts_number(QStringLiteral("^[0-9.,-]$"));
+            if (!starts_number.match(text).hasMatch() || !bar->isEnabled()) return false;
+            Type_Value(bar_rule, text);
+            return true;
+        }
+        if (watched == page_.Value_Label(bar_rule.bar) && event->type() == QEvent::MouseButtonDblClick && bar &&
+            bar->isEnabled()) {
+            const int value = bar->value();
+            Type_Value(bar_rule, bar_rule.text_rule == editor::Label_Rule::Tenths ? editor::Tenths_Text(value)
+                                                                                 : QString::number(value));
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Config_Editor::Type_Value(const editor::Bar_Rule& bar_rule, const QString& start)
+{
+    QScrollBar* bar = page_.Bar(bar_rule.bar);
+    QLabel* label = page_.Value_Label(bar_rule.bar);
+    auto* typed = new QLineEdit(label->parentWidget());
+    typed->setObjectName(QStringLiteral("Typed_Value"));
+    typed->setGeometry(label->geometry().adjusted(0, -2, 0, 2));
+    typed->setText(start);
+    typed->show();
+    typed->setFocus();
+    typed->deselect();
+    typed->setCursorPosition(start.size());
+    const auto finish = [this, typed, bar, &bar_rule, done = std::make_shared<bool>(false)](bool take) {
+        if (std::exchange(*done, true)) return;  // taken already (Enter, then the focus left)
+        typed->setObjectName(QString());  // on its way out: the next editor is the one to find
+        typed->hide();
+        typed->deleteLater();
+        bar->setFocus();
+        if (!take) return;
+        const editor::Typed_Value result =
+            editor::Typed_Scroll_Value(bar_rule, typed->text(), bar->minimum(), bar->maximum(), i18n::Is_Chinese(language_));
+        if (result.value) bar->setValue(*result.value);
+        else Warn(result.why);
+    };
+    connect(typed, &QLineEdit::editingFinished, this, [finish] { finish(true); });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), typed, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(escape, &QShortcut::activated, this, [finish] { finish(false); });
 }
 
 void Config_Editor::Update_Overcurrent_Label(bool red)

@@ -4,8 +4,11 @@
 #include "config/Editor_Model.h"
 #include "config/Editor_Values.h"
 #include "curves/SenderCurve.h"
+#include "editor/Scroll_Rules.h"
 
 #include <QObject>
+
+#include <functional>
 
 namespace ui {
 
@@ -33,12 +36,23 @@ public:
     // The overcurrent label, red when the full-load rating changed, black when the bar moved.
     void Update_Overcurrent_Label(bool red);
 
+    // Says why a typed value was refused; the window routes it through its prompter.
+    std::function<void(const QString&)> Warn = [](const QString&) {};
+
+protected:
+    // A bar with the focus takes a typed number (and arrow keys); a double click on a value label
+    // lets the user type the value.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // An option of "Module Type" became selected (by the user or the program).
     void Module_Option_Selected(bool auto_start);
 
 private:
     void Connect_Scroll_Bars();
+    // An editor over the bar's value label, holding `start`; Enter (or leaving it) sets the bar,
+    // Escape drops it.
+    void Type_Value(const editor::Bar_Rule& bar_rule, const QString& start);
     void Connect_Fields();
     void Bind_Model();
     void Show_Model();           // every control as the model holds it

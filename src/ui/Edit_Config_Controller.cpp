@@ -31,6 +31,9 @@ Edit_Config_Controller::Edit_Config_Controller(Edit_Config_Page& page, config::E
       controls_(page)
 {
     connect(editor_, &Config_Editor::Module_Option_Selected, this, &Edit_Config_Controller::Module_Option_Selected);
+    editor_->Warn = [this](const QString& why) {
+        context_.prompter.Warning(i18n::Is_Chinese(context_.Language()) ? QStringLiteral("警告") : QStringLiteral("Warning"), why);
+    };
     Connect_Curves();
     Connect_Address();
     Connect_Counters();

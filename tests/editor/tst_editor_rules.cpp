@@ -12,6 +12,28 @@ using namespace editor;
 class Tst_Editor_Rules : public QObject {
     Q_OBJECT
 private slots:
+    // What a user types for a bar: the number in the label's first unit, a unit typed after it,
+    // a decimal comma; refused when it is no number, not a step of the bar or out of its range.
+    void typed_bar_values()
+    {
+        const editor::Bar_Rule whole{"b", "l", "c", 10, editor::Label_Rule::Whole, "V", {}, {}, {}, {}, {}};
+        const editor::Bar_Rule tenths{"b", "l", "c", 10, editor::Label_Rule::Tenths, "Hz", {}, {}, {}, {}, {}};
+        const struct {
+            const editor::Bar_Rule& rule;
+            const char* typed;
+            std::optional<int> value;
+        } cases[] = {
+            {whole, "276", 276},     {whole, " 276 V", 276}, {whole, "27.5", std::nullopt}, {whole, "abc", std::nullopt},
+            {whole, "301", std::nullopt}, {whole, "-1", std::nullopt}, {tenths, "55.5Hz", 555}, {tenths, "55,5", 555},
+            {tenths, "55", 550},     {tenths, "55.55", std::nullopt}, {tenths, "", std::nullopt},
+        };
+        for (const auto& c : cases) {
+            const editor::Typed_Value got = editor::Typed_Scroll_Value(c.rule, QString::fromUtf8(c.typed), 0, &c.rule == &whole ? 300 : 3000);
+            QVERIFY2(got.value == c.value, c.typed);
+            QVERIFY2(got.value || !got.why.isEmpty(), c.typed);
+        }
+    }
+
     void vocabularies()
     {
         QCOMPARE(Entries(Vocabulary::DInFunction, i18n::Language::English).size(), 27);

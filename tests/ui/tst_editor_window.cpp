@@ -1,5 +1,7 @@
 // The configuration editor in the main window: labels, fields, model switch, files.
 #include "common/Main_Window_Fixture.h"
+#include "editor/Scroll_Rules.h"
+#include "config/Config_Layout.h"
 #include "i18n/Language.h"
 #include "config/Config_File.h"
 #include "config/Config_Layout.h"
@@ -19,6 +21,8 @@
 #include <QRadioButton>
 #include <QCloseEvent>
 #include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -240,6 +244,54 @@ private slots:
         f.prompter.file_name = other;
         f.Find<QPushButton>("Load_Command")->click();
         QCOMPARE(f.Text("FileLoad_Label"), QStringLiteral("other.Kpl"));
+    }
+
+    // A bar takes the keyboard: arrows move it, a typed number (Enter) sets it in its label's unit
+    // and reaches the editor's model; a value outside the bar's range is refused with the range,
+    // Escape drops what was typed.
+    void a_typed_value_reaches_the_editor()
+    {
+        Editor_Fixture f;
+        FrmMain& w = *f.window;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        auto* timer = f.Find<QScrollBar>("Start_Timers_HScroll(0)");
+        QVERIFY(timer->focusPolicy() & Qt::TabFocus);
+        const auto type = [&](QScrollBar* bar, const QString& text, Qt::Key end) {
+            // The bar's page in front, as the user has it when typing.
+            for (QWidget* w = bar; w->parentWidget(); w = w->parentWidget())
+                if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget())) stack->setCurrentWidget(w);
+            bar->setFocus();
+            QTest::keyClick(bar, text.at(0).toLatin1());
+            auto* typed = bar->parentWidget()->findChild<QLineEdit*>("Typed_Value");
+            if (!typed) return false;
+            QTest::keyClicks(typed, text.mid(1));
+            QTest::keyClick(typed, end);
+            return true;
+        };
+        QVERIFY(type(timer, "10", Qt::Key_Return));
+        QCOMPARE(timer->value(), 10);
+        const editor::Bar_Rule& rule = *editor::Bar_Rule_Of("Start_Timers_HScroll(0)");
+        QCOMPARE(f.Text(rule.value_label), editor::Scroll_Label_Text(rule, 10));
+        const config::Word_Layout* word = config::Layout_Of_Control(QStringLiteral("Start_Timers_HScroll(0)"));
+        QVERIFY(word);
+        QCOMPARE(w.Editor().Values().word[word->word], 10);
+        QTest::keyClick(timer, Qt::Key_Right);
+        QCOMPARE(timer->value(), 11);
+
+        f.prompter.asked.clear();
+        QVERIFY(type(timer, "99999", Qt::Key_Return));
+        QCOMPARE(timer->value(), 11);
+        QCOMPARE(f.prompter.asked.size(), 1);
+        QVERIFY2(f.prompter.asked[0].contains(QStringLiteral("is not a value of %1").arg(timer->minimum())),
+                 qPrintable(f.prompter.asked[0]));
+        QVERIFY(type(timer, "5", Qt::Key_Escape));
+        QCOMPARE(timer->value(), 11);
+
+        // Tenths where the label shows tenths: "52.5" Hz on the frequency bar.
+        auto* frequency = f.Find<QScrollBar>("Gen_OF_Hscroll");
+        QVERIFY(type(frequency, "57.5", Qt::Key_Return));
+        QCOMPARE(frequency->value(), 575);
     }
 
     void file_problems_are_reported_and_lose_nothing()
