@@ -116,11 +116,7 @@ void Site_Page::Set_Ports(const QStringList& devices, const QStringList& labels,
         item->setCheckState(i == chosen || ticked.contains(devices[i]) ? Qt::Checked : Qt::Unchecked);
     }
     if (same_line || scans_left_ > 0) return;
-    // Another line behind the window's port: what the last scan found is not known to be there.
-    Release_Ports();
-    lines_.clear();
-    site_.Set_Addresses({});
-    Site_Table->setRowCount(0);
+    Keep_Site_Across_Port_Change();
 }
 
 void Site_Page::Scan()
@@ -134,29 +130,9 @@ void Site_Page::Scan()
     not_opened_.clear();
     for (int entry = 0; entry < Site_Ports_List->count(); ++entry) {
         if (Site_Ports_List->item(entry)->checkState() != Qt::Checked) continue;
-        auto l = std::make_unique<Line_Of_Site>();
-        l->entry = entry;
-        l->label = labels_.value(entry, devices_.value(entry));
-        if (entry == chosen_) {
-            l->site = &site_;
-        } else {
-            l->own_port = std::make_unique<comlink::Any_Port>();
-            const QString device = devices_.value(entry);
-            const comlink::Serial_Port::Open_Result opened = l->own_port->Open(device);
-            if (opened != comlink::Serial_Port::Open_Result::Opened) {
-                not_opened_ << comlink::Describe_Open_Failure(opened, device, l->own_port->Error_Text());
-                continue;
-            }
-            l->device = device;
-            l->own_line = std::make_unique<comlink::Conversation>(*l->own_port, window_line_.Reply_Window());
-            Attach_Traffic(*l);
-            l->own_site = std::make_unique<monitor::Site_Line>(*l->own_line, device, language_);
-            comlink::Any_Port* port = l->own_port.get();
-            l->own_site->reopen_port = [port] { return port->Reopen() == comlink::Serial_Port::Open_Result::Opened; };
-            l->site = l->own_site.get();
-        }
+        std::unique_ptr<Line_Of_Site> l = Make_Line(entry);
+        if (!l) continue;
         Line_Of_Site* self = l.get();
-        connect(l->site, &monitor::Site_Line::Controller_Polled, self->context.get(), [this, self](int index) { Show_Row(*self, index); });
         connect(l->site, &monitor::Site_Line::Scanned, self->context.get(), [this, self](const std::vector<config::Found_Module>& modules) {
             QList<int> found;
             for (const config::Found_Module& m : modules) found << m.address;
@@ -172,6 +148,59 @@ void Site_Page::Scan()
     Site_Status_Label->setText(Scanning_Text.Pick(language_).arg(Scan_Range.first).arg(Scan_Range.second));
     // Every line at once: each answers on its own.
     for (const auto& l : lines_) l->site->Scan(Scan_Range.first, Scan_Range.second);
+}
+
+std::unique_ptr<Site_Page::Line_Of_Site> Site_Page::Make_Line(int entry)
+{
+    auto l = std::make_unique<Line_Of_Site>();
+    l->entry = entry;
+    l->label = labels_.value(entry, devices_.value(entry));
+    l->device = devices_.value(entry);
+    if (entry == chosen_) {
+        l->site = &site_;
+    } else {
+        l->own_port = std::make_unique<comlink::Any_Port>();
+        const comlink::Serial_Port::Open_Result opened = l->own_port->Open(l->device);
+        if (opened != comlink::Serial_Port::Open_Result::Opened) {
+            not_opened_ << comlink::Describe_Open_Failure(opened, l->device, l->own_port->Error_Text());
+            return nullptr;
+        }
+        l->own_line = std::make_unique<comlink::Conversation>(*l->own_port, window_line_.Reply_Window());
+        Attach_Traffic(*l);
+        l->own_site = std::make_unique<monitor::Site_Line>(*l->own_line, l->device, language_);
+        comlink::Any_Port* port = l->own_port.get();
+        l->own_site->reopen_port = [port] { return port->Reopen() == comlink::Serial_Port::Open_Result::Opened; };
+        l->site = l->own_site.get();
+    }
+    Line_Of_Site* self = l.get();
+    connect(l->site, &monitor::Site_Line::Controller_Polled, self->context.get(), [this, self](int index) { Show_Row(*self, index); });
+    return l;
+}
+
+void Site_Page::Keep_Site_Across_Port_Change()
+{
+    // Each line keeps the controllers its scan found; what changes is which line talks through the
+    // window's own port (the new one) and which the page opens itself (the old one).
+    std::vector<std::pair<QString, QList<int>>> found;
+    for (const auto& l : lines_) {
+        QList<int> addresses;
+        for (const monitor::Site_Controller& c : l->site->Controllers()) addresses << c.address;
+        if (!addresses.isEmpty()) found.emplace_back(l->device, addresses);
+    }
+    Release_Ports();
+    lines_.clear();
+    not_opened_.clear();
+    site_.Set_Addresses({});
+    Site_Table->setRowCount(0);
+    for (const auto& [device, addresses] : found) {
+        const int entry = devices_.indexOf(device);
+        if (entry < 0) continue;  // the port is gone from the list
+        std::unique_ptr<Line_Of_Site> l = Make_Line(entry);
+        if (!l) continue;
+        l->site->Set_Addresses(addresses);
+        lines_.push_back(std::move(l));
+    }
+    if (!found.empty()) Scanned();
 }
 
 void Site_Page::Scanned()

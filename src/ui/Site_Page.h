@@ -79,6 +79,11 @@ private:
         std::unique_ptr<QObject> context = std::make_unique<QObject>();
     };
     void Scan();
+    // A line of the site on port list entry `entry`: the window's own line for the chosen port, else
+    // a port and conversation of its own (null, said in not_opened_, when the port does not open).
+    std::unique_ptr<Line_Of_Site> Make_Line(int entry);
+    // The window took another port: the lines stay with what they found.
+    void Keep_Site_Across_Port_Change();
     void Scanned();
     void Show_Row(const Line_Of_Site& line, int index);
     void Release_Ports();

@@ -146,6 +146,17 @@ private slots:
         QCOMPARE(f.Find<QComboBox>("COM_Combo")->currentIndex(), 1);
         QCOMPARE(w.Session().Address(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(w.Live().identified && w.Live().auto_start, 10000);
+
+        // Back on the Site page the site is still there, every controller on its own line, polled:
+        // line A is the page's own now, line B the window's.
+        w.SSTab1->setCurrentIndex(FrmMain::Site_Tab);
+        QCOMPARE(table->rowCount(), 4);
+        rows.clear();
+        for (int row = 0; row < 4; ++row) rows << Cell(table, row, 0) + '@' + Cell(table, row, 9);
+        QCOMPARE(rows.size(), 4);
+        QVERIFY2(rows.contains("1@" + a) && rows.contains("2@" + a) && rows.contains("5@" + a) && rows.contains("3@" + b),
+                 qPrintable(rows.join(' ')));
+        for (int row = 0; row < 4; ++row) QTRY_COMPARE_WITH_TIMEOUT(Cell(table, row, 8), QStringLiteral("ok"), 10000);
     }
 };
 
