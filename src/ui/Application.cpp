@@ -146,7 +146,7 @@ int Run_Application(const Start_Options& options)
             services.demo_auto_start = options.demo_auto_start;
         }
         services.ask_new_password = [&global, &prompter](QWidget* parent) -> std::optional<QString> {
-            FrmPassword dialog(global.Language, prompter, parent);
+            FrmPassword dialog(global.Language, prompter, parent, app::Access_Level_Caption(global.AccessLevel, global.Language));
             dialog.exec();
             if (!dialog.SetPassword) return std::nullopt;
             return dialog.New_Password();

@@ -468,7 +468,7 @@ void Edit_Config_Page::Build_Engine_Run_Page()
     energy_grid->addWidget(RunText[3], 0, 0);
     auto* energy_updown = Arrows(energy_set, Indexed("UpDown14", 3), 0, 2147483647);
     energy_grid->addWidget(energy_updown, 0, 1);
-    energy_grid->addWidget(new QLabel(QStringLiteral("kwh"), energy_set), 0, 2);
+    energy_grid->addWidget(new QLabel(QStringLiteral("kWh"), energy_set), 0, 2);
     RunEnergySet_Command = Button(energy_set, QStringLiteral("RunEnergySet_Command"));
     energy_grid->addWidget(RunEnergySet_Command, 1, 0, 1, 3);
     energy_layout->addWidget(energy_set);
@@ -477,7 +477,7 @@ void Edit_Config_Page::Build_Engine_Run_Page()
     Run_Label[2] = reading(energy_now, Indexed("Run_Label", 2));
     energy_now_grid->addWidget(Label(energy_now, Indexed("Label66", 10)), 0, 0);
     energy_now_grid->addWidget(Run_Label[2], 1, 0);
-    energy_now_grid->addWidget(new QLabel(QStringLiteral("(kwh)"), energy_now), 1, 1);
+    energy_now_grid->addWidget(new QLabel(QStringLiteral("(kWh)"), energy_now), 1, 1);
     energy_layout->addWidget(energy_now);
     layout->addWidget(energy, 1, 1);
     layout->setColumnStretch(2, 1);

@@ -12,7 +12,8 @@ namespace ui {
 class FrmPassword : public QDialog {
     Q_OBJECT
 public:
-    FrmPassword(i18n::Language Language, comlink::Prompter& prompter, QWidget* parent = nullptr);
+    // `level`: the access level whose password changes, named in the window.
+    FrmPassword(i18n::Language Language, comlink::Prompter& prompter, QWidget* parent = nullptr, const QString& level = {});
 
     bool SetPassword = false;
     QString New_Password() const;

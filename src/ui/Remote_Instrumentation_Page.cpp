@@ -315,7 +315,7 @@ QWidget* Remote_Instrumentation_Page::Build_Engine_Panel(QWidget* parent)
     Label5 = Reading(box, QStringLiteral("Label5"));
     Label15 = Reading(box, QStringLiteral("Label15"));
     add(nullptr, Label(box, Indexed("Test_Misc_Label", 14)), Load_Power_Label, Unit(box, {}, QStringLiteral("kW")));
-    add(nullptr, Label(box, QStringLiteral("Label3")), Label5, Unit(box, {}, QStringLiteral("KVA")));
+    add(nullptr, Label(box, QStringLiteral("Label3")), Label5, Unit(box, {}, QStringLiteral("kVA")));
     add(nullptr, Label(box, QStringLiteral("Label14")), Label15, Unit(box, {}, QString()));
     grid->setRowMinimumHeight(row++, 8);
 

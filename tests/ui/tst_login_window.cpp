@@ -109,8 +109,9 @@ private slots:
         QVERIFY(window.SetPassword);
         QCOMPARE(window.New_Password(), QStringLiteral("Secret"));
 
-        FrmPassword english(i18n::Language::English, prompter);
-        QCOMPARE(english.findChild<QPushButton*>("cmdCancel")->text(), QStringLiteral("Cancer"));
+        FrmPassword english(i18n::Language::English, prompter, nullptr, QStringLiteral("Technician"));
+        QCOMPARE(english.findChild<QPushButton*>("cmdCancel")->text(), QStringLiteral("Cancel"));
+        QCOMPARE(english.findChild<QLabel*>("Level_Label")->text(), QStringLiteral("The password of the Technician level"));
         english.findChild<QPushButton*>("cmdCancel")->click();
         QVERIFY(!english.SetPassword);
     }
