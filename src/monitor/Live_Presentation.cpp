@@ -11,7 +11,7 @@ enum class Format {
     Truncated,  // whole units, the fraction dropped (line-to-line voltages)
     Run_Time,   // the packed digits "HHHHHH:MM"
     Energy,     // the number, or the packed digits when one is not decimal
-    Clock,      // two labels: "HH:MM:SS" and "YY:MM:DD"
+    Clock,      // two labels: "HH:MM:SS" and "20YY-MM-DD"
 };
 
 struct Presentation {
@@ -76,9 +76,13 @@ QString Packed_Digits(const Reading& r)
     return digits;
 }
 
-// "HH:MM:SS" and "YY:MM:DD" of the clock's three registers (second|minute, hour|day, month|year).
+// "HH:MM:SS" and the whole date, "20YY-MM-DD", of the clock's three registers (second|minute,
+// hour|day, month|year).
 QString Clock_Time_Text(const Reading& r) { return Hex2(Raw(r, 1) >> 8) + ':' + Hex2(Raw(r, 0)) + ':' + Hex2(Raw(r, 0) >> 8); }
-QString Clock_Date_Text(const Reading& r) { return Hex2(Raw(r, 2)) + ':' + Hex2(Raw(r, 2) >> 8) + ':' + Hex2(Raw(r, 1)); }
+QString Clock_Date_Text(const Reading& r)
+{
+    return QStringLiteral("20") + Hex2(Raw(r, 2)) + '-' + Hex2(Raw(r, 2) >> 8) + '-' + Hex2(Raw(r, 1));
+}
 
 QString Phase_Pair(int index, bool line_to_neutral)
 {
@@ -116,8 +120,7 @@ QString Report_Text(const Reading& r)
         return QStringLiteral("%1:%2").arg(minutes / 60).arg(digits.mid(6, 2));
     }
     if (r.validity != Validity::Absent && r.key == QLatin1String("controller_clock")) {
-        const QStringList date = Clock_Date_Text(r).split(QLatin1Char(':'));
-        return QStringLiteral("20%1-%2-%3 %4").arg(date[0], date[1], date[2], Clock_Time_Text(r));
+        return Clock_Date_Text(r) + QLatin1Char(' ') + Clock_Time_Text(r);
     }
     return Window_Text(r);
 }

@@ -147,7 +147,8 @@ Label_Texts Decode(QByteArrayView reply, const Display_Options& o, const Registe
 
     const int c = 3 + 2 * m.clock;  // second, minute, hour, day, month, year
     t[QStringLiteral("Label16")] = Hex2(reply, c + 2) + QLatin1Char(':') + Hex2(reply, c + 1) + QLatin1Char(':') + Hex2(reply, c);
-    t[QStringLiteral("Label17")] = Hex2(reply, c + 5) + QLatin1Char(':') + Hex2(reply, c + 4) + QLatin1Char(':') + Hex2(reply, c + 3);
+    t[QStringLiteral("Label17")] = QStringLiteral("20") + Hex2(reply, c + 5) + QLatin1Char('-') + Hex2(reply, c + 4) +
+                                   QLatin1Char('-') + Hex2(reply, c + 3);
     return t;
 }
 }  // namespace

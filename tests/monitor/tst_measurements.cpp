@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(t["Label25"], QStringLiteral("12345"));
         QCOMPARE(t["Label15"], QStringLiteral("0.85"));
         QCOMPARE(t["Label16"], QStringLiteral("12:34:56"));
-        QCOMPARE(t["Label17"], QStringLiteral("09:06:15"));
+        QCOMPARE(t["Label17"], QStringLiteral("2009-06-15"));
         QVERIFY(!t.contains("MAINS_Freq_Label"));
         QVERIFY(!t.contains("BA1_Label"));  // sensor types not known yet: unchanged
 
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(t["MAINS_Freq_Label"], QStringLiteral("50.0"));
         QCOMPARE(t["GENS_Freq_Label"], QStringLiteral("0.0"));
         QCOMPARE(t["Label16"], QStringLiteral("12:34:56"));
-        QCOMPARE(t["Label17"], QStringLiteral("09:06:15"));
+        QCOMPARE(t["Label17"], QStringLiteral("2009-06-15"));
     }
 
     void window_labels_match_the_old_decoder()

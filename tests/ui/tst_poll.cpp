@@ -51,7 +51,7 @@ private slots:
         FrmMain& w = Start(sim::Model::Amf);
         QTRY_COMPARE_WITH_TIMEOUT(f->Text("MAINS_Freq_Label").left(2), QStringLiteral("50"), 3000);
         QCOMPARE(f->Text("GENS_Freq_Label"), QStringLiteral("0.0"));
-        QVERIFY(f->Text("Label17").contains(':'));
+        QVERIFY(f->Text("Label17").startsWith(QStringLiteral("20")));
         QVERIFY(f->Shown("NORMAL_Label"));
         QTRY_VERIFY(Items(f->Find<QListWidget>("MAINS_State_List")).contains("Mains closed"));
 
@@ -85,7 +85,7 @@ private slots:
         w.Pc_Clock = [] { return QDateTime(QDate(2009, 6, 15), QTime(8, 30, 45)); };
         QTRY_VERIFY(!w.Live().link_lost);
         f->Find<QPushButton>("Command2")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(f->Text("Label17"), QStringLiteral("09:06:15"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f->Text("Label17"), QStringLiteral("2009-06-15"), 5000);
         f->Find<QLineEdit>("RunText(0)")->setText("1234");
         f->Find<QLineEdit>("RunText(1)")->setText("75");
         QCOMPARE(f->Find<QLineEdit>("RunText(1)")->text(), QStringLiteral("59"));
