@@ -92,6 +92,7 @@ void Config_Manager_Controller::Set_Transfer(bool running)
 void Config_Manager_Controller::EditConfig_Value(const config::ConfigImage& image)
 {
     const QStringList out_of_range = editor_.EditConfig_Value(image);
+    emit Editor_Replaced();
     if (out_of_range.isEmpty()) return;
     const i18n::Language Language = context_.Language();
     context_.prompter.Information(Out_Of_Range_Title.Pick(Language),

@@ -55,6 +55,8 @@ public:
 signals:
     // A read or write of the configuration started or ended.
     void Transfer_Changed(bool running);
+    // A whole configuration came into the editor (read from the controller, loaded from a file).
+    void Editor_Replaced();
     // The write's progress window opened or closed: the pages wait behind it.
     void Write_Progress_Shown(bool shown);
     // A "Write to controller" ended, however it ended (also when it never got to the line).

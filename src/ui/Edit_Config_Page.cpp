@@ -98,6 +98,12 @@ QTabWidget* Tab_Strip(QWidget* parent, const QString& name, int tabs)
 Edit_Config_Page::Edit_Config_Page(QWidget* parent) : QWidget(parent)
 {
     SSTab2 = Tab_Strip(this, QStringLiteral("SSTab2"), 6);
+    Clear_Marks_Command = Button(this, QStringLiteral("Clear_Marks_Command"));
+    Clear_Marks_Command->setToolTip(QStringLiteral("The fields marked in yellow differ from the compared configuration"));
+    Clear_Marks_Command->setStyleSheet(QStringLiteral("background-color: #ffd966;"));  // the marks' own colour
+    Clear_Marks_Command->setVisible(false);
+    SSTab2->setCornerWidget(Clear_Marks_Command);
+    connect(Clear_Marks_Command, &QPushButton::clicked, this, [this] { Mark_Differences({}); });
     const auto nest = [this](int page, const char* name, int tabs) {
         auto* layout = new QVBoxLayout(SSTab2->widget(page));
         QTabWidget* strip = Tab_Strip(SSTab2->widget(page), QLatin1String(name), tabs);
@@ -134,6 +140,7 @@ void Edit_Config_Page::Mark_Differences(const std::vector<config::Field_Differen
     for (QWidget* w : marked_)
         if (w) w->setStyleSheet(w->property("unmarked_style").toString());
     marked_.clear();
+    Clear_Marks_Command->setVisible(!differences.empty());
     QTabWidget* const strips[] = {SSTab2, SSTab3, SSTab4, SSTab6};
     for (QTabWidget* strip : strips)
         for (int i = 0; i < strip->count(); ++i) strip->tabBar()->setTabTextColor(i, QColor());

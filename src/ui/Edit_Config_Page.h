@@ -86,6 +86,8 @@ public:
 
     // Marks the controls that show these fields, and the tabs they are on; clears the marks of before.
     void Mark_Differences(const std::vector<config::Field_Difference>& differences);
+    // Beside the tabs while marks show: takes them away; its tooltip says what they mean.
+    QPushButton* Clear_Marks_Command = nullptr;
 
     // Every scroll bar with its value label, by the bar's objectName.
     QScrollBar* Bar(const QString& name) const;

@@ -112,6 +112,9 @@ void FrmMain::Connect_Pages()
     // The editor's fields that differ from the compared configuration are marked.
     connect(compare_report_.get(), &Compare_Report_Controller::Differences_Changed, edit_config_page_,
             &Edit_Config_Page::Mark_Differences);
+    // Another configuration in the editor: the marks of an earlier comparison no longer mean anything.
+    connect(config_manager_.get(), &Config_Manager_Controller::Editor_Replaced, edit_config_page_,
+            [this] { edit_config_page_->Mark_Differences({}); });
     connect(edit_config_.get(), &Edit_Config_Controller::Module_Option_Selected, this, &FrmMain::On_Module_Option);
 
     // The port of the Setup page is opened again when it vanished during a session.

@@ -121,6 +121,33 @@ private slots:
         QVERIFY(f->prompter.asked.size() == 1);  // only the file dialog
     }
 
+    // The marks belong to their comparison: "Clear marks" (shown with them, its tooltip the legend)
+    // takes them away, and so does another configuration coming into the editor.
+    void marks_go_with_their_comparison()
+    {
+        FrmMain& w = Start();
+        config::ConfigImage image = *config::Encode_Editor(w.Editor().Values(), nullptr);
+        image.Set_Word(10, 276);
+        const QString path = setup->module.dir.filePath("site.Kpl");
+        QVERIFY(config::Write_Config_File(path, image, nullptr));
+        f->prompter.file_name = path;
+        auto* clear = f->Find<QPushButton>("Clear_Marks_Command");
+        QVERIFY(clear->isHidden());
+        Trigger("Compare_File_Action");
+        QVERIFY(Marked(f->Find<QWidget>("Gens_OV_Label")));
+        QVERIFY(!clear->isHidden());
+        QVERIFY(clear->toolTip().contains("differ"));
+        clear->click();
+        QVERIFY(!Marked(f->Find<QWidget>("Gens_OV_Label")));
+        QVERIFY(clear->isHidden());
+
+        Trigger("Compare_File_Action");
+        QVERIFY(Marked(f->Find<QWidget>("Gens_OV_Label")));
+        f->Find<QPushButton>("Load_Command")->click();  // the same file, now the editor's own
+        QVERIFY(!Marked(f->Find<QWidget>("Gens_OV_Label")));
+        QVERIFY(clear->isHidden());
+    }
+
     void the_controller_and_a_curve()
     {
         FrmMain& w = Start();
