@@ -14,6 +14,11 @@ void Trend_Buffer::Add(const QString& key, qint64 ms, double value)
     const qint64 offset = ms - base_ms_;
     if (offset < 0 || offset > std::numeric_limits<quint32>::max()) return;  // outside the session's time
     std::deque<Sample>& samples = series_[key];
+    // Nothing was sampled for a while (the page did not show, the tool was busy): the line breaks
+    // there rather than drawing a straight stretch across the time without samples.
+    if (!samples.empty() && !std::isnan(samples.back().value) && !std::isnan(value) &&
+        offset - qint64(samples.back().ms) > Max_Sample_Gap_Ms)
+        samples.push_back({samples.back().ms + 1, std::numeric_limits<float>::quiet_NaN()});
     samples.push_back({static_cast<quint32>(offset), static_cast<float>(value)});
     while (!samples.empty() &&
            (qint64(samples.front().ms) < offset - span_ms_ || static_cast<int>(samples.size()) > max_samples_))

@@ -13,6 +13,8 @@ namespace monitor {
 class Trend_Buffer {
 public:
     static constexpr qint64 Default_Span_Ms = 8LL * 3600 * 1000;  // the longest window the plot offers
+    // Samples of a reading further apart than this (five poll rounds) have a gap between them.
+    static constexpr qint64 Max_Sample_Gap_Ms = 5000;
 
     // Keeps what is younger than `span_ms` before the newest sample, and never more than
     // `max_samples` per reading (a faster poll cannot make it grow without bound).

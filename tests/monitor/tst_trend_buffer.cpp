@@ -19,15 +19,29 @@ const QStringList Keys = {"generator_voltage_1", "generator_frequency", "load_cu
 class Tst_Trend_Buffer : public QObject {
     Q_OBJECT
 private slots:
+    void an_outage_breaks_the_line_data()
+    {
+        QTest::addColumn<int>("buckets");
+        QTest::addColumn<bool>("said");  // the outage was told (Add_Gap), or samples merely stopped
+        for (const int buckets : {1000, 5}) {
+            QTest::addRow("told, %d buckets", buckets) << buckets << true;
+            QTest::addRow("a minute without samples, %d buckets", buckets) << buckets << false;
+        }
+    }
     void an_outage_breaks_the_line()
     {
         // Close up and over a long window (buckets): the points on both sides of the outage are
-        // separated by a NaN point, so no line bridges it; a second gap in a row adds nothing.
-        for (const int buckets : {1000, 5}) {
+        // separated by a NaN point, so no line bridges it; a second gap in a row adds nothing. The
+        // same when nothing was sampled for a while (the page did not show).
+        QFETCH(int, buckets);
+        QFETCH(bool, said);
+        {
             Trend_Buffer buffer;
             for (qint64 s = 0; s < 20; ++s) buffer.Add("v", s * Second, 230.0);
-            buffer.Add_Gap(20 * Second);
-            buffer.Add_Gap(21 * Second);
+            if (said) {
+                buffer.Add_Gap(20 * Second);
+                buffer.Add_Gap(21 * Second);
+            }
             for (qint64 s = 40; s < 60; ++s) buffer.Add("v", s * Second, 231.0);
             const std::vector<QPointF> points = buffer.Points("v", 0, 60 * Second, buckets);
             const auto gap = std::find_if(points.begin(), points.end(), [](const QPointF& p) { return std::isnan(p.y()); });
@@ -36,6 +50,8 @@ private slots:
             QVERIFY(std::all_of(gap + 1, points.end(), [](const QPointF& p) { return p.y() == 231.0; }));
             QVERIFY(gap + 1 != points.end());
             QCOMPARE(buffer.Sample_Count("v"), 41);
+            // Samples a poll round apart are one line.
+            QCOMPARE(std::count_if(points.begin(), points.end(), [](const QPointF& p) { return std::isnan(p.y()); }), 1);
         }
     }
 
