@@ -54,7 +54,7 @@ Site_Page::Site_Page(comlink::Conversation& line, i18n::Language Language, QWidg
 {
     setObjectName(QStringLiteral("Site_Page"));
     Site_Ports_List = Named<QListWidget>(this, QStringLiteral("Site_Ports_List"));
-    Site_Ports_List->setMaximumHeight(4 * fontMetrics().height() + 8);
+    Site_Ports_List->setMaximumHeight(6 * (fontMetrics().height() + 4) + 8);  // six ports without scrolling
     Site_Scan_Command = Button(this, QStringLiteral("Site_Scan_Command"), Scan_Text.Pick(Language));
     Site_Status_Label = new Message_Label(this, QStringLiteral("Site_Status_Label"));
     Site_Status_Label->setText(Hint_Text.Pick(Language));
@@ -68,6 +68,8 @@ Site_Page::Site_Page(comlink::Conversation& line, i18n::Language Language, QWidg
     Site_Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Site_Table->verticalHeader()->hide();
     Site_Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);  // every column in view, in either language
+    // The port's name whole (a serial device server's address is long); the rest share the room.
+    Site_Table->horizontalHeader()->setSectionResizeMode(Port, QHeaderView::ResizeToContents);
 
     auto* side = new QVBoxLayout;
     side->addWidget(Site_Scan_Command);
@@ -257,8 +259,11 @@ void Site_Page::Show_Row(const Line_Of_Site& line, int index)
     for (const monitor::State_List* list : {&lists.SHUTDOWN_List, &lists.WARN_List})
         if (alarm.isEmpty() && !monitor::Names(*list).isEmpty()) alarm = monitor::Names(*list).first();
     set(First_Alarm, alarm);
-    set(Voltage, Reading_Text(report, "generator_voltage_1"));
-    set(Frequency, Reading_Text(report, "generator_frequency"));
+    // The side that carries the load: the mains while the mains breaker is closed, else the set.
+    const bool on_mains = !c.state.auto_start && Lit(report, "mimic_mains_breaker") && !Lit(report, "mimic_generator_breaker");
+    set(Voltage, Reading_Text(report, on_mains ? "mains_voltage_1" : "generator_voltage_1"));
+    set(Frequency, Reading_Text(report, on_mains ? "mains_frequency" : "generator_frequency"));
+    Site_Table->item(row, Voltage)->setToolTip(on_mains ? Mains_Text.Pick(language_) : Generator_Text.Pick(language_));
     set(Power, Reading_Text(report, "active_power"));
 }
 
