@@ -16,14 +16,14 @@ namespace {
 const QStringList Amf_Shown = {"Input_Label(8)", "Mains_Closed_Contact", "Line4(6)", "Line8", "Line5", "Line6", "Shape11", "Shape12",
                                "Image1", "Image2", "Test_Lamp(0)", "Test_Lamp(1)", "Mains_Line(0)", "Mains_Line(1)",
                                "Test_Lamp_Label(4)", "Test_Lamp_Label(7)", "Shape8(2)", "Shape8(4)", "Test_LN_Label(0)",
-                               "MAINS_Freq_Label", "MAINS_ULN_Label(0)"};
+                               "MAINS_Freq_Label", "MAINS_ULN_Label(0)", "Label57(1)", "Mains_Close_led"};
 const QStringList Amf_Hidden = {"Line3(6)", "Line7", "Image5"};
 const QStringList Mains_Three_Phase = {"Shape8(5)", "Shape8(6)", "Test_Lamp_Label(5)", "Test_Lamp_Label(6)",
                                        "Change_LN_Command(0)", "MAINS_ULN_Label(1)", "MAINS_ULN_Label(2)"};
 const QStringList Gens_Three_Phase = {"GENS_ULN_Label(1)", "GENS_ULN_Label(2)", "Shape8(9)", "Shape8(10)",
                                       "Test_Lamp_Label(18)", "Test_Lamp_Label(19)", "Change_LN_Command(1)"};
 const QStringList Asm_Shown = {"Input_Label(7)", "Line4(6)", "Image5"};
-const QStringList Asm_Hidden = {"Input_Label(8)", "Mains_Closed_Contact", "Line3(6)", "Line5", "Line6", "Line7", "Line8", "Shape11",
+const QStringList Asm_Hidden = {"Input_Label(8)", "Mains_Closed_Contact", "Label57(1)", "Mains_Close_led", "Line3(6)", "Line5", "Line6", "Line7", "Line8", "Shape11",
                                 "Shape12", "Image1", "Image2", "Mains_Line(0)", "Mains_Line(1)", "Test_Lamp(0)",
                                 "Test_Lamp(1)", "Test_Lamp_Label(4)", "Test_Lamp_Label(5)", "Test_Lamp_Label(6)",
                                 "Test_Lamp_Label(7)", "Shape8(2)", "Shape8(4)", "Shape8(5)", "Shape8(6)",

@@ -72,6 +72,7 @@ private slots:
         QVERIFY(f.Find<QPushButton>("Remote_Command(8)")->isEnabled());
         QVERIFY(f.Find<QPushButton>("Change_LN_Command(1)")->isEnabled());
         QVERIFY(!f.Shown("MAINS_ULN_Label(0)"));  // no mains on the auto-start model
+        QVERIFY(!f.Shown("Mains_Close_led") && !f.Shown("Label57(1)"));  // nor its mains close relay
         QVERIFY(!f.Shown("Test_Lamp(0)"));
         QVERIFY(f.Shown("GENS_ULN_Label(2)"));      // three phases
         QVERIFY(!f.Shown("BA1_Label"));             // sensor 1 not used
@@ -104,6 +105,7 @@ private slots:
         QCOMPARE(f.Find<QLabel>("ModInf_Type_Label")->text(), QStringLiteral("市电检测自起动模块"));
         QCOMPARE(f.Find<QLabel>("Out_Label(1)")->text(), QStringLiteral("未使用"));
         QVERIFY(f.Shown("MAINS_ULN_Label(0)"));
+        QVERIFY(f.Shown("Mains_Close_led") && f.Shown("Label57(1)"));
         QVERIFY(!f.Shown("MAINS_ULN_Label(1)"));
         QVERIFY(!f.Shown("GENS_ULN_Label(2)"));
         QVERIFY(!f.Shown("Change_LN_Command(0)") && !f.Shown("Change_LN_Command(1)"));
