@@ -157,8 +157,9 @@ void Config_Editor::Connect_Fields()
 
     // Focus loss: normalise and clamp.
     const auto clamp_with_up_down = [this](QLineEdit* field, Up_Down* up_down) {
-        connect(field, &QLineEdit::editingFinished, this, [field, up_down] {
+        connect(field, &QLineEdit::editingFinished, this, [this, field, up_down] {
             const int v = editor::Normalised_Value(field->text(), up_down->minimum(), up_down->maximum());
+            Say_If_Clamped(field->text(), v, up_down->minimum(), up_down->maximum());
             field->setText(QString::number(v));
             up_down->setValue(v);
         });
@@ -166,9 +167,11 @@ void Config_Editor::Connect_Fields()
     clamp_with_up_down(p.CT_Prinary_Text, p.CT_Prinary_UpDown);
     clamp_with_up_down(p.Gen_FullLoad_Text, p.Gen_FullLoad_UpDown);
     const auto clamp_text = [this](QLineEdit* field, std::function<std::pair<int, int>()> range) {
-        connect(field, &QLineEdit::editingFinished, this, [field, range] {
+        connect(field, &QLineEdit::editingFinished, this, [this, field, range] {
             const auto [min, max] = range();
-            field->setText(QString::number(editor::Normalised_Value(field->text(), min, max)));
+            const int v = editor::Normalised_Value(field->text(), min, max);
+            Say_If_Clamped(field->text(), v, min, max);
+            field->setText(QString::number(v));
         });
     };
     const auto word_range = [](int word) {
@@ -186,6 +189,14 @@ void Config_Editor::Connect_Fields()
         connect(p.hide_Check[i], &QCheckBox::toggled, this, show_row);
         show_row(p.hide_Check[i]->isChecked());
     }
+}
+
+void Config_Editor::Say_If_Clamped(const QString& typed, int value, int min, int max)
+{
+    const double number = editor::Leading_Number(typed);
+    if (number >= min && number <= max) return;
+    Warn(i18n::Is_Chinese(language_) ? QStringLiteral("%1 不在 %2–%3 范围内，已改为 %4").arg(typed.trimmed()).arg(min).arg(max).arg(value)
+                                     : QStringLiteral("%1 is outside %2–%3; it was set to %4").arg(typed.trimmed()).arg(min).arg(max).arg(value));
 }
 
 void Config_Editor::Fill_OptionLists()

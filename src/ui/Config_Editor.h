@@ -53,6 +53,8 @@ private:
     // An editor over the bar's value label, holding `start`; Enter (or leaving it) sets the bar,
     // Escape drops it.
     void Type_Value(const editor::Bar_Rule& bar_rule, const QString& start);
+    // A typed number outside its field's range is clamped; the user is told so.
+    void Say_If_Clamped(const QString& typed, int value, int min, int max);
     void Connect_Fields();
     void Bind_Model();
     void Show_Model();           // every control as the model holds it

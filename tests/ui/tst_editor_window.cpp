@@ -120,8 +120,11 @@ private slots:
         Editor_Fixture f;
         f.Leave("StartNum_Text", "12abc");
         QCOMPARE(f.Find<QLineEdit>("StartNum_Text")->text(), QStringLiteral("9"));
+        // Clamping is said, never silent; a value in range says nothing.
+        QCOMPARE(f.prompter.asked, QStringList{"Warning|12abc is outside 1–9; it was set to 9"});
         f.Leave("Magnetic_pickup", "400");
         QCOMPARE(f.Find<QLineEdit>("Magnetic_pickup")->text(), QStringLiteral("400"));
+        QCOMPARE(f.prompter.asked.size(), 1);
         f.Leave("Magnetic_pickup", "600");
         QCOMPARE(f.Find<QLineEdit>("Magnetic_pickup")->text(), QStringLiteral("500"));
         f.Leave("Generator", "1");
