@@ -134,7 +134,7 @@ void FrmMain::Load()
     Use_Qt_Translations(Language);
     setup_->Open_Trace_File();
     Show_Title();
-    connect(&editor_model_, &config::Editor_Model::Contents_Changed, this, &FrmMain::Show_Title);
+    connect(&editor_model_, &config::Editor_Model::Contents_Changed, this, &FrmMain::Show_Title, Qt::UniqueConnection);
     Centre();
     if (i18n::Is_Chinese(Language)) Apply_Chinese_Captions(this);
     edit_config_->Load();
