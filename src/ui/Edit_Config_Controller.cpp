@@ -10,6 +10,8 @@
 #include "ui/Edit_Config_Page.h"
 
 #include <QComboBox>
+
+#include <tuple>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -107,11 +109,16 @@ void Edit_Config_Controller::Connect_Live_Readings()
 
 void Edit_Config_Controller::Connect_Curves()
 {
-    const std::pair<const char*, int> curve_buttons[] = {
-        {"TemFuelCurve_Command", 1}, {"Analog1_Command", 2}, {"Analog2_Command", 3}, {"Analog3_Command", 4}};
-    for (auto [name, select] : curve_buttons) {
+    const std::tuple<const char*, int, QComboBox*> curve_buttons[] = {{"TemFuelCurve_Command", 1, page_.Edit_TemIn_Combo},
+                                                                       {"Analog1_Command", 2, page_.Edit_BA1In_Combo},
+                                                                       {"Analog2_Command", 3, page_.Edit_BA2In_Combo},
+                                                                       {"Analog3_Command", 4, page_.Edit_BA3In_Combo}};
+    for (auto [name, select, list] : curve_buttons) {
         auto* button = page_.findChild<QPushButton*>(QLatin1String(name));
-        button->setEnabled(true);
+        // An input that is not used (the first entry of its sender list) has no curve to edit.
+        const auto enable = [button](int entry) { button->setEnabled(entry != 0); };
+        connect(list, &QComboBox::currentIndexChanged, this, enable);
+        enable(list->currentIndex());
         connect(button, &QPushButton::clicked, this, [this, select = select] {
             context_.global.CurveSelect = select;
             Open_Curve(select);

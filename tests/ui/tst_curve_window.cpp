@@ -120,6 +120,21 @@ private slots:
         QCOMPARE(curve.SignalPoints[6], before6);
     }
 
+    // An input that is not used has no curve: its "Curve…" button is off until a sender is chosen.
+    void no_curve_for_an_unused_input()
+    {
+        Main_Window_Fixture f;
+        f.Open(3, i18n::Language::English);
+        for (const auto& [list, button] : {std::pair{"Edit_TemIn_Combo", "TemFuelCurve_Command"},
+                                           std::pair{"Edit_BA3In_Combo", "Analog3_Command"}}) {
+            auto* combo = f.Find<QComboBox>(QLatin1String(list));
+            combo->setCurrentIndex(0);  // "Not used"
+            QVERIFY(!f.Find<QPushButton>(QLatin1String(button))->isEnabled());
+            combo->setCurrentIndex(3);
+            QVERIFY(f.Find<QPushButton>(QLatin1String(button))->isEnabled());
+        }
+    }
+
     void no_curve_before_a_curve_button()
     {
         Main_Window_Fixture f;
