@@ -190,8 +190,20 @@ void Remote_Controller::On_Command_Expired()
     Show_Pending_Command();
 }
 
+void Remote_Controller::Show_Where()
+{
+    // Which controller the page shows, on which port: several lines may be open at once. Cut to a
+    // bounded width, so that a long port name never widens the window.
+    static const i18n::Bilingual where{"%1 · address %2", "%1 · 地址 %2"};
+    const QString port = context_.port.Device().isEmpty() ? QStringLiteral("---") : context_.port.Device();
+    const QString text = where.Pick(context_.Language()).arg(port).arg(session_.Address());
+    page_.Hint_Frame->setTitle(page_.Hint_Frame->fontMetrics().elidedText(text, Qt::ElideMiddle, 320));
+    page_.Hint_Frame->setToolTip(text);
+}
+
 void Remote_Controller::Show_Link_State(bool lost)
 {
+    Show_Where();
     static const i18n::Bilingual lost_text{"link lost: the readings shown are from %1", "通讯中断：所示读数来自%1"},
         back_text{"link back", "通讯恢复"}, connected_text{"connected", "已连接"};
     // Said once per change, only after the module was first found; "back" only after a loss.
@@ -211,6 +223,7 @@ void Remote_Controller::Show_Link_State(bool lost)
 
 void Remote_Controller::Show_No_Reply()
 {
+    Show_Where();
     static const i18n::Bilingual text{"no reply from address %1 on %2 (%3). Scan finds the controllers on this line.",
                                       "%2上地址%1无应答（%3）。扫描可找到此线路上的控制器。"};
     const QString port = context_.port.Device().isEmpty() ? QStringLiteral("---") : context_.port.Device();

@@ -55,6 +55,7 @@ private:
     void On_Model_Identified();
     void On_Connected(bool identified);
     void Show_Link_State(bool lost);
+    void Show_Where();  // the port and address the page shows, in its frame's title
     void Show_No_Reply();
     void Scan_Line();
     void On_Scanned(const std::vector<config::Found_Module>& found);

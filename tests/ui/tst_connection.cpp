@@ -152,6 +152,8 @@ private slots:
         QTRY_COMPARE(link->text(), QStringLiteral("no reply from address 1 on silent (the identification read: no reply "
                                                   "within 50 ms). Scan finds the controllers on this line."));
         QCOMPARE(link->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+        // Which port and address the page shows is in its frame's title.
+        QCOMPARE(f.Find<QGroupBox>("Hint_Frame")->title(), QStringLiteral("silent · address 1"));
         // Every tick tries again, silently.
         const int before = port.written.size();
         QTRY_VERIFY_WITH_TIMEOUT(port.written.size() > before, 3000);
