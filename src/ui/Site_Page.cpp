@@ -182,7 +182,13 @@ std::unique_ptr<Site_Page::Line_Of_Site> Site_Page::Make_Line(int entry)
 void Site_Page::Keep_Site_Across_Port_Change()
 {
     // Each line keeps the controllers its scan found; what changes is which line talks through the
-    // window's own port (the new one) and which the page opens itself (the old one).
+    // window's own port (the new one) and which the page opens itself (the old one). The window's
+    // line in the middle of a round is let finish first (its controllers are in use until then).
+    if (site_.Busy()) {
+        connect(&site_, &monitor::Site_Line::Tick_Done, this, &Site_Page::Keep_Site_Across_Port_Change,
+                Qt::SingleShotConnection);
+        return;
+    }
     std::vector<std::pair<QString, QList<int>>> found;
     for (const auto& l : lines_) {
         QList<int> addresses;
