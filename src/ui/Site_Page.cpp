@@ -24,6 +24,7 @@ const B Scan_Text{"Scan the line", "搜索线路"};
 const B Hint_Text{"Tick the ports of the site and scan them to list every controller; double-click one to open it.",
                   "勾选现场的端口并搜索，列出所有控制器；双击某一行打开该控制器。"};
 const B Scanning_Text{"Scanning addresses %1 to %2 …", "正在搜索地址%1至%2…"};
+const B Scanning_At_Text{"Scanning addresses %1 to %2 … address %3", "正在搜索地址%1至%2…地址%3"};
 const B Found_Text{"%1 controller(s) on %2 line(s), each line polled in turn.", "%2条线路上有%1个控制器，每条线路依次轮询。"};
 const B None_Text{"No controller answers on the ports ticked.", "勾选的端口上没有控制器应答。"};
 const B Not_Opened_Text{"Not scanned: %1", "未搜索：%1"};
@@ -140,6 +141,10 @@ void Site_Page::Scan()
             for (const config::Found_Module& m : modules) found << m.address;
             self->site->Set_Addresses(found);
             if (--scans_left_ == 0) Scanned();
+        });
+        // How far the scan is (the lines go at once; the furthest address is said).
+        connect(l->site, &monitor::Site_Line::Scan_Progress, self->context.get(), [this](int address) {
+            Site_Status_Label->setText(Scanning_At_Text.Pick(language_).arg(Scan_Range.first).arg(Scan_Range.second).arg(address));
         });
         lines_.push_back(std::move(l));
     }

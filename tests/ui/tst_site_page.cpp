@@ -58,7 +58,11 @@ private slots:
         site.Scan_Range = {1, 6};
         site.Site_Timer.setInterval(200);
         QSignalSpy rounds(&site.Line(), &monitor::Site_Line::Tick_Done);
+        QSignalSpy progress(&site.Line(), &monitor::Site_Line::Scan_Progress);
         site.Site_Scan_Command->click();
+        // The page says how far the scan is.
+        QVERIFY(progress.wait(5000));
+        QVERIFY2(site.Site_Status_Label->text().contains(QStringLiteral("… address ")), qPrintable(site.Site_Status_Label->text()));
         QTableWidget* table = site.Site_Table;
         QTRY_COMPARE(table->rowCount(), 3);
         QCOMPARE(Cell(table, 0, 0), QStringLiteral("1"));
