@@ -29,10 +29,11 @@ void Editor_Model::Load(const Editor_Values& values)
     emit Contents_Changed();
 }
 
-void Editor_Model::Mark_Kept(const QString& source)
+void Editor_Model::Mark_Kept(const QString& source, const Config_Origin& origin)
 {
     kept_ = {values_.word, values_.current_address, values_.auto_start, values_.curves};
     kept_source_ = source;
+    kept_origin_ = origin;
     emit Contents_Changed();
 }
 

@@ -2,9 +2,18 @@
 #include "config/Editor_Values.h"
 #include "i18n/Language.h"
 
+#include <QDateTime>
 #include <QObject>
 
 namespace config {
+
+// Where what the editor holds was kept last: what a report of it says it is.
+struct Config_Origin {
+    enum class Kind { Factory, File, Controller_Read, Controller_Written };
+    Kind kind = Kind::Factory;
+    QString file_name;  // a file's name (File)
+    QDateTime at;       // when it was read, written, loaded or saved
+};
 
 // The configuration editor's contents: the words, the curves of every sender position, the model,
 // and what they were decoded from. The window's controls set it as the user changes them and show
@@ -40,9 +49,10 @@ public:
     // controller, loaded from or saved to a file, the factory values at the start), named `source`
     // for the user. Unsaved() is true once it differs from that in any word, the address, the model
     // or a curve, and false again when it is the same.
-    void Mark_Kept(const QString& source);
+    void Mark_Kept(const QString& source, const Config_Origin& origin);
     bool Unsaved() const;
     const QString& Kept_Source() const { return kept_source_; }
+    const Config_Origin& Kept_Origin() const { return kept_origin_; }
     // The curve editors change the tables in place: they say so here when they stored a curve.
     void Curves_Stored() { emit Contents_Changed(); }
 
@@ -62,6 +72,7 @@ private:
     };
     Kept kept_;
     QString kept_source_;
+    Config_Origin kept_origin_;
 };
 
 }  // namespace config

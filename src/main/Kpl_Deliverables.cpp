@@ -9,6 +9,7 @@
 #include "report/Commissioning_Report.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -100,7 +101,10 @@ int Read_Controller_Report(const Options& options, report::Report_Content& conte
     content.version = state.version;
     content.date = state.date;
     content.address = options.address;
-    content.source = Where(options);
+    content.source = report::Describe_Origin({config::Config_Origin::Kind::Controller_Read, {}, QDateTime::currentDateTime()},
+                                             false, options.Language) +
+                     QStringLiteral(" (%1)").arg(Where(options));
+    content.comparison = report::Controller_Comparison{QDateTime::currentDateTime(), {}};  // it is the controller's
     if (!state.link_lost) content.live = state;
     return Exit_Ok;
 }
@@ -130,7 +134,8 @@ int Run_Report(const Options& options, const QStringList& args)
         const std::optional<config::ConfigImage> image = Read_Config_File(config_path, options.Language);
         if (!image) return Exit_Failure;
         content.image = *image;
-        content.source = config_path;
+        content.source = report::Describe_Origin({config::Config_Origin::Kind::File, QFileInfo(config_path).fileName(), {}},
+                                                 false, options.Language);
     } else if (const int status = Read_Controller_Report(options, content)) {
         return status;
     }

@@ -119,26 +119,35 @@ QString State_Word(const Reported_Indicator& i, bool chinese)
 }
 }  // namespace
 
-std::vector<std::pair<QString, QString>> Live_Rows(const Live_Report& report, const State_Lists& lists,
-                                                  i18n::Language Language)
+std::vector<Live_Section> Live_Sections(const Live_Report& report, const State_Lists& lists, i18n::Language Language)
 {
     const bool chinese = i18n::Is_Chinese(Language);
+    static const i18n::Bilingual titles[] = {{"Readings", "测量值"}, {"Lamps", "指示灯"}, {"Inputs", "输入"},
+                                             {"Relay outputs", "继电器输出"}, {"State lists", "状态列表"}};
     static const i18n::Bilingual list_names[] = {
         {"Mains state", "市电状态"}, {"Generator state", "油机状态"}, {"Warnings", "警告"}, {"Shutdowns", "停机"}};
+    static const i18n::Bilingual none{"none", "无"};
     const State_List* list_entries[] = {&lists.MAINS_State_List, &lists.GENS_State_List, &lists.WARN_List,
                                         &lists.SHUTDOWN_List};
-    std::vector<std::pair<QString, QString>> rows;
+    std::vector<Live_Section> sections(5);
+    for (size_t k = 0; k < sections.size(); ++k) sections[k].title = titles[k].Pick(chinese);
     for (const Reported_Reading& r : report.readings)
         if (r.validity != Validity::Absent)
-            rows.emplace_back(r.name, r.unit.isEmpty() || r.text.isEmpty() ? r.text : r.text + QLatin1Char(' ') + r.unit);
-    for (const Reported_Indicator& i : report.indicators) rows.emplace_back(i.name, State_Word(i, chinese));
-    for (int k = 0; k < 4; ++k) rows.emplace_back(list_names[k].Pick(chinese), Names(*list_entries[k]).join(QStringLiteral("; ")));
-    return rows;
+            sections[0].rows.emplace_back(r.name, r.unit.isEmpty() || r.text.isEmpty() ? r.text : r.text + QLatin1Char(' ') + r.unit);
+    for (const Reported_Indicator& i : report.indicators)
+        sections[1 + static_cast<int>(i.kind)].rows.emplace_back(i.name, State_Word(i, chinese));
+    for (int k = 0; k < 4; ++k) {
+        const QStringList names = Names(*list_entries[k]);
+        sections[4].rows.emplace_back(list_names[k].Pick(chinese), names.isEmpty() ? none.Pick(chinese) : names.join(QStringLiteral("; ")));
+    }
+    return sections;
 }
 
 QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, i18n::Language Language)
 {
-    const std::vector<std::pair<QString, QString>> rows = Live_Rows(report, lists, Language);
+    std::vector<std::pair<QString, QString>> rows;
+    for (const Live_Section& section : Live_Sections(report, lists, Language))
+        rows.insert(rows.end(), section.rows.begin(), section.rows.end());
     qsizetype width = 0;
     for (const auto& row : rows) width = std::max(width, row.first.size());
     QStringList lines;

@@ -52,9 +52,13 @@ struct Live_Report {
 // are stale: no value and no text, the last value kept apart.
 Live_Report Describe_Live_State(const Live_State& state, i18n::Language Language);
 
-// Every reading, lamp, contact and LED as (name, "value unit"), then the four state lists.
-std::vector<std::pair<QString, QString>> Live_Rows(const Live_Report& report, const State_Lists& lists,
-                                                  i18n::Language Language);
+// The live state in titled groups of (name, "value unit") rows: the readings, the lamps, the inputs'
+// contacts, the relay outputs, and the four state lists ("none" for an empty one).
+struct Live_Section {
+    QString title;
+    std::vector<std::pair<QString, QString>> rows;
+};
+std::vector<Live_Section> Live_Sections(const Live_Report& report, const State_Lists& lists, i18n::Language Language);
 
 // The report for people: one "name  value unit" line each, names padded to one column, then the
 // four state lists.

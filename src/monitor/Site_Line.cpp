@@ -32,12 +32,20 @@ void Site_Line::Scan(int from, int to)
 {
     if (busy_) return;
     busy_ = true;
+    scanning_ = true;
+    scan_cancelled_ = false;
     Scan_From(from, to, {});
+}
+
+void Site_Line::Cancel_Scan()
+{
+    if (scanning_) scan_cancelled_ = true;
 }
 
 void Site_Line::Scan_From(int address, int to, std::vector<config::Found_Module> found)
 {
-    if (address > to) {
+    if (address > to || scan_cancelled_) {
+        scanning_ = false;
         End_Run();
         emit Scanned(found);
         return;
@@ -50,9 +58,12 @@ void Site_Line::Scan_From(int address, int to, std::vector<config::Found_Module>
         address, comlink::Function::Report_Slave_Id, 0, 1,
         [this, address, next, found](const comlink::Transaction_Result& answer) mutable {
             if (!answer.Ok()) return next(std::move(found));
-            config::Identify_Module(line_, address, [address, next, found](const config::Identified& module,
-                                                                           const comlink::Transaction_Result&) mutable {
-                if (module.step == config::Identify_Step::Ok) found.push_back({address, module.identity});
+            config::Identify_Module(line_, address, [this, address, next, found](const config::Identified& module,
+                                                                                 const comlink::Transaction_Result&) mutable {
+                if (module.step == config::Identify_Step::Ok) {
+                    found.push_back({address, module.identity});
+                    emit Found(found.back());
+                }
                 next(std::move(found));
             });
         },

@@ -43,8 +43,12 @@ public:
     bool Busy() const { return busy_; }
 
     // Asks every address of [from, to] for its module information with the scan's short reply
-    // window and identifies each that answers (model, version, date); Scanned lists them.
+    // window and identifies each that answers (model, version, date): Found for each as it answers,
+    // Scan_Progress before each address, Scanned with all of them at the end.
     void Scan(int from, int to);
+    // Ends a scan under way after the address it is asking: Scanned then lists what was found so far.
+    void Cancel_Scan();
+    bool Scanning() const { return scanning_; }
     // Polls every controller once; Controller_Polled after each, Tick_Done at the end.
     void Tick();
 
@@ -55,6 +59,7 @@ public:
 
 signals:
     void Scan_Progress(int address);
+    void Found(const config::Found_Module& module);
     void Scanned(const std::vector<config::Found_Module>& found);
     void Controller_Polled(int index);
     void Tick_Done();
@@ -74,6 +79,8 @@ private:
     i18n::Language language_;
     std::vector<Site_Controller> controllers_;
     bool busy_ = false;
+    bool scanning_ = false;
+    bool scan_cancelled_ = false;
     std::optional<QList<int>> pending_addresses_;  // given during a run: taken at its end
 };
 

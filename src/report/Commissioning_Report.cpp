@@ -16,10 +16,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QDir>
 #include <QUrl>
 
 #include <cmath>
@@ -41,6 +43,23 @@ const B Live_Heading{"Live readings", "实时数据"}, Live_Name_Header{"Reading
 const B Not_Used_Sender{"Not used: no curve.", "不使用：无曲线。"};
 const B Page_Header{"%1 — %2, address %3 — %4 — page %5 of %6", "%1 — %2，地址 %3 — %4 — 第 %5 页，共 %6 页"};
 const B Not_Connected{"Not connected when the report was made: no live readings.", "生成报告时未连接：无实时数据。"};
+const B Title_Heading{"Installation", "安装信息"};
+const B Site_Name{"Site", "现场"}, Customer_Name{"Customer", "客户"}, Serial_Name{"Generator serial number", "发电机组序列号"},
+    Technician_Name{"Technician", "技术员"};
+const B Controller_Heading{"Compared with the controller", "与控制器比较"};
+const B Equal_Text{"The reported configuration equals the controller's, as read at %1.",
+                   "报告中的配置与控制器中的配置相同（读取于 %1）。"};
+const B Differ_Text{"%1 field(s) of the reported configuration differ from the controller's, as read at %2:",
+                    "报告中的配置有 %1 项与控制器中的配置不同（读取于 %2）："};
+const B Field_Header{"Field", "项目"}, Reported_Header{"Reported", "报告"}, Controller_Header{"Controller", "控制器"};
+const B Not_Compared_Offline{"Not compared: no controller was connected when the report was made.",
+                             "未比较：生成报告时未连接控制器。"};
+const B Not_Compared_Because{"Not compared with the controller: %1", "未与控制器比较：%1"};
+const B Signature_Heading{"Signatures", "签字"};
+const B Name_Header{"Name", "姓名"}, Signature_Header{"Signature", "签字"}, Date_Header{"Date", "日期"};
+const B Signed_By[] = {{"Technician", "技术员"}, {"Customer", "客户"}};
+
+const QString Time_Format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 constexpr QSize Plot_Size{900, 420};
 QString Plot_Url(int i) { return QStringLiteral("kpl-curve-%1.png").arg(i); }
@@ -62,10 +81,57 @@ QString Identity_Html(const Report_Content& c)
                    Row(Date_Name.Pick(L), c.date.isEmpty() ? Not_Read.Pick(L) : c.date) +
                    Row(Address_Name.Pick(L), c.address > 0 ? QString::number(c.address) : Not_Read.Pick(L)) +
                    Row(Source_Name.Pick(L), c.source) +
-                   Row(Made_Name.Pick(L), c.made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
+                   Row(Made_Name.Pick(L), c.made.toString(Time_Format)) +
                    Row(Level_Name.Pick(L), c.access_level.isEmpty() ? Not_Logged_In.Pick(L) : c.access_level);
     return QStringLiteral("<h2>%1</h2>").arg(Esc(Identity_Heading.Pick(L))) + Table(rows);
 }
+
+QString Title_Html(const Report_Content& c)
+{
+    const i18n::Language L = c.Language;
+    const QString rows = Row(Site_Name.Pick(L), c.title.site) + Row(Customer_Name.Pick(L), c.title.customer) +
+                         Row(Serial_Name.Pick(L), c.title.generator_serial) +
+                         Row(Technician_Name.Pick(L), c.title.technician);
+    return QStringLiteral("<h2>%1</h2>").arg(Esc(Title_Heading.Pick(L))) + Table(rows);
+}
+
+QString Comparison_Html(const Report_Content& c)
+{
+    const i18n::Language L = c.Language;
+    QString html = QStringLiteral("<h2>%1</h2>").arg(Esc(Controller_Heading.Pick(L)));
+    if (!c.comparison) {
+        const QString why = c.not_compared.isEmpty() ? Not_Compared_Offline.Pick(L) : Not_Compared_Because.Pick(L).arg(c.not_compared);
+        return html + QStringLiteral("<p>%1</p>").arg(Esc(why));
+    }
+    const QString read_at = c.comparison->read_at.toString(Time_Format);
+    const std::vector<config::Field_Difference>& differences = c.comparison->differences;
+    if (differences.empty()) return html + QStringLiteral("<p>%1</p>").arg(Esc(Equal_Text.Pick(L).arg(read_at)));
+    html += QStringLiteral("<p>%1</p>").arg(Esc(Differ_Text.Pick(L).arg(differences.size()).arg(read_at)));
+    QString rows = QStringLiteral("<thead><tr><th align=\"left\">%1</th><th align=\"left\">%2</th><th align=\"left\">%3</th></tr></thead>")
+                       .arg(Esc(Field_Header.Pick(L)), Esc(Reported_Header.Pick(L)), Esc(Controller_Header.Pick(L)));
+    for (const config::Field_Difference& d : differences)
+        rows += QStringLiteral("<tr><td class=\"name\">%1 · %2</td><td>%3</td><td>%4</td></tr>")
+                    .arg(Esc(d.page), Esc(d.label), Esc(d.left), Esc(d.right));
+    return html + Table(rows);
+}
+
+// Lines to sign on, for whoever commissioned the set and whoever took it over.
+QString Signature_Html(const Report_Content& c)
+{
+    const i18n::Language L = c.Language;
+    QString rows = QStringLiteral("<tr><th></th><th align=\"left\" width=\"30%\">%1</th><th align=\"left\" width=\"35%\">%2</th>"
+                                  "<th align=\"left\" width=\"20%\">%3</th></tr>")
+                       .arg(Esc(Name_Header.Pick(L)), Esc(Signature_Header.Pick(L)), Esc(Date_Header.Pick(L)));
+    for (const B& who : Signed_By) {
+        const QString name = &who == &Signed_By[0] ? c.title.technician : QString();
+        rows += QStringLiteral("<tr><td class=\"name\" height=\"44\">%1</td><td>%2</td><td></td><td></td></tr>")
+                    .arg(Esc(who.Pick(L)), Esc(name));
+    }
+    return QStringLiteral("<h2>%1</h2>").arg(Esc(Signature_Heading.Pick(L))) +
+           QStringLiteral("<table cellspacing=\"0\" cellpadding=\"6\" width=\"100%\" border=\"1\" style=\"border-collapse: collapse\">") +
+           rows + QStringLiteral("</table>");
+}
+
 
 // A plain number with the unit of its field ("500 A", "118 teeth"); other texts carry theirs already.
 QString With_Unit(const config::Field_Text& f, i18n::Language Language)
@@ -136,8 +202,8 @@ QString Curves_Html(const Report_Content& c, const config::Editor_Values& values
         html += QStringLiteral("<p><img src=\"%1\" width=\"450\"></p>").arg(Plot_Url(static_cast<int>(i)));
         html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\"><tr><td class=\"name\">%1 (%2)</td>%3</tr>"
                                "<tr><td class=\"name\">%4 (%5)</td>%6</tr></table>")
-                    .arg(Esc(Signal_Name.Pick(L)), Esc(setup.signal_unit.trimmed()), signal_cells,
-                         Esc(Reading_Name.Pick(L)), Esc(setup.unit_text.trimmed()), reading_cells);
+                    .arg(Esc(Signal_Name.Pick(L)), Esc(Unit_Spelling(setup.signal_unit)), signal_cells,
+                         Esc(Reading_Name.Pick(L)), Esc(Unit_Spelling(setup.unit_text)), reading_cells);
     }
     return html;
 }
@@ -147,12 +213,16 @@ QString Live_Html(const Report_Content& c)
     const i18n::Language L = c.Language;
     QString html = QStringLiteral("<h2>%1</h2>").arg(Esc(Live_Heading.Pick(L)));
     if (!c.live) return html + QStringLiteral("<p>%1</p>").arg(Esc(Not_Connected.Pick(L)));
-    // A header row: a long table repeats it on each page it runs onto.
-    QString rows = QStringLiteral("<thead><tr><th align=\"left\">%1</th><th align=\"left\">%2</th></tr></thead>")
-                       .arg(Esc(Live_Name_Header.Pick(L)), Esc(Live_Value_Header.Pick(L)));
-    for (const auto& [name, value] : monitor::Live_Rows(monitor::Describe_Live_State(*c.live, L), c.live->lists, L))
-        rows += Row(name, value);
-    return html + Table(rows);
+    static const B none{"none", "无"};
+    for (const monitor::Live_Section& section : monitor::Live_Sections(monitor::Describe_Live_State(*c.live, L), c.live->lists, L)) {
+        // A header row: a long table repeats it on each page it runs onto.
+        QString rows = QStringLiteral("<thead><tr><th align=\"left\">%1</th><th align=\"left\">%2</th></tr></thead>")
+                           .arg(Esc(Live_Name_Header.Pick(L)), Esc(Live_Value_Header.Pick(L)));
+        for (const auto& [name, value] : section.rows) rows += Row(name, value);
+        html += QStringLiteral("<h3>%1</h3>").arg(Esc(section.title)) +
+                (section.rows.empty() ? QStringLiteral("<p>%1</p>").arg(Esc(none.Pick(L))) : Table(rows));
+    }
+    return html;
 }
 
 // The report as HTML; the curve plots are images Print_Report gives the document.
@@ -163,11 +233,46 @@ QString Report_Html(const Report_Content& content, const config::Editor_Values& 
         "td { border-bottom: 1px solid #ccc; } td.name { color: #333; }</style>");
     return QStringLiteral("<html><head>%1</head><body><h1>%2 — %3</h1>")
                .arg(style, Esc(Title.Pick(content.Language)), Esc(content.model)) +
-           Identity_Html(content) + Configuration_Html(content) + Curves_Html(content, values) + Live_Html(content) +
-           QStringLiteral("</body></html>");
+           Title_Html(content) + Identity_Html(content) + Comparison_Html(content) + Configuration_Html(content) +
+           Curves_Html(content, values) + Live_Html(content) + Signature_Html(content) + QStringLiteral("</body></html>");
 }
 
 }  // namespace
+
+QString Describe_Origin(const config::Config_Origin& origin, bool changed_since, i18n::Language Language)
+{
+    static const B kept[] = {{"the factory values", "出厂配置"},
+                             {"the file %1, unchanged", "文件 %1（未修改）"},
+                             {"the controller, as read at %2", "控制器（读取于 %2）"},
+                             {"the configuration written to the controller at %2", "写入控制器的配置（写入于 %2）"}};
+    static const B changed[] = {{"the editor, changed from the factory values", "编辑器（已修改，基于出厂配置）"},
+                                {"the editor, changed since the file %1 was loaded or saved at %2",
+                                 "编辑器（自 %2 载入或保存文件 %1 后已修改）"},
+                                {"the editor, changed since the read from the controller at %2",
+                                 "编辑器（自 %2 从控制器读取后已修改）"},
+                                {"the editor, changed since the write to the controller at %2",
+                                 "编辑器（自 %2 写入控制器后已修改）"}};
+    const int index = static_cast<int>(origin.kind);
+    QString text = (changed_since ? changed : kept)[index].Pick(Language);
+    return text.replace(QLatin1String("%1"), origin.file_name).replace(QLatin1String("%2"), origin.at.toString(Time_Format));
+}
+
+Title_Block Remembered_Title_Block(const QString& data_folder)
+{
+    const QSettings file(QDir(data_folder).filePath(QStringLiteral("kplconfig.ini")), QSettings::IniFormat);
+    return {file.value(QStringLiteral("report/site")).toString(), file.value(QStringLiteral("report/customer")).toString(),
+            file.value(QStringLiteral("report/generator_serial")).toString(),
+            file.value(QStringLiteral("report/technician")).toString()};
+}
+
+void Remember_Title_Block(const QString& data_folder, const Title_Block& title)
+{
+    QSettings file(QDir(data_folder).filePath(QStringLiteral("kplconfig.ini")), QSettings::IniFormat);
+    file.setValue(QStringLiteral("report/site"), title.site);
+    file.setValue(QStringLiteral("report/customer"), title.customer);
+    file.setValue(QStringLiteral("report/generator_serial"), title.generator_serial);
+    file.setValue(QStringLiteral("report/technician"), title.technician);
+}
 
 namespace {
 // The top-level parts of the document in order: a heading's level (0 for anything else) and where

@@ -8,6 +8,15 @@
 
 namespace report {
 
+QString Unit_Spelling(const QString& caption)
+{
+    static const std::pair<const char*, const char*> spellings[] = {{"Vol", "V"}, {"Ohms", "Ω"}, {"Kpa", "kPa"}};
+    const QString unit = caption.trimmed();
+    for (const auto& [from, to] : spellings)
+        if (unit == QLatin1String(from)) return QString::fromUtf8(to);
+    return unit;
+}
+
 namespace {
 // A round upper end for an axis: 1, 2 or 5 times a power of ten, at least `value`.
 double Round_Up(double value)
@@ -65,9 +74,9 @@ QImage Plot_Curve(const curves::SenderCurve& curve, const curves::Curve_Editor_S
     }
     p.setPen(QPen(Qt::black, 1.5));
     p.drawRect(plot);
-    p.drawText(QRectF(plot.left(), 0, plot.width(), text_h * 1.4), Qt::AlignLeft | Qt::AlignVCenter, setup.unit_text.trimmed());
+    p.drawText(QRectF(plot.left(), 0, plot.width(), text_h * 1.4), Qt::AlignLeft | Qt::AlignVCenter, Unit_Spelling(setup.unit_text));
     p.drawText(QRectF(plot.left(), plot.bottom() + text_h * 1.3, plot.width(), text_h * 1.4),
-               Qt::AlignRight | Qt::AlignVCenter, setup.signal_unit.trimmed());
+               Qt::AlignRight | Qt::AlignVCenter, Unit_Spelling(setup.signal_unit));
 
     // The curve, point by point in the order it is stored.
     QPainterPath path(at(points[0]));

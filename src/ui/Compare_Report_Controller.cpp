@@ -9,6 +9,7 @@
 #include "ui/Config_Editor.h"
 #include "ui/Config_Manager_Controller.h"
 #include "ui/Config_Manager_Page.h"
+#include "ui/Report_Details_Dialog.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -28,7 +29,8 @@ const i18n::Bilingual Saved_Title{"Complete", "完成"};
 const i18n::Bilingual Saved_Text{"The report was saved as %1.", "报告已保存为 %1。"};
 const i18n::Bilingual Not_Saved{"The report was not saved.", "报告未保存。"};
 const i18n::Bilingual Report_Unencodable{"The editor's configuration cannot be reported:", "编辑器中的配置无法生成报告："};
-const i18n::Bilingual Editor_Source{"the editor (%1)", "编辑器（%1）"};
+const i18n::Bilingual Transfer_Running{"the controller was busy with another transfer.", "控制器正在进行其他传输。"};
+const i18n::Bilingual Read_Given_Up{"its configuration could not be read.", "无法读取其配置。"};
 }  // namespace
 
 Compare_Report_Controller::Compare_Report_Controller(Config_Manager_Page& page, Config_Manager_Controller& commands,
@@ -115,42 +117,78 @@ std::optional<report::Report_Content> Compare_Report_Controller::Report_Of_Edito
     content.access_level = app::Access_Level_Caption(context_.global.AccessLevel, Language);
     content.image = *image;
     content.model = config::Module_Type_Text(image->Is_Auto_Start(), Language);
-    content.source = Editor_Source.Pick(Language).arg(commands_.Source_Name());
+    const config::Editor_Model& model = editor_.Model();
+    content.source = report::Describe_Origin(model.Kept_Origin(), model.Unsaved(), Language);
     const monitor::Live_State& live = context_.session.State();
-    if (live.identified && !live.link_lost) {
+    if (live.identified) {  // the controller is known: the report is compared with it
         content.version = live.version;
         content.date = live.date;
         content.address = context_.session.Address();
-        content.live = live;
+        if (!live.link_lost) content.live = live;
     }
     return content;
+}
+
+bool Compare_Report_Controller::Ask_Title_Block(report::Report_Content& content)
+{
+    Report_Details_Dialog dialog(report::Remembered_Title_Block(context_.data_folder), content.Language, &window_);
+    if (context_.run_dialog(dialog) != QDialog::Accepted) return false;
+    content.title = dialog.Title();
+    report::Remember_Title_Block(context_.data_folder, content.title);
+    return true;
+}
+
+void Compare_Report_Controller::Compare_With_Controller_Then(report::Report_Content content,
+                                                             std::function<void(const report::Report_Content&)> then)
+{
+    if (content.address == 0) return then(content);  // no controller identified: the report says so
+    if (commands_.Transfer_Running()) {
+        content.not_compared = Transfer_Running.Pick(content.Language);
+        return then(content);
+    }
+    const auto shared = std::make_shared<report::Report_Content>(std::move(content));
+    commands_.Read_Controller_Config(
+        [this, shared, then](const config::ConfigImage& controller) {
+            shared->comparison = report::Controller_Comparison{context_.clock(),
+                                                               config::Compare_Configs(shared->image, controller, shared->Language)};
+            then(*shared);
+        },
+        [shared, then] {
+            shared->not_compared = Read_Given_Up.Pick(shared->Language);
+            then(*shared);
+        });
 }
 
 void Compare_Report_Controller::Export_Report_Pdf()
 {
     const i18n::Language Language = context_.Language();
-    const std::optional<report::Report_Content> content = Report_Of_Editor();
-    if (!content) return;
+    std::optional<report::Report_Content> content = Report_Of_Editor();
+    if (!content || !Ask_Title_Block(*content)) return;
     QString path = context_.prompter.Save_File_Name(Export_Title.Pick(Language), Pdf_Filter.Pick(Language));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-    QString error;
-    if (!report::Save_Report_Pdf(*content, path, &error)) {
-        context_.prompter.Information(i18n::Error_Title.Pick(Language), Not_Saved.Pick(Language) + QLatin1Char('\n') + error);
-        return;
-    }
-    context_.prompter.Information(Saved_Title.Pick(Language), Saved_Text.Pick(Language).arg(QFileInfo(path).fileName()));
+    Compare_With_Controller_Then(std::move(*content), [this, path](const report::Report_Content& compared) {
+        const i18n::Language Language = compared.Language;
+        QString error;
+        if (!report::Save_Report_Pdf(compared, path, &error)) {
+            context_.prompter.Information(i18n::Error_Title.Pick(Language), Not_Saved.Pick(Language) + QLatin1Char('\n') + error);
+            return;
+        }
+        context_.prompter.Information(Saved_Title.Pick(Language), Saved_Text.Pick(Language).arg(QFileInfo(path).fileName()));
+    });
 }
 
 void Compare_Report_Controller::Print_Report()
 {
-    const std::optional<report::Report_Content> content = Report_Of_Editor();
-    if (!content) return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("kplconfig report"));
-    QPrintDialog dialog(&printer, &window_);
+    std::optional<report::Report_Content> content = Report_Of_Editor();
+    if (!content || !Ask_Title_Block(*content)) return;
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(QStringLiteral("kplconfig report"));
+    QPrintDialog dialog(printer.get(), &window_);
     if (context_.run_dialog(dialog) != QDialog::Accepted) return;
-    report::Print_Report(*content, printer);
+    Compare_With_Controller_Then(std::move(*content), [printer](const report::Report_Content& compared) {
+        report::Print_Report(compared, *printer);
+    });
 }
 
 }  // namespace ui

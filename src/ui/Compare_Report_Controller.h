@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 #include <optional>
 #include <vector>
 
@@ -41,6 +43,11 @@ private:
     bool Refresh_Compare();  // false when the editor cannot be compared (said, and the window closed)
     void Take_Differences(const QList<int>& rows);
     std::optional<report::Report_Content> Report_Of_Editor();  // said why when empty
+    bool Ask_Title_Block(report::Report_Content& content);     // false when the user cancelled
+    // When connected, reads the controller's configuration and puts the comparison (or why there
+    // is none) in the report before handing it on.
+    void Compare_With_Controller_Then(report::Report_Content content,
+                                      std::function<void(const report::Report_Content&)> then);
 
     Config_Manager_Controller& commands_;
     Config_Editor& editor_;

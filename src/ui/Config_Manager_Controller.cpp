@@ -60,7 +60,11 @@ bool Config_Manager_Controller::May_Drop_Editor()
 
 QString Config_Manager_Controller::Controller_Source(i18n::Language Language) { return Module_Current_Config.Pick(Language); }
 
-void Config_Manager_Controller::Mark_Kept(const QString& source) { editor_.Model().Mark_Kept(source); }
+void Config_Manager_Controller::Mark_Kept(const QString& source, config::Config_Origin::Kind kind)
+{
+    const bool file = kind == config::Config_Origin::Kind::File;
+    editor_.Model().Mark_Kept(source, {kind, file ? source : QString(), context_.clock()});
+}
 
 void Config_Manager_Controller::Show_Source()
 {
@@ -73,8 +77,6 @@ void Config_Manager_Controller::Show_Source()
 void Config_Manager_Controller::Show_Model(const QString& caption) { page_.Module_Label->setText(caption); }
 
 void Config_Manager_Controller::Show_Access_Level(const QString& caption) { page_.Access_Label->setText(caption); }
-
-QString Config_Manager_Controller::Source_Name() const { return page_.FileLoad_Label->text(); }
 
 bool Config_Manager_Controller::May_Load_Files() const { return page_.Load_Command->isEnabled(); }
 
@@ -99,18 +101,20 @@ void Config_Manager_Controller::EditConfig_Value(const config::ConfigImage& imag
                                   Out_Of_Range_Text.Pick(Language) + QLatin1Char('\n') + out_of_range.join('\n'));
 }
 
-void Config_Manager_Controller::Read_Controller_Config(std::function<void(const config::ConfigImage&)> then)
+void Config_Manager_Controller::Read_Controller_Config(std::function<void(const config::ConfigImage&)> then,
+                                                       std::function<void()> gave_up)
 {
     if (transfer_running_) return;  // one at a time; its result is on its way
     Set_Transfer(true);
-    const auto failed = [this, then](const QString& why) {
+    const auto failed = [this, then, gave_up](const QString& why) {
         // Asked once the read has ended, outside the line's callback.
         const i18n::Language Language = context_.Language();
         const bool again = context_.prompter.Retry_Cancel(Read_Error_Title.Pick(Language),
                                                           Read_Error_Text.Pick(Language) + QLatin1Char('\n') + why);
         if (!again && context_.port.Is_Open()) context_.port.Close();
         Set_Transfer(false);  // a page change that came meanwhile is taken up here
-        if (again) Read_Controller_Config(then);
+        if (again) Read_Controller_Config(then, gave_up);
+        else if (gave_up) gave_up();
     };
     QString why;
     if (!context_.open_port(&why)) return failed(why);
@@ -134,7 +138,7 @@ void Config_Manager_Controller::Read_Config_From_Controller()
     Read_Controller_Config([this](const config::ConfigImage& image) {
         const i18n::Language Language = context_.Language();
         EditConfig_Value(image);
-        Mark_Kept(Controller_Source(Language));
+        Mark_Kept(Controller_Source(Language), config::Config_Origin::Kind::Controller_Read);
         context_.prompter.Information(Read_Done_Title.Pick(Language), Read_Done_Text.Pick(Language));
     });
 }
@@ -151,7 +155,7 @@ void Config_Manager_Controller::Save_Config_File()
         context_.prompter.Information(i18n::Error_Title.Pick(Language), Save_Failed.Pick(Language) + QLatin1Char('\n') + error);
         return;
     }
-    Mark_Kept(QFileInfo(path).fileName());
+    Mark_Kept(QFileInfo(path).fileName(), config::Config_Origin::Kind::File);
 }
 
 std::optional<config::ConfigImage> Config_Manager_Controller::Open_Config_File(const QString& title, QString* path)
@@ -181,7 +185,7 @@ void Config_Manager_Controller::Load_Config_File()
     const std::optional<config::ConfigImage> image = Open_Config_File(Load_Title.Pick(context_.Language()), &path);
     if (!image) return;
     EditConfig_Value(*image);
-    Mark_Kept(QFileInfo(path).fileName());
+    Mark_Kept(QFileInfo(path).fileName(), config::Config_Origin::Kind::File);
 }
 
 bool Config_Manager_Controller::Load_Config_Path(const QString& path)
@@ -189,7 +193,7 @@ bool Config_Manager_Controller::Load_Config_Path(const QString& path)
     const std::optional<config::ConfigImage> image = Read_Config_File(path);
     if (!image) return false;
     EditConfig_Value(*image);
-    Mark_Kept(QFileInfo(path).fileName());
+    Mark_Kept(QFileInfo(path).fileName(), config::Config_Origin::Kind::File);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "config/ConfigImage.h"
 #include "config/Config_Writer.h"
+#include "config/Editor_Model.h"
 #include "ui/Window_Context.h"
 
 #include <QObject>
@@ -33,20 +34,19 @@ public:
     bool Load_Config_Path(const QString& path);
     bool May_Load_Files() const;
 
-    // Reads the module's configuration, asking Retry/Cancel after a failure; `then` gets it (not
-    // called when the user gave up).
-    void Read_Controller_Config(std::function<void(const config::ConfigImage&)> then);
+    // Reads the module's configuration, asking Retry/Cancel after a failure; `then` gets it, or
+    // `gave_up` is called when the user cancelled after a failure.
+    void Read_Controller_Config(std::function<void(const config::ConfigImage&)> then,
+                                std::function<void()> gave_up = {});
     // A configuration file chosen by the user and read; empty (said why) when none was read.
     std::optional<config::ConfigImage> Open_Config_File(const QString& title, QString* path);
-    // What the editor holds came from: a file's name, or the module.
-    QString Source_Name() const;
     bool Transfer_Running() const { return transfer_running_; }
     // Before the editor's contents are replaced or dropped: true when nothing unsaved would be lost
     // or the user agrees to lose it.
     bool May_Drop_Editor();
     // Marks the editor's contents as kept by `source` (a file's name, the controller, the factory
     // values) and shows the source, with "(changed)" while the editor differs from it.
-    void Mark_Kept(const QString& source);
+    void Mark_Kept(const QString& source, config::Config_Origin::Kind kind);
     void Show_Model(const QString& caption);
     void Show_Access_Level(const QString& caption);
 

@@ -104,7 +104,7 @@ void Config_Manager_Controller::Write_Ended(config::Write_Result result, i18n::L
     case config::Write_Result::Written: {
         if (progress_) progress_->Set_Progress(100);
         // The controller holds what the editor holds now: nothing of it is unsaved any more.
-        Mark_Kept(Controller_Source(Language));
+        Mark_Kept(Controller_Source(Language), config::Config_Origin::Kind::Controller_Written);
         Reminder note(Language, &window_, Reminder_Ms);
         note.exec();
         break;

@@ -142,7 +142,7 @@ void FrmMain::Load()
     Stand_Value();
     if (services_.demo_auto_start) On_Module_Option(*services_.demo_auto_start);
     curves::StandCurve_Value(editor_model_.Curves());
-    config_manager_->Mark_Kept(config_manager_page_->FileLoad_Label->text());  // the factory values
+    config_manager_->Mark_Kept(config_manager_page_->FileLoad_Label->text(), config::Config_Origin::Kind::Factory);
     edit_config_->Show_First_Tabs();
     remote_->Load();
     Apply_Access_Level();

@@ -98,8 +98,13 @@ void Remote_Controller::Connect_Commands()
     }
     connect(page_.Scan_Command, &QPushButton::clicked, this, &Remote_Controller::Scan_Line);
     scanner_ = std::make_unique<monitor::Site_Line>(context_.line, QString(), context_.Language());
-    connect(scanner_.get(), &monitor::Site_Line::Scan_Progress, this,
-            [this](int address) { page_.Link_State_Label->setText(page_.Scan_Progress_Text(address)); });
+    connect(scanner_.get(), &monitor::Site_Line::Scan_Progress, this, [this](int address) {
+        scan_at_ = address;
+        page_.Link_State_Label->setText(page_.Scan_Progress_Text(scan_at_, scan_found_));
+    });
+    connect(scanner_.get(), &monitor::Site_Line::Found, this, [this] {
+        page_.Link_State_Label->setText(page_.Scan_Progress_Text(scan_at_, ++scan_found_));
+    });
     connect(scanner_.get(), &monitor::Site_Line::Scanned, this, &Remote_Controller::On_Scanned);
     for (QLabel* label : {page_.WARN_Label[1], page_.SHUTDOWN_Label[1]}) label->installEventFilter(this);
     Set_Remote_Commands_Enabled(false);
@@ -261,13 +266,18 @@ void Remote_Controller::On_Connected(bool identified)
 
 void Remote_Controller::Scan_Line()
 {
+    if (scanner_->Scanning()) return scanner_->Cancel_Scan();  // the button offers Cancel meanwhile
     if (scanner_->Busy()) return;
     if (!context_.open_port(nullptr)) return;
     // The poll waits while the line is scanned (a tick under way ends first: the scan's questions
-    // queue behind it); the replies drive the scan, nothing waits for them.
+    // queue behind it); the replies drive the scan, nothing waits for them. The readings on show
+    // are greyed meanwhile: they are not being read.
     scan_paused_poll_ = Sample_Timer.isActive();
     Sample_Timer.stop();
-    page_.Scan_Command->setEnabled(false);
+    scan_at_ = Scan_Range.first;
+    scan_found_ = 0;
+    page_.Show_Scanning(true);
+    controls_.Show_Age(true);
     scanner_->Scan(Scan_Range.first, Scan_Range.second);
 }
 
@@ -278,7 +288,8 @@ void Remote_Controller::On_Scanned(const std::vector<config::Found_Module>& foun
     static const i18n::Bilingual line{"Address %1: %2 %3 %4", "地址%1：%2 %3 %4"};
     const i18n::Language Language = context_.Language();
     page_.Link_State_Label->clear();
-    page_.Scan_Command->setEnabled(true);
+    page_.Show_Scanning(false);
+    controls_.Show_Age(session_.State().link_lost);
     if (std::exchange(scan_paused_poll_, false)) Sample_Timer.start();
     context_.line_addresses.clear();
     for (const config::Found_Module& m : found) context_.line_addresses.push_back(m.address);

@@ -72,6 +72,7 @@ private:
     Live_Controls controls_;
     std::unique_ptr<monitor::Site_Line> scanner_;  // the Scan button's, on the window's line
     bool scan_paused_poll_ = false;
+    int scan_at_ = 0, scan_found_ = 0;  // how far the scan is and what it found so far
     bool link_was_up_ = false;
     bool link_was_lost_ = false;  // a loss was said: the next good read is "link back"
     QString pending_caption_;  // the button of the command waiting for the link

@@ -88,10 +88,16 @@ Remote_Instrumentation_Page::Remote_Instrumentation_Page(i18n::Language Language
     layout->addWidget(SSTab9, 1);
 }
 
-QString Remote_Instrumentation_Page::Scan_Progress_Text(int address) const
+QString Remote_Instrumentation_Page::Scan_Progress_Text(int address, int found) const
 {
-    static const i18n::Bilingual scanning{"scanning address %1 …", "正在搜索地址%1…"};
-    return scanning.Pick(language_).arg(address);
+    static const i18n::Bilingual scanning{"scanning address %1 of %2 · %3 found", "正在搜索地址%1/%2 · 已找到%3个"};
+    return scanning.Pick(language_).arg(address).arg(config::Max_Module_Address).arg(found);
+}
+
+void Remote_Instrumentation_Page::Show_Scanning(bool scanning)
+{
+    static const i18n::Bilingual scan_text{"Scan", "搜索"}, cancel_text{"Cancel scan", "取消搜索"};
+    Scan_Command->setText((scanning ? cancel_text : scan_text).Pick(language_));
 }
 
 void Remote_Instrumentation_Page::Set_Shown(const QStringList& names, bool shown)
@@ -117,8 +123,12 @@ void Remote_Instrumentation_Page::Build_Hint_Frame()
                                   config::Max_Module_Address);
     row->addWidget(Soft_ADDR_TextBox);
     row->addWidget(Soft_ADDR_UpDown);
-    static const i18n::Bilingual scan_text{"Scan", "搜索"};
-    Scan_Command = Button(Hint_Frame, QStringLiteral("Scan_Command"), scan_text.Pick(language_));
+    Scan_Command = Button(Hint_Frame, QStringLiteral("Scan_Command"), QString());
+    // As wide as its longer caption: the button says "Cancel scan" while a scan runs.
+    Show_Scanning(true);
+    const int cancel_width = Scan_Command->sizeHint().width();
+    Show_Scanning(false);
+    Scan_Command->setMinimumWidth(std::max(cancel_width, Scan_Command->sizeHint().width()));
     row->addWidget(Scan_Command);
     row->addSpacing(16);
 
@@ -149,7 +159,7 @@ void Remote_Instrumentation_Page::Build_Hint_Frame()
         // window: it takes the room there is, and its whole text is in the tooltip.
         QFont bold = font();
         bold.setBold(true);
-        const int widest = std::max(QFontMetrics(font()).horizontalAdvance(Scan_Progress_Text(config::Max_Module_Address)),
+        const int widest = std::max(QFontMetrics(font()).horizontalAdvance(Scan_Progress_Text(config::Max_Module_Address, 9)),
                                     QFontMetrics(bold).horizontalAdvance(QStringLiteral("link lost")));
         Link_State_Label = new Message_Label(Hint_Frame, QStringLiteral("Link_State_Label"), widest + 8);
         Link_State_Label->setMinimumWidth(widest + 8);

@@ -27,7 +27,8 @@ public:
     explicit Remote_Instrumentation_Page(i18n::Language Language, QWidget* parent = nullptr);
 
     // "scanning address 20 …" in the page's language, for the link state label.
-    QString Scan_Progress_Text(int address) const;
+    QString Scan_Progress_Text(int address, int found) const;  // "scanning address 12 of 254 · 1 found"
+    void Show_Scanning(bool scanning);                          // the scan button offers to cancel it
     // Shows or hides the named controls of this page.
     void Set_Shown(const QStringList& names, bool shown);
 

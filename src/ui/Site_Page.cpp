@@ -24,7 +24,9 @@ const B Scan_Text{"Scan the line", "搜索线路"};
 const B Hint_Text{"Tick the ports of the site and scan them to list every controller; double-click one to open it.",
                   "勾选现场的端口并搜索，列出所有控制器；双击某一行打开该控制器。"};
 const B Scanning_Text{"Scanning addresses %1 to %2 …", "正在搜索地址%1至%2…"};
-const B Scanning_At_Text{"Scanning addresses %1 to %2 … address %3", "正在搜索地址%1至%2…地址%3"};
+const B Scanning_At_Text{"Scanning … address %1 of %2 · %3 found so far", "正在搜索…地址%1/%2 · 已找到%3个"};
+const B Cancel_Scan_Text{"Cancel the scan", "取消搜索"};
+const B Cancelled_Text{"Scan cancelled. ", "搜索已取消。"};
 const B Found_Text{"%1 controller(s) on %2 line(s), each line polled in turn.", "%2条线路上有%1个控制器，每条线路依次轮询。"};
 const B None_Text{"No controller answers on the ports ticked.", "勾选的端口上没有控制器应答。"};
 const B Not_Opened_Text{"Not scanned: %1", "未搜索：%1"};
@@ -56,7 +58,9 @@ Site_Page::Site_Page(comlink::Conversation& line, i18n::Language Language, QWidg
     setObjectName(QStringLiteral("Site_Page"));
     Site_Ports_List = Named<QListWidget>(this, QStringLiteral("Site_Ports_List"));
     Site_Ports_List->setMaximumHeight(6 * (fontMetrics().height() + 4) + 8);  // six ports without scrolling
-    Site_Scan_Command = Button(this, QStringLiteral("Site_Scan_Command"), Scan_Text.Pick(Language));
+    Site_Scan_Command = Button(this, QStringLiteral("Site_Scan_Command"), Cancel_Scan_Text.Pick(Language));
+    Site_Scan_Command->setMinimumWidth(Site_Scan_Command->sizeHint().width());  // room for both captions
+    Site_Scan_Command->setText(Scan_Text.Pick(Language));
     Site_Status_Label = new Message_Label(this, QStringLiteral("Site_Status_Label"));
     Site_Status_Label->setText(Hint_Text.Pick(Language));
     Site_Status_Label->setWordWrap(true);
@@ -88,7 +92,7 @@ Site_Page::Site_Page(comlink::Conversation& line, i18n::Language Language, QWidg
         for (const auto& l : lines_)
             if (!l->site->Busy() && !l->site->Controllers().empty()) l->site->Tick();
     });
-    connect(Site_Scan_Command, &QPushButton::clicked, this, &Site_Page::Scan);
+    connect(Site_Scan_Command, &QPushButton::clicked, this, [this] { scans_left_ > 0 ? Cancel_Scan() : Scan(); });
     connect(Site_Table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         QTableWidgetItem* item = Site_Table->item(row, Address);
         if (!item) return;
@@ -142,19 +146,49 @@ void Site_Page::Scan()
             self->site->Set_Addresses(found);
             if (--scans_left_ == 0) Scanned();
         });
-        // How far the scan is (the lines go at once; the furthest address is said).
+        // How far the scan is (the lines go at once; the furthest address is said), and each
+        // controller listed as it answers.
         connect(l->site, &monitor::Site_Line::Scan_Progress, self->context.get(), [this](int address) {
-            Site_Status_Label->setText(Scanning_At_Text.Pick(language_).arg(Scan_Range.first).arg(Scan_Range.second).arg(address));
+            scan_at_ = std::max(scan_at_, address);
+            Show_Scan_Progress();
+        });
+        connect(l->site, &monitor::Site_Line::Found, self->context.get(), [this, self](const config::Found_Module& m) {
+            Add_Found_Row(*self, m);
+            Show_Scan_Progress();
         });
         lines_.push_back(std::move(l));
     }
     Site_Table->setRowCount(0);
     scans_left_ = int(lines_.size());
+    scan_at_ = Scan_Range.first;
+    scan_cancelled_ = false;
     if (lines_.empty()) return Scanned();
-    Site_Scan_Command->setEnabled(false);
+    Site_Scan_Command->setText(Cancel_Scan_Text.Pick(language_));
     Site_Status_Label->setText(Scanning_Text.Pick(language_).arg(Scan_Range.first).arg(Scan_Range.second));
     // Every line at once: each answers on its own.
     for (const auto& l : lines_) l->site->Scan(Scan_Range.first, Scan_Range.second);
+}
+
+void Site_Page::Cancel_Scan()
+{
+    scan_cancelled_ = true;
+    for (const auto& l : lines_) l->site->Cancel_Scan();
+}
+
+void Site_Page::Show_Scan_Progress()
+{
+    Site_Status_Label->setText(Scanning_At_Text.Pick(language_).arg(scan_at_).arg(Scan_Range.second).arg(Site_Table->rowCount()));
+}
+
+void Site_Page::Add_Found_Row(const Line_Of_Site& line, const config::Found_Module& module)
+{
+    const int row = Site_Table->rowCount();
+    Site_Table->setRowCount(row + 1);
+    for (int c = 0; c < Column_Count; ++c) Site_Table->setItem(row, c, new QTableWidgetItem);
+    Site_Table->item(row, Address)->setText(QString::number(module.address));
+    Site_Table->item(row, Model)->setText(config::Model_Short_Name(module.identity.auto_start));
+    Site_Table->item(row, Port)->setText(line.label);
+    Site_Table->item(row, Port)->setToolTip(line.label);
 }
 
 std::unique_ptr<Site_Page::Line_Of_Site> Site_Page::Make_Line(int entry)
@@ -238,9 +272,10 @@ void Site_Page::Scanned()
         }
     }
     QString status = rows == 0 ? None_Text.Pick(language_) : Found_Text.Pick(language_).arg(rows).arg(lines_found);
+    if (std::exchange(scan_cancelled_, false)) status.prepend(Cancelled_Text.Pick(language_));
     if (!not_opened_.isEmpty()) status += QLatin1Char('\n') + Not_Opened_Text.Pick(language_).arg(not_opened_.join(QStringLiteral("; ")));
     Site_Status_Label->setText(status);
-    Site_Scan_Command->setEnabled(true);
+    Site_Scan_Command->setText(Scan_Text.Pick(language_));
     if (!isVisible()) Release_Ports();
     if (rows > 0 && isVisible())
         for (const auto& l : lines_)

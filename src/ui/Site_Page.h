@@ -79,6 +79,9 @@ private:
         std::unique_ptr<QObject> context = std::make_unique<QObject>();
     };
     void Scan();
+    void Cancel_Scan();  // every line stops after the address it asks; what was found stays
+    void Show_Scan_Progress();
+    void Add_Found_Row(const Line_Of_Site& line, const config::Found_Module& module);
     // A line of the site on port list entry `entry`: the window's own line for the chosen port, else
     // a port and conversation of its own (null, said in not_opened_, when the port does not open).
     std::unique_ptr<Line_Of_Site> Make_Line(int entry);
@@ -97,6 +100,8 @@ private:
     comlink::Traffic_Log* traffic_log_ = nullptr;
     std::vector<std::unique_ptr<Line_Of_Site>> lines_;  // the lines of the last scan
     int scans_left_ = 0;
+    int scan_at_ = 0;  // the furthest address a line of the scan has reached
+    bool scan_cancelled_ = false;
     QStringList not_opened_;  // ports of the last scan that could not be opened, with why
 };
 

@@ -13,12 +13,15 @@
 #include "ui/Remote_Controller.h"
 #include "ui/Config_Editor.h"
 #include "ui/Config_Manager_Page.h"
+#include "ui/Report_Details_Dialog.h"
 #include "ui/Trend_Page.h"
 
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -66,6 +69,39 @@ class Tst_Deliverables_Window : public QObject {
         return setup->Open(3, i18n::Language::English, 100);
     }
     void Trigger(const char* action) { f->Find<QAction>(QLatin1String(action))->trigger(); }
+
+    // Answers the report's details window with `title` (what it offered is kept in `offered`), and a
+    // print dialog by printing to the file `printed`.
+    report::Title_Block offered;
+    void Answer_Dialogs(FrmMain& w, const report::Title_Block& title, const QString& printed = {})
+    {
+        w.Run_Dialog = [this, title, printed](QDialog& dialog) {
+            if (auto* details = qobject_cast<Report_Details_Dialog*>(&dialog)) {
+                offered = details->Title();
+                const std::pair<const char*, QString> lines[] = {{"Report_Site_Text", title.site},
+                                                                 {"Report_Customer_Text", title.customer},
+                                                                 {"Report_Serial_Text", title.generator_serial},
+                                                                 {"Report_Technician_Text", title.technician}};
+                for (const auto& [name, text] : lines) details->findChild<QLineEdit*>(QLatin1String(name))->setText(text);
+                return int(QDialog::Accepted);
+            }
+            auto& print = dynamic_cast<QPrintDialog&>(dialog);
+            print.printer()->setOutputFormat(QPrinter::PdfFormat);
+            print.printer()->setOutputFileName(printed);
+            return int(QDialog::Accepted);
+        };
+    }
+    // Exports the report to `name`.pdf in the test's folder and gives its text.
+    QString Export(const QString& name)
+    {
+        const QString pdf = setup->module.dir.filePath(name);
+        f->prompter.file_name = pdf;
+        f->prompter.asked.clear();
+        Trigger("Report_Pdf_Action");
+        const QString saved = QStringLiteral("Complete|The report was saved as %1.pdf.").arg(name);
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(f->prompter.asked.last(), saved, 20000); }();
+        return Pdf_Text(pdf + ".pdf");
+    }
 
 private slots:
     void cleanup() { setup.reset(); }
@@ -203,6 +239,7 @@ private slots:
         // Said before a file name is asked for.
         f->prompter.asked.clear();
         f->prompter.file_name = path + ".pdf";
+        Answer_Dialogs(w, {});
         Trigger("Report_Pdf_Action");
         QCOMPARE(f->prompter.asked.size(), 1);
         QVERIFY(f->prompter.asked.last().startsWith("Error|The editor's configuration cannot be reported:"));
@@ -216,35 +253,68 @@ private slots:
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         QTRY_VERIFY_WITH_TIMEOUT(w.Live().identified && monitor::Find_Reading(w.Live().measurements, "mains_frequency"), 5000);
         f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
-        const QString pdf = setup->module.dir.filePath("visit");
-        f->prompter.file_name = pdf;
-        Trigger("Report_Pdf_Action");
-        QCOMPARE(f->prompter.asked.last(), QStringLiteral("Complete|The report was saved as visit.pdf."));
-        const QString text = Pdf_Text(pdf + ".pdf");
-        // The editor's values (not the module's), the module's identity, the level, the live readings.
-        for (const char* t : {"Generator Over Volts 250V", "Engineer", "Module address 1", "Module version", "Sender curves", "Configurable sensor 3"})
+        const QString printed = setup->module.dir.filePath("printed.pdf");
+        Answer_Dialogs(w, {"Harbour pump house", "Port authority", "GS-2291", "L. Chen"}, printed);
+        const QString text = Export("visit");
+        // The editor's values (not the module's), the module's identity, the level, the live readings
+        // in their groups, the title block and the place to sign.
+        for (const char* t : {"Generator Over Volts 250V", "Engineer", "Module address 1", "Module version", "Sender curves",
+                              "Configurable sensor 3", "Site Harbour pump house", "Customer Port authority",
+                              "Generator serial number GS-2291", "Technician L. Chen", "Readings", "Lamps", "Inputs",
+                              "Relay outputs", "State lists", "Signatures"})
             QVERIFY2(text.contains(QLatin1String(t)), t);
         QVERIFY(!text.contains("not read"));
         QVERIFY2(text.contains(QRegularExpression("Mains frequency (49|50)\\.\\d Hz")), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression("Warnings none|Shutdowns none")), qPrintable(text));
+        QVERIFY2(!text.contains(QRegularExpression("\\b(Vol|Kpa|Ohms)\\b")), qPrintable(text));  // spelled as units are
 
-        // Print: the dialog is answered by the test, which sends the pages to a file.
-        const QString printed = setup->module.dir.filePath("printed.pdf");
-        w.Run_Dialog = [&](QDialog& dialog) {
-            auto& print = dynamic_cast<QPrintDialog&>(dialog);
-            print.printer()->setOutputFormat(QPrinter::PdfFormat);
-            print.printer()->setOutputFileName(printed);
-            return int(QDialog::Accepted);
-        };
+        // Print: the details are offered as typed last; the pages go to a file.
         Trigger("Report_Print_Action");
+        QCOMPARE(offered.technician, QStringLiteral("L. Chen"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(printed).size() > 0, 20000);
         QVERIFY(Pdf_Text(printed).contains("Generator Over Volts 250V"));
+    }
+
+    // The report says where its configuration is from and how it stands against the controller.
+    void the_report_states_its_source_and_the_differences_from_the_controller()
+    {
+        FrmMain& w = Start();
+        w.Remote().Sample_Timer.setInterval(100);
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        QTRY_VERIFY_WITH_TIMEOUT(w.Live().identified, 5000);
+        w.SSTab1->setCurrentIndex(FrmMain::Config_Manager_Tab);
+        Answer_Dialogs(w, {});
+        f->Find<QPushButton>("Read_Command")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f->prompter.asked.contains("Complete|Read the config successfully!"), 20000);
+        QScrollBar* over_volts = f->Find<QScrollBar>("Gens_OV_HScroll");
+        const int as_read = over_volts->value();
+
+        QString text = Export("as-read");
+        QVERIFY2(text.contains("Configuration from the controller, as read at"), qPrintable(text));
+        QVERIFY2(text.contains("The reported configuration equals the controller's, as read at"), qPrintable(text));
+
+        over_volts->setValue(as_read == 250 ? 251 : 250);
+        text = Export("changed");
+        QVERIFY2(text.contains("Configuration from the editor, changed since the read from the controller at"), qPrintable(text));
+        QVERIFY2(text.contains("1 field(s) of the reported configuration differ from the controller's"), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Generator Over Volts %1V %2V").arg(over_volts->value()).arg(as_read))),
+                 qPrintable(text));
+
+        // Saved to a file: the report names it, unchanged.
+        f->prompter.file_name = setup->module.dir.filePath("site-a.Kpl");
+        f->Find<QPushButton>("Save_Command")->click();
+        text = Export("saved");
+        QVERIFY2(text.contains("Configuration from the file site-a.Kpl, unchanged"), qPrintable(text));
+        QVERIFY(text.contains("1 field(s) of the reported configuration differ"));
     }
 
     void a_report_that_cannot_be_written_is_said()
     {
         FrmMain& w = Start();
-        Q_UNUSED(w);
         f->prompter.file_name = setup->module.dir.filePath("no/such/folder/report.pdf");
+        Answer_Dialogs(w, {});
         Trigger("Report_Pdf_Action");
+        QTRY_VERIFY(!f->prompter.asked.isEmpty());
         QVERIFY2(f->prompter.asked.last().startsWith("Error|The report was not saved."), qPrintable(f->prompter.asked.last()));
         QVERIFY(f->prompter.asked.last().contains("report.pdf"));
     }

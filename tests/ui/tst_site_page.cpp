@@ -59,12 +59,23 @@ private slots:
         site.Site_Timer.setInterval(200);
         QSignalSpy rounds(&site.Line(), &monitor::Site_Line::Tick_Done);
         QSignalSpy progress(&site.Line(), &monitor::Site_Line::Scan_Progress);
+        QSignalSpy found(&site.Line(), &monitor::Site_Line::Found);
         site.Site_Scan_Command->click();
-        // The page says how far the scan is.
+        // The page says how far the scan is, and lists a controller as soon as it answers (checked
+        // right after the page's own handling of it).
+        bool listed_at_once = false;
+        connect(&site.Line(), &monitor::Site_Line::Found, this, [&] {
+            listed_at_once = site.Line().Scanning() && site.Site_Table->rowCount() == 1 && Cell(site.Site_Table, 0, 0) == QStringLiteral("1") &&
+                             site.Site_Status_Label->text().contains(QStringLiteral("1 found so far")) &&
+                             site.Site_Scan_Command->text() == QStringLiteral("Cancel the scan");
+        }, Qt::SingleShotConnection);
         QVERIFY(progress.wait(5000));
         QVERIFY2(site.Site_Status_Label->text().contains(QStringLiteral("… address ")), qPrintable(site.Site_Status_Label->text()));
         QTableWidget* table = site.Site_Table;
-        QTRY_COMPARE(table->rowCount(), 3);
+        QTRY_VERIFY(found.size() >= 1);
+        QVERIFY(listed_at_once);
+        QTRY_COMPARE(site.Site_Scan_Command->text(), QStringLiteral("Scan the line"));
+        QCOMPARE(table->rowCount(), 3);
         QCOMPARE(Cell(table, 0, 0), QStringLiteral("1"));
         QCOMPARE(Cell(table, 1, 0), QStringLiteral("2"));
         QCOMPARE(Cell(table, 2, 0), QStringLiteral("5"));
@@ -93,6 +104,39 @@ private slots:
         QVERIFY(!site.Site_Timer.isActive());  // the page no longer shows: it polls no more
     }
 
+    // Both scans (the Site page's and the Remote page's) stop on Cancel with what they found so far.
+    void a_scan_can_be_cancelled()
+    {
+        Three_On_A_Line line;
+        FrmMain& w = line.f.Open(3, i18n::Language::English, {"fake"}, nullptr, 100);
+        w.show();
+        w.SSTab1->setCurrentIndex(FrmMain::Site_Tab);
+        Site_Page& site = w.Site();
+        QSignalSpy found(&site.Line(), &monitor::Site_Line::Found);
+        QSignalSpy scanned(&site.Line(), &monitor::Site_Line::Scanned);
+        site.Site_Scan_Command->click();
+        // "Cancel the scan" as soon as the first controller answers.
+        connect(&site.Line(), &monitor::Site_Line::Found, site.Site_Scan_Command, &QPushButton::click, Qt::SingleShotConnection);
+        site.Site_Scan_Command->click();
+        QVERIFY(scanned.wait(5000));
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(site.Site_Status_Label->text().startsWith("Scan cancelled. 1 controller(s)"), qPrintable(site.Site_Status_Label->text()));
+        QCOMPARE(site.Site_Table->rowCount(), 1);
+        QCOMPARE(site.Site_Scan_Command->text(), QStringLiteral("Scan the line"));
+
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        auto* scan = line.f.Find<QPushButton>("Scan_Command");
+        scan->click();
+        // Cancelled while addresses 3 and 4 go unanswered (each waits out the scan's reply window).
+        QTRY_VERIFY(line.f.Text("Link_State_Label").contains(QStringLiteral("of 254 · 2 found")));
+        QCOMPARE(scan->text(), QStringLiteral("Cancel scan"));
+        scan->click();
+        QTRY_COMPARE(line.f.prompter.asked.size(), 1);
+        QVERIFY2(line.f.prompter.asked[0].startsWith("Controllers on the line|Address 1: AMF Module"), qPrintable(line.f.prompter.asked[0]));
+        QVERIFY(!line.f.prompter.asked[0].contains("Address 5"));
+        QCOMPARE(scan->text(), QStringLiteral("Scan"));
+    }
+
     void two_lines_at_once()
     {
         // Line A: three controllers; line B: one. The window talks through A; the page opens B.
@@ -118,7 +162,8 @@ private slots:
         f.Find<QPushButton>("Comm_Log_Command")->click();  // the log shows every line's traffic
         site.Site_Scan_Command->click();
         QTableWidget* table = site.Site_Table;
-        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 4, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(site.Site_Scan_Command->text(), QStringLiteral("Scan the line"), 20000);  // the scan has ended
+        QCOMPARE(table->rowCount(), 4);
         QStringList rows;
         for (int row = 0; row < 4; ++row) rows << Cell(table, row, 0) + '@' + Cell(table, row, 9);
         const QString a = site.Site_Ports_List->item(0)->text(), b = site.Site_Ports_List->item(1)->text();
