@@ -5,6 +5,7 @@
 #include "ui/Trend_Plot.h"
 #include "ui/Widgets.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -22,6 +23,7 @@ using B = i18n::Bilingual;
 const B Readings_Caption{"Readings", "数据"}, Window_Caption{"Time window", "时间范围"}, Pause_Text{"Pause", "暂停"}, Resume_Text{"Resume", "继续"},
     Reset_Zoom_Text{"Reset zoom", "复原缩放"}, Record_Text{"Record CSV...", "记录 CSV..."},
     Stop_Record_Text{"Stop recording", "停止记录"},
+    Compact_Text{"Compact", "紧凑"},
     Zoom_Hint{"Drag across a plot to zoom in on a stretch of time.", "在曲线上拖动可放大一段时间。"},
     Waiting_Text{"The plots start with the module's first readings.", "收到模块的第一组数据后开始绘图。"};
 
@@ -36,6 +38,7 @@ constexpr int Default_Window = 1;
 constexpr int Key_Role = Qt::UserRole;
 constexpr int Min_Buckets = 100;
 constexpr int Plot_Min_Height = 150;
+constexpr int Compact_Plot_Height = 80;  // a compact stack: the title, a few grid lines, no time labels but the last
 
 // The plots scroll when they do not fit: the page asks for the same room however many there are,
 // so ticking readings never makes the window grow.
@@ -65,6 +68,8 @@ Trend_Page::Trend_Page(i18n::Language Language, QWidget* parent) : QWidget(paren
     Trend_Reset_Zoom_Command->setEnabled(false);
     Trend_Record_Command = Button(this, QStringLiteral("Trend_Record_Command"), Record_Text.Pick(Language));
     Trend_Record_Command->setCheckable(true);
+    Trend_Compact_Check = Named<QCheckBox>(this, QStringLiteral("Trend_Compact_Check"));
+    Trend_Compact_Check->setText(Compact_Text.Pick(Language));
     Trend_Record_Label = Label(this, QStringLiteral("Trend_Record_Label"), QStringLiteral(" "));
     Trend_Record_Label->setStyleSheet(QStringLiteral("color: #555;"));
 
@@ -73,6 +78,7 @@ Trend_Page::Trend_Page(i18n::Language Language, QWidget* parent) : QWidget(paren
     controls->addWidget(Trend_Window_Combo);
     controls->addWidget(Trend_Pause_Command);
     controls->addWidget(Trend_Reset_Zoom_Command);
+    controls->addWidget(Trend_Compact_Check);
     controls->addSpacing(24);
     controls->addWidget(Trend_Record_Command);
     controls->addWidget(Trend_Record_Label, 1);
@@ -107,6 +113,7 @@ Trend_Page::Trend_Page(i18n::Language Language, QWidget* parent) : QWidget(paren
     layout->addLayout(body, 1);
 
     connect(Trend_Readings, &QListWidget::itemChanged, this, [this] { Rebuild_Plots(); });
+    connect(Trend_Compact_Check, &QCheckBox::toggled, this, [this] { Rebuild_Plots(); });
     connect(Trend_Window_Combo, &QComboBox::currentIndexChanged, this, [this] {
         zoomed_.reset();
         Trend_Reset_Zoom_Command->setEnabled(false);
@@ -187,11 +194,14 @@ void Trend_Page::Rebuild_Plots()
         plot.key = item->data(Key_Role).toString();
         plot.view = new Trend_Plot(offered_.value(plot.key).title);
         plot.view->setObjectName(QStringLiteral("Trend_Chart(%1)").arg(plot.key));
-        plot.view->setMinimumHeight(Plot_Min_Height);
+        plot.view->setMinimumHeight(Trend_Compact_Check->isChecked() ? Compact_Plot_Height : Plot_Min_Height);
         connect(plot.view, &Trend_Plot::Zoom_Requested, this, &Trend_Page::On_Zoomed);
         plot_layout_->addWidget(plot.view);
         plots_.push_back(plot);
     }
+    // Stacked plots share the time axis: a compact stack labels it under the last plot only.
+    for (size_t i = 0; i < plots_.size(); ++i)
+        plots_[i].view->Set_Time_Labels_Shown(!Trend_Compact_Check->isChecked() || i + 1 == plots_.size());
     waiting_->setVisible(plots_.empty());
     Redraw();
 }
@@ -226,7 +236,13 @@ void Trend_Page::Redraw()
     if (!isVisible() || plots_.empty()) return;
     const auto [from, to] = Shown_Range();
     const std::vector<std::pair<qint64, QString>>& labels = Time_Labels(from, to);
-    for (Plot& plot : plots_) {
+    struct Drawn {
+        std::vector<QPointF> points;
+        monitor::Value_Scale scale;
+    };
+    std::vector<Drawn> drawn;
+    int label_width = 0;  // the widest value labels of any plot: every time axis starts there
+    for (const Plot& plot : plots_) {
         // A bucket's low and high for about every three pixels: a finer line would not show.
         const int buckets = std::max(Min_Buckets, plot.view->Line_Width() / 3);
         std::vector<QPointF> points = buffer_.Points(plot.key, from, to, buckets);
@@ -236,8 +252,12 @@ void Trend_Page::Redraw()
                 lowest = std::min(lowest, p.y());
                 highest = std::max(highest, p.y());
             }
-        plot.view->Show(from, to, labels, monitor::Nice_Value_Scale(lowest, highest), std::move(points));
+        const monitor::Value_Scale scale = monitor::Nice_Value_Scale(lowest, highest);
+        label_width = std::max(label_width, plot.view->Label_Width(scale));
+        drawn.push_back({std::move(points), scale});
     }
+    for (size_t i = 0; i < plots_.size(); ++i)
+        plots_[i].view->Show(from, to, labels, drawn[i].scale, std::move(drawn[i].points), label_width);
     drawn_to_ms_ = to;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -43,6 +44,7 @@ public:
     QPushButton* Trend_Reset_Zoom_Command;
     QPushButton* Trend_Record_Command;  // checkable: recording to CSV
     QLabel* Trend_Record_Label;
+    QCheckBox* Trend_Compact_Check;     // smaller plots, the time labels under the last one only
 
     static const QStringList Default_Keys;
 

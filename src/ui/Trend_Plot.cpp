@@ -36,8 +36,9 @@ void Trend_Plot::Set_Title(const QString& title)
 }
 
 void Trend_Plot::Show(qint64 from_ms, qint64 to_ms, const std::vector<std::pair<qint64, QString>>& time_labels,
-                      const monitor::Value_Scale& scale, std::vector<QPointF> points)
+                      const monitor::Value_Scale& scale, std::vector<QPointF> points, int label_width)
 {
+    label_width_ = label_width;
     from_ms_ = from_ms;
     to_ms_ = std::max(to_ms, from_ms + 1);
     time_labels_ = time_labels;
@@ -48,15 +49,28 @@ void Trend_Plot::Show(qint64 from_ms, qint64 to_ms, const std::vector<std::pair<
 
 int Trend_Plot::Line_Width() const { return std::max(1, int(Plot_Rect().width())); }
 
+int Trend_Plot::Label_Width(const monitor::Value_Scale& scale) const
+{
+    const QFontMetrics metrics(font());
+    int width = 0;
+    for (double v = scale.low; v <= scale.high + scale.interval * 1e-6; v += scale.interval)
+        width = std::max(width, metrics.horizontalAdvance(Value_Label(v, scale.interval)));
+    return width;
+}
+
+void Trend_Plot::Set_Time_Labels_Shown(bool shown)
+{
+    time_labels_shown_ = shown;
+    update();
+}
+
 QRectF Trend_Plot::Plot_Rect() const
 {
     const QFontMetrics metrics(font());
-    int label_width = 0;
-    for (double v = scale_.low; v <= scale_.high + scale_.interval * 1e-6; v += scale_.interval)
-        label_width = std::max(label_width, metrics.horizontalAdvance(Value_Label(v, scale_.interval)));
+    const int label_width = std::max(label_width_, Label_Width(scale_));
     const qreal top = Margin + metrics.height() + Margin;
     const qreal left = Margin + label_width + Margin;
-    const qreal bottom = height() - Margin - metrics.height() - Margin;
+    const qreal bottom = height() - Margin - (time_labels_shown_ ? metrics.height() + Margin : 0);
     const qreal right = width() - Margin - metrics.horizontalAdvance(QStringLiteral("00:00:00")) / 2;
     return QRectF(QPointF(left, top), QPointF(std::max(left + 1, right), std::max(top + 1, bottom)));
 }
@@ -94,6 +108,7 @@ void Trend_Plot::paintEvent(QPaintEvent*)
         const qreal x = std::round(x_of(double(ms)));
         painter.setPen(Grid_Colour);
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        if (!time_labels_shown_) continue;
         painter.setPen(Text_Colour);
         const int w = metrics.horizontalAdvance(label);
         painter.drawText(QRectF(x - w / 2.0 - 1, area.bottom() + Margin, w + 2, metrics.height()), Qt::AlignCenter, label);

@@ -15,9 +15,11 @@
 #include "ui/Config_Manager_Page.h"
 #include "ui/Report_Details_Dialog.h"
 #include "ui/Trend_Page.h"
+#include "ui/Trend_Plot.h"
 
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QFileInfo>
@@ -426,6 +428,44 @@ private slots:
         QCOMPARE(w.sizeHint(), hint);
         QCOMPARE(w.size(), size);
         QVERIFY(w.minimumSizeHint().height() <= hint.height());
+    }
+
+    // Stacked plots of very different values start their time axes at the same pixel; the compact
+    // stack fits more than two and a half plots where the normal one fits fewer.
+    void stacked_plots_line_up_and_a_compact_stack_fits_more()
+    {
+        FrmMain& w = Start();
+        w.resize(1366, 740);
+        w.show();
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        f->Find<QTabWidget>("SSTab9")->setCurrentIndex(2);
+        auto* trend = f->Find<Trend_Page>("Trend_Page");
+        const std::pair<const char*, double> values[] = {{"power_factor", 0.85}, {"active_energy", 123456.0}, {"generator_frequency", 50.0},
+                                                         {"engine_temperature", 80.0}, {"oil_pressure", 350.0}};
+        monitor::Live_Report report;
+        for (const auto& [key, value] : values)
+            report.readings.push_back({key, key, QString::number(value), "", value, monitor::Validity::Ok, {}, {}});
+        const QDateTime start = QDateTime::currentDateTime();
+        trend->Add_Sample(report, start);
+        trend->Add_Sample(report, start.addSecs(1));
+        for (int i = 0; i < trend->Trend_Readings->count(); ++i) trend->Trend_Readings->item(i)->setCheckState(Qt::Checked);
+        const auto plots = [&] { return trend->findChildren<Trend_Plot*>(QRegularExpression("^Trend_Chart")); };
+        QTRY_VERIFY(!plots().isEmpty() && std::all_of(plots().begin(), plots().end(), [](QWidget* p) { return p->isVisible(); }));
+        QCOMPARE(plots().size(), 5);
+        QSet<qreal> lefts;
+        for (Trend_Plot* plot : plots()) lefts.insert(plot->Plot_Rect().left());
+        QCOMPARE(lefts.size(), 1);
+
+        auto* area = f->Find<QWidget>("Trend_Plot_Area");
+        const auto fitting = [&] { return double(area->height()) / plots().front()->height(); };
+        QVERIFY2(fitting() < 2.5, qPrintable(QString::number(fitting())));
+        f->Find<QCheckBox>("Trend_Compact_Check")->setChecked(true);
+        QTRY_VERIFY(std::all_of(plots().begin(), plots().end(), [](QWidget* p) { return p->isVisible(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTRY_VERIFY2(fitting() > 2.5, qPrintable(QString::number(fitting())));
+        lefts.clear();
+        for (Trend_Plot* plot : plots()) lefts.insert(plot->Plot_Rect().left());
+        QCOMPARE(lefts.size(), 1);
     }
 
     // Dragging across a plot zooms every plot in on that stretch; Reset zoom follows again; a click
