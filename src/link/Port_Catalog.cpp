@@ -52,7 +52,7 @@ Serial_Port::Open_Result Port_Catalog::Open_Number(int number)
     return port_.Open(device);
 }
 
-bool Port_Catalog::Open_Port(int number, QString* why)
+bool Port_Catalog::Open_Port(int number, i18n::Language Language, QString* why)
 {
     if (port_.Is_Open() && port_.Device() == Entry_Name(number)) {
         ComPortNumber_ = number;
@@ -60,7 +60,7 @@ bool Port_Catalog::Open_Port(int number, QString* why)
     }
     const Serial_Port::Open_Result result = Open_Number(number);
     if (result == Serial_Port::Open_Result::Opened) return true;
-    if (why) *why = Describe_Open_Failure(result, Entry_Name(number), port_.Error_Text());
+    if (why) *why = Describe_Open_Failure(result, Entry_Name(number), port_.Error_Text(), Language);
     return false;
 }
 
@@ -80,28 +80,33 @@ Port_Catalog::Selection Port_Catalog::Select(int number, i18n::Language Language
         selection.message = QStringLiteral("The Com") + n + QStringLiteral(" can't open! Please select other one!");
     }
     // Say which device it was and why (held by another program, missing, not permitted).
-    selection.message += QLatin1Char('\n') + Describe_Open_Failure(result, Entry_Name(number), port_.Error_Text());
+    selection.message += QLatin1Char('\n') + Describe_Open_Failure(result, Entry_Name(number), port_.Error_Text(), Language);
     return selection;
 }
 
-QString Describe_Open_Failure(Serial_Port::Open_Result result, const QString& device, const QString& detail)
+QString Describe_Open_Failure(Serial_Port::Open_Result result, const QString& device, const QString& detail,
+                              i18n::Language Language)
 {
     using R = Serial_Port::Open_Result;
+    static const i18n::Bilingual in_use{"%1 is in use by another program.", "%1 正被其他程序使用。"},
+        missing{"%1 does not exist.", "%1 不存在。"},
+        not_permitted{"No permission to open %1. On Linux, add your user to the serial-port group "
+                      "(sudo usermod -aG dialout $USER), then log out and in again.",
+                      "没有打开 %1 的权限。在 Linux 上请把用户加入串口组（sudo usermod -aG dialout $USER），然后重新登录。"},
+        failed{"%1 could not be opened: %2", "%1 无法打开：%2"};
     switch (result) {
     case R::Opened:
         return {};
     case R::Already_Open:
-        return QStringLiteral("%1 is in use by another program.").arg(device);
+        return in_use.Pick(Language).arg(device);
     case R::Not_Found:
-        return QStringLiteral("%1 does not exist.").arg(device);
+        return missing.Pick(Language).arg(device);
     case R::Permission_Denied:
-        return QStringLiteral("No permission to open %1. On Linux, add your user to the serial-port group "
-                              "(sudo usermod -aG dialout $USER), then log out and in again.")
-            .arg(device);
+        return not_permitted.Pick(Language).arg(device);
     case R::Failed:
         break;
     }
-    return QStringLiteral("%1 could not be opened: %2").arg(device, detail);
+    return failed.Pick(Language).arg(device, detail);
 }
 
 }  // namespace comlink

@@ -31,7 +31,7 @@ public:
 
     // Makes sure the port of entry `number` is open; no message. When it cannot be opened, `why`
     // (when given) says which device and why.
-    bool Open_Port(int number, QString* why = nullptr);
+    bool Open_Port(int number, i18n::Language Language, QString* why = nullptr);
 
     struct Selection {
         bool opened = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include "i18n/Language.h"
 #include "link/Serial_Port.h"
 
 #include <QStringList>
@@ -21,6 +22,7 @@ QStringList System_Serial_Devices();
 QString Port_Label(const QString& device);
 
 // What an Open_Result means to the user, with the fix for a permission problem.
-QString Describe_Open_Failure(Serial_Port::Open_Result result, const QString& device, const QString& detail);
+QString Describe_Open_Failure(Serial_Port::Open_Result result, const QString& device, const QString& detail,
+                              i18n::Language Language);
 
 }  // namespace comlink

@@ -81,7 +81,7 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
         // A port that cannot be opened now is tried again every round, as an unplugged one is: the
         // other lines are polled meanwhile.
         if (const auto result = line->port.Open(line->device); result != comlink::Serial_Port::Open_Result::Opened)
-            Err() << "kpl: " << comlink::Describe_Open_Failure(result, line->device, line->port.Error_Text())
+            Err() << "kpl: " << comlink::Describe_Open_Failure(result, line->device, line->port.Error_Text(), options.Language)
                   << " Trying again every second." << Qt::endl;
         line->conversation = std::make_unique<comlink::Conversation>(line->port);
         const QString traced_as = options.ports.size() > 1 ? line->device : QString();

@@ -218,7 +218,7 @@ int Open_Port(const Options& options, const QString& given, comlink::Serial_Port
     if (const int bad = Resolve_Port(options, given, device)) return bad;
     const auto result = port.Open(*device);
     if (result != comlink::Serial_Port::Open_Result::Opened)
-        return Fail(comlink::Describe_Open_Failure(result, *device, port.Error_Text()));
+        return Fail(comlink::Describe_Open_Failure(result, *device, port.Error_Text(), options.Language));
     return Exit_Ok;
 }
 

@@ -1,5 +1,7 @@
 #include "sim/In_Process_Port.h"
 
+#include "link/Tcp_Port.h"
+
 #include <QTimer>
 
 #include <cmath>
@@ -69,5 +71,14 @@ bool In_Process_Port::Write(const QByteArray& bytes)
     }
     return true;
 }
+
+Demo_Line::Demo_Line(Model model) : controller(model, 1), line(controller)
+{
+    comlink::Register_In_Process_Port(Port_Name, [this](QObject* parent) {
+        return std::make_unique<In_Process_Port>(line, Port_Name, parent);
+    });
+}
+
+Demo_Line::~Demo_Line() { comlink::Register_In_Process_Port(Port_Name, {}); }
 
 }  // namespace sim

@@ -1,5 +1,6 @@
 #pragma once
 #include "link/Serial_Port.h"
+#include "sim/Controller_Model.h"
 #include "sim/Line_Controllers.h"
 
 #include <vector>
@@ -50,6 +51,16 @@ private:
     QByteArray incoming_;
     bool open_ = false;
     quint64 session_ = 0;  // replies of an earlier opening are not delivered to a later one
+};
+
+// The demo's controller on a line of its own inside the program, opened by name ("SIM") like a
+// device for as long as it exists.
+struct Demo_Line {
+    static inline const QString Port_Name = QStringLiteral("SIM");
+    explicit Demo_Line(Model model);
+    ~Demo_Line();
+    Controller_Model controller;
+    In_Process_Line line;
 };
 
 }  // namespace sim

@@ -89,22 +89,6 @@ QStringList Port_Candidates(const QStringList& demo, const QStringList& named, c
     return candidates;
 }
 
-namespace {
-// The demo's controller on a line of its own inside the program, opened by name like a device for
-// as long as it exists.
-struct Demo_Line {
-    static inline const QString Port_Name = QStringLiteral("SIM");
-    explicit Demo_Line(sim::Model model) : controller(model, 1), line(controller)
-    {
-        comlink::Register_In_Process_Port(Port_Name, [this](QObject* parent) {
-            return std::make_unique<sim::In_Process_Port>(line, Port_Name, parent);
-        });
-    }
-    ~Demo_Line() { comlink::Register_In_Process_Port(Port_Name, {}); }
-    sim::Controller_Model controller;
-    sim::In_Process_Line line;
-};
-}  // namespace
 
 int Run_Application(const Start_Options& options)
 {
@@ -113,11 +97,11 @@ int Run_Application(const Start_Options& options)
     Qt_Prompter prompter;
 
     // Demo mode: a simulated controller inside the program, listed first.
-    std::unique_ptr<Demo_Line> demo;
+    std::unique_ptr<sim::Demo_Line> demo;
     QStringList candidates;
     if (options.demo) {
-        demo = std::make_unique<Demo_Line>(options.demo_auto_start ? sim::Model::Auto_Start : sim::Model::Amf);
-        candidates << Demo_Line::Port_Name;
+        demo = std::make_unique<sim::Demo_Line>(options.demo_auto_start ? sim::Model::Auto_Start : sim::Model::Amf);
+        candidates << sim::Demo_Line::Port_Name;
     }
     candidates = Port_Candidates(candidates, options.ports, comlink::System_Serial_Devices());
 
@@ -142,7 +126,7 @@ int Run_Application(const Start_Options& options)
         services.trace_file = options.trace_file;
         services.named_ports = options.ports;
         if (demo) {
-            services.demo_port = Demo_Line::Port_Name;
+            services.demo_port = sim::Demo_Line::Port_Name;
             services.demo_auto_start = options.demo_auto_start;
         }
         services.ask_new_password = [&global, &prompter](QWidget* parent) -> std::optional<QString> {

@@ -163,6 +163,9 @@ void FrmMain::Centre()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
+    // Never larger than the screen (a small or scaled one: 150 % of 1920×1080 leaves 1280×720):
+    // the pages then take the room there is, down to their minimum.
+    resize(size().boundedTo(area.size()).expandedTo(minimumSizeHint()));
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
 }
 

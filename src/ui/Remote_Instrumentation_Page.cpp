@@ -154,15 +154,16 @@ void Remote_Instrumentation_Page::Build_Hint_Frame()
     row->addWidget(PCTime_Label);
     row->addSpacing(16);
     {
-        // Room for the longest short text it shows from the start, so that a scan is not cut short;
-        // a longer one (why nothing answers, since when the readings are old) never widens the
-        // window: it takes the room there is, and its whole text is in the tooltip.
+        // Asks for room for a scan's progress, and needs at least the room of the link's state; a
+        // longer text (why nothing answers, since when the readings are old, a scan's progress on
+        // a small screen) never widens the window: it takes the room there is, and its whole text
+        // is in the tooltip.
         QFont bold = font();
         bold.setBold(true);
-        const int widest = std::max(QFontMetrics(font()).horizontalAdvance(Scan_Progress_Text(config::Max_Module_Address, 9)),
-                                    QFontMetrics(bold).horizontalAdvance(QStringLiteral("link lost")));
-        Link_State_Label = new Message_Label(Hint_Frame, QStringLiteral("Link_State_Label"), widest + 8);
-        Link_State_Label->setMinimumWidth(widest + 8);
+        const int progress = QFontMetrics(font()).horizontalAdvance(Scan_Progress_Text(config::Max_Module_Address, 9));
+        const int state = QFontMetrics(bold).horizontalAdvance(QStringLiteral("link lost"));
+        Link_State_Label = new Message_Label(Hint_Frame, QStringLiteral("Link_State_Label"), std::max(progress, state) + 8);
+        Link_State_Label->setMinimumWidth(state + 8);
     }
     row->addWidget(Link_State_Label, 2);
     static const i18n::Bilingual cancel_text{"Cancel", "取消"};

@@ -77,7 +77,7 @@ void Setup_Controller::Scan_Ports()
 
 int Setup_Controller::Chosen_Port() const { return page_.COM_Combo->currentIndex(); }
 
-bool Setup_Controller::Open_Chosen_Port(QString* why) { return catalog_.Open_Port(Chosen_Port() + 1, why); }
+bool Setup_Controller::Open_Chosen_Port(QString* why) { return catalog_.Open_Port(Chosen_Port() + 1, context_.Language(), why); }
 
 bool Setup_Controller::Reopen_Port()
 {

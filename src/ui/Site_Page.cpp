@@ -203,7 +203,7 @@ std::unique_ptr<Site_Page::Line_Of_Site> Site_Page::Make_Line(int entry)
         l->own_port = std::make_unique<comlink::Any_Port>();
         const comlink::Serial_Port::Open_Result opened = l->own_port->Open(l->device);
         if (opened != comlink::Serial_Port::Open_Result::Opened) {
-            not_opened_ << comlink::Describe_Open_Failure(opened, l->device, l->own_port->Error_Text());
+            not_opened_ << comlink::Describe_Open_Failure(opened, l->device, l->own_port->Error_Text(), language_);
             return nullptr;
         }
         l->own_line = std::make_unique<comlink::Conversation>(*l->own_port, window_line_.Reply_Window());

@@ -3,6 +3,7 @@
 #include "link/Port_Catalog.h"
 #include "link/Serial_Device.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace comlink;
@@ -57,7 +58,7 @@ private slots:
         Port_Catalog catalog(port);
         catalog.Scan_Ports();
         QVERIFY(catalog.Entries().isEmpty());
-        QVERIFY(!catalog.Open_Port(1));
+        QVERIFY(!catalog.Open_Port(1, i18n::Language::English));
         QVERIFY(!port.Is_Open());
     }
 
@@ -88,9 +89,9 @@ private slots:
         port.devices = {{"/dev/ttyS0", Serial_Port::Open_Result::Opened}};
         Port_Catalog catalog(port);
         catalog.Add_Entry("/dev/ttyS0");
-        QVERIFY(catalog.Open_Port(1));
+        QVERIFY(catalog.Open_Port(1, i18n::Language::English));
         const int opens = port.opens;
-        QVERIFY(catalog.Open_Port(1));
+        QVERIFY(catalog.Open_Port(1, i18n::Language::English));
         QCOMPARE(port.opens, opens);
         QVERIFY(catalog.Select(1, i18n::Language::English).opened);
         QCOMPARE(port.opens, opens + 1);
@@ -99,8 +100,15 @@ private slots:
 
     void permission_message_says_how_to_fix_it()
     {
-        const QString text = Describe_Open_Failure(Serial_Port::Open_Result::Permission_Denied, "/dev/ttyUSB0", {});
+        const QString text = Describe_Open_Failure(Serial_Port::Open_Result::Permission_Denied, "/dev/ttyUSB0", {},
+                                                   i18n::Language::English);
         QVERIFY(text.contains(QStringLiteral("dialout")));
+        // In the window's language, whatever the reason.
+        for (const auto result : {Serial_Port::Open_Result::Already_Open, Serial_Port::Open_Result::Not_Found,
+                                  Serial_Port::Open_Result::Permission_Denied, Serial_Port::Open_Result::Failed}) {
+            const QString chinese = Describe_Open_Failure(result, "COM3", "busy", i18n::Language::Chinese);
+            QVERIFY2(chinese.contains("COM3") && chinese.contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]")), qPrintable(chinese));
+        }
     }
 };
 
