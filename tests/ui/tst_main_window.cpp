@@ -48,6 +48,8 @@ private slots:
                                                     "identification read: no reply within 1000 ms). Scan finds the "
                                                     "controllers on this line.")},
                 {"Link_State_Label", QStringLiteral("link lost: the readings shown are from 23:59:59")},
+                {"Link_State_Label", QStringLiteral("scanning address 254 of 254 · 254 found")},
+                {"Trend_Record_Label", QStringLiteral("recording to ") + QString(200, QLatin1Char('r')) + QStringLiteral(".csv")},
                 {"Site_Status_Label", QString(400, QLatin1Char('w'))},
                 {"FileLoad_Label", very_long_name},
                 {"ModInf_Ver_Label", QString(60, QLatin1Char('V'))},
