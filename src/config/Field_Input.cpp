@@ -3,6 +3,8 @@
 #include "config/Config_Layout.h"
 #include "config/Config_Text.h"
 #include "config/Factory_Config.h"
+#include "config/Module_Info.h"
+#include "i18n/Chinese_Captions.h"
 #include "editor/Scroll_Rules.h"
 #include "editor/Vocabularies.h"
 
@@ -59,8 +61,10 @@ std::optional<int> Mask_Of(const QString& text)
     if (is_number) return n >= 0 && n <= 7 ? std::optional(n) : std::nullopt;
     int mask = 0;
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        // By name in either language, as `get` prints them.
         const auto it = std::find_if(std::begin(Crank_Sources), std::end(Crank_Sources), [&](const Crank_Source& s) {
-            return part.trimmed().compare(QLatin1String(s.english), Qt::CaseInsensitive) == 0;
+            const QString chinese = i18n::Chinese_Caption(QStringLiteral("hide_Check(%1)").arg(s.box));
+            return part.trimmed().compare(QLatin1String(s.english), Qt::CaseInsensitive) == 0 || part.trimmed() == chinese;
         });
         if (it == std::end(Crank_Sources)) return std::nullopt;
         mask |= it->bit;
@@ -98,11 +102,71 @@ bool Set_Curve(Editor_Values& values, curves::Curve_Input input, const QString& 
     return true;
 }
 
-}  // namespace
+// One row of a curve in use ("_signal" or "_reading" key): eight numbers separated by blanks, as
+// `get` prints them.
+bool Set_Curve_Row(Editor_Values& values, curves::Curve_Input input, bool signal, const QString& key, const QString& value,
+                   QString* error)
+{
+    const int entry = values.word[Sender_Word_Of(input)] - 1;
+    if (entry < 1 || entry >= curves::Entry_Count(input))
+        return Refuse(error, key, value, QStringLiteral("the input has no sender with a curve selected"));
+    const QStringList numbers = value.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    static const QRegularExpression number(QStringLiteral("^[0-9]+(?:\\.[0-9])?$"));
+    const bool well_formed = numbers.size() == curves::Curve_Points &&
+                             std::all_of(numbers.begin(), numbers.end(), [](const QString& n) { return number.match(n).hasMatch(); });
+    if (!well_formed) return Refuse(error, key, value, QStringLiteral("eight numbers separated by blanks"));
+    Editor_Values trial = values;
+    curves::SenderCurve& curve = trial.curves.Curve(input, entry);
+    for (int p = 0; p < curves::Curve_Points; ++p) (signal ? curve.SignalPoints : curve.ReadingPoints)[p] = numbers[p];
+    QString why;
+    if (!Encode_Editor(trial, &why)) return Refuse(error, key, value, why);
+    values = trial;
+    return true;
+}
 
-bool Set_Field(Editor_Values& values, const QString& key, const QString& value, QString* error)
+// "engine_temperature_curve_signal" → the curve and which of its rows.
+std::optional<std::pair<curves::Curve_Input, bool>> Curve_Row_Of_Key(const QString& key)
+{
+    for (const auto& [suffix, signal] : {std::pair{QStringLiteral("_signal"), true}, std::pair{QStringLiteral("_reading"), false}})
+        if (key.endsWith(suffix))
+            if (const std::optional<curves::Curve_Input> input = Curve_Of_Key(key.chopped(suffix.size())))
+                return std::pair{*input, signal};
+    return std::nullopt;
+}
+
+// The text the field shows for `values`, in either language; empty when the values do not encode.
+QStringList Shown_Texts(const Editor_Values& values, const QString& key)
+{
+    const std::optional<ConfigImage> image = Encode_Editor(values, nullptr);
+    if (!image) return {};
+    QStringList texts;
+    for (const i18n::Language Language : {i18n::Language::English, i18n::Language::Chinese})
+        if (const std::optional<QString> text = Field_Text_Of(*image, key, Language, nullptr)) texts << text->simplified();
+    return texts;
+}
+
+// A value as `get` prints it with a companion the window shows beside it ("120%    600.0A",
+// "103KPa/14.9PSI", "98°C/208°F"): the first part sets the field, and the whole must then read as
+// the field shows it, so that a companion that does not match is refused, not ignored.
+bool Set_With_Companion(Editor_Values& values, const Word_Layout& row, int word, bool tenths, const QString& key,
+                        const QString& value)
+{
+    static const QRegularExpression companion(QStringLiteral("^(.*?\\S)(?:\\s{2,}|/)\\S.*$"));
+    const QRegularExpressionMatch m = companion.match(value.trimmed());
+    if (!m.hasMatch()) return false;
+    const std::optional<int> n = Number_Of(row, m.captured(1), tenths);
+    if (!n || *n < row.min || *n > row.max) return false;
+    Editor_Values trial = values;
+    trial.word[word] = *n;
+    if (!Shown_Texts(trial, key).contains(value.simplified())) return false;
+    values = trial;
+    return true;
+}
+
+bool Set_Known_Field(Editor_Values& values, const QString& key, const QString& value, QString* error)
 {
     if (const std::optional<curves::Curve_Input> input = Curve_Of_Key(key)) return Set_Curve(values, *input, key, value, error);
+    if (const auto row = Curve_Row_Of_Key(key)) return Set_Curve_Row(values, row->first, row->second, key, value, error);
     const std::optional<int> word = Word_Of_Key(key);
     if (!word) return Refuse(error, key, value, QStringLiteral("no such field (show-config --json lists the keys)"));
     const Word_Layout& row = Layout_Of(*word);
@@ -126,17 +190,24 @@ bool Set_Field(Editor_Values& values, const QString& key, const QString& value, 
         return true;
     }
     case Word_Kind::Module_Type: {
-        const QString model = value.trimmed().toLower();
-        if (model != QLatin1String("asm") && model != QLatin1String("amf"))
-            return Refuse(error, key, value, QStringLiteral("asm or amf"));
-        values.auto_start = model == QLatin1String("asm");
-        return true;
+        // asm or amf, or the model's name as `get` prints it in either language.
+        const QString model = value.trimmed();
+        for (const bool auto_start : {true, false}) {
+            const bool named = model.compare(QLatin1String(auto_start ? "asm" : "amf"), Qt::CaseInsensitive) == 0 ||
+                               model.compare(Module_Type_Text(auto_start, i18n::Language::English), Qt::CaseInsensitive) == 0 ||
+                               model == Module_Type_Text(auto_start, i18n::Language::Chinese);
+            if (!named) continue;
+            values.auto_start = auto_start;
+            return true;
+        }
+        return Refuse(error, key, value, QStringLiteral("asm or amf"));
     }
     case Word_Kind::Value:
     case Word_Kind::Address: {
         const editor::Bar_Rule* rule = editor::Bar_Rule_Of(row.control);
         const bool tenths = rule && rule->text_rule == editor::Label_Rule::Tenths;
         const std::optional<int> n = Number_Of(row, value, tenths);
+        if ((!n || *n < row.min || *n > row.max) && Set_With_Companion(values, row, *word, tenths, key, value)) return true;
         if (!n || *n < row.min || *n > row.max)
             return Refuse(error, key, value, QStringLiteral("a number from %1").arg(Range_Text(row, tenths)));
         values.word[*word] = *n;
@@ -145,6 +216,17 @@ bool Set_Field(Editor_Values& values, const QString& key, const QString& value, 
     default: break;
     }
     return Refuse(error, key, value, QStringLiteral("this field cannot be set"));
+}
+
+}  // namespace
+
+bool Set_Field(Editor_Values& values, const QString& key, const QString& value, QString* error)
+{
+    if (Set_Known_Field(values, key, value, error)) return true;
+    // What `get` prints for the field as it stands is taken as it is (a curve of an input that is not
+    // used, for one): setting a field to its own value changes nothing.
+    if (Shown_Texts(values, key).contains(value.simplified())) return true;
+    return false;
 }
 
 std::optional<QString> Field_Text_Of(const ConfigImage& image, const QString& key, i18n::Language Language, QString* error)
