@@ -218,7 +218,7 @@ std::vector<Field_Difference> Compare_Configs(const ConfigImage& left, const Con
     const auto add = [&](const Field_Text& key, const Field_Text* l, const Field_Text* r) {
         if (l && r && l->raw == r->raw && l->text == r->text) return;
         if (same_model && key.word >= 0 && !Applies_To(key.word, left.Is_Auto_Start())) return;
-        Field_Difference d{key.page, key.label, l ? l->text : QString(), r ? r->text : QString(), key.word, key.curve};
+        Field_Difference d{key.page, key.label, l ? l->text : QString(), r ? r->text : QString(), key.word, key.curve, key.key};
         if (key.word == Word::Module_Type) differences.insert(differences.begin(), d);
         else differences.push_back(d);
     };

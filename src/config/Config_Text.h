@@ -46,6 +46,7 @@ struct Field_Difference {
     QString left, right;  // "" on the side where a curve line is not in use
     int word = -1;        // -1 for a curve line
     std::optional<curves::Curve_Input> curve;
+    QString key;  // the field's key, as `kpl get` and `set` name it
 };
 
 // Every field whose value differs, in the editor's order (words, then the curves in use).

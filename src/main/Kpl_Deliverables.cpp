@@ -62,7 +62,7 @@ int Run_Diff(const Options& options, const QStringList& args)
     if (json) {
         QJsonArray array;
         for (const config::Field_Difference& d : differences) {
-            QJsonObject o{{"page", d.page}, {"label", d.label}, {"a", d.left}, {"b", d.right}};
+            QJsonObject o{{"key", d.key}, {"page", d.page}, {"label", d.label}, {"a", d.left}, {"b", d.right}};
             if (d.word >= 0) {
                 o.insert("word", d.word);
                 o.insert("register", config::First_Register + d.word);
