@@ -108,6 +108,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
             Out().flush();
         }
         if (csv.Is_Open() && !csv.Append(report, state.auto_start, state.link_lost, now)) {
+            if (csv.Header_Mismatch()) return QCoreApplication::exit(Fail(csv.Error()));  // nothing logged: refused
             Err() << "kpl: the CSV log stops: " << csv.Error() << Qt::endl;
             csv.Close();
             Note_Side_Output_Failure();

@@ -18,14 +18,20 @@ public:
     int Rows() const { return rows_; }
     // What went wrong, naming the file: the reason of the last failed open or write.
     QString Error() const;
-    // One row in the columns of the model; false when it did not reach the file in full (a full disk).
+    // One row in the columns of the model; false when it did not reach the file in full (a full disk),
+    // or when the file already holds a log with other columns (Header_Mismatch): nothing is written.
     bool Append(const Live_Report& report, bool auto_start, bool link_lost, const QDateTime& time);
 
+    bool Header_Mismatch() const { return header_mismatch_; }
+
 private:
+    bool Header_Matches(const QByteArray& header);
+
     QFile file_;
     QString path_;
     int rows_ = 0;
     QString reason_;  // the system's reason of the last failure
+    bool header_mismatch_ = false;
 };
 
 }  // namespace monitor

@@ -46,6 +46,35 @@ private slots:
         QCOMPARE(rows[2].split(',').value(2), QByteArray("231"));
         QCOMPARE(log.Rows(), 2);
     }
+
+    // A log is continued only under its own columns: another model's rows are refused, naming the
+    // file, and leave it as it was.
+    void rows_of_other_columns_are_refused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("site.csv");
+        Live_Report report;
+        const QDateTime now = QDateTime::currentDateTime();
+        {
+            Csv_Log amf;
+            QVERIFY(amf.Open(path));
+            QVERIFY(amf.Append(report, false, false, now));
+        }
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        Csv_Log again;
+        QVERIFY(again.Open(path));
+        QVERIFY(again.Append(report, false, false, now));  // the same model: appended under the header
+        Csv_Log other;
+        QVERIFY(other.Open(path));
+        QVERIFY(!other.Append(report, true, false, now));
+        QVERIFY(other.Header_Mismatch());
+        QVERIFY2(other.Error().startsWith(path + " cannot be written: it holds a log with other columns"), qPrintable(other.Error()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        QCOMPARE(after.count('\n'), before.count('\n') + 1);  // only the same model's row was added
+        QVERIFY(after.startsWith(before));
+    }
 };
 
 QTEST_GUILESS_MAIN(Tst_Csv_Log)
