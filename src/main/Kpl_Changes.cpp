@@ -61,15 +61,27 @@ int Apply_Changes(config::Editor_Values& values, const QStringList& changes)
     return Exit_Ok;
 }
 
-// "register  label  old -> new" for every register the plan sends.
+// "register  label  old → new  (raw old → raw new)" for every register the plan sends, the values
+// as the editor and `diff` show them; a curve's register, which has no text of its own, in words.
 void Print_Plan(const std::vector<config::Write_Step>& plan, const config::ConfigImage& reference,
-                i18n::Language Language)
+                const config::ConfigImage& edited, i18n::Language Language)
 {
+    const auto texts_of = [Language](const config::ConfigImage& image) {
+        QHash<int, QString> texts;
+        for (const config::Field_Text& f : config::Describe_Config(image, Language))
+            if (f.word >= 0) texts.insert(f.word, f.text);
+        return texts;
+    };
+    const QHash<int, QString> before = texts_of(reference), after = texts_of(edited);
     for (const config::Write_Step& step : plan) {
         if (!step.value) continue;
         const int word = step.reg - config::First_Register;
-        Out() << step.reg << "  " << config::Word_Label(word, Language) << "  " << reference.Word(word)
-              << QStringLiteral(" → ") << *step.value << '\n';
+        Out() << step.reg << "  " << config::Word_Label(word, Language) << "  ";
+        if (before.contains(word) && after.contains(word))
+            Out() << before[word] << QStringLiteral(" → ") << after[word] << "  (" << reference.Word(word)
+                  << QStringLiteral(" → ") << *step.value << ")\n";
+        else
+            Out() << reference.Word(word) << QStringLiteral(" → ") << *step.value << '\n';
     }
     Out().flush();
 }
@@ -144,19 +156,19 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     config::Write_Hooks hooks;
     hooks.planned = [&](const std::vector<config::Write_Step>& plan, const config::ConfigImage& reference) {
         Err() << "kpl: " << config::Shared_Line_Note(options.Language) << Qt::endl;
-        Print_Plan(plan, reference, options.Language);
+        Print_Plan(plan, reference, *edited, options.Language);
         for (const config::Write_Step& step : plan)
             if (step.value) to_send << step.reg;
         return !dry_run && !to_send.isEmpty();
     };
+    // The progress follows the registers sent, evenly: one step each.
+    qsizetype planned = 0;
     hooks.written = [&](int reg, uint16_t value) {
         last_reg = reg;
+        if (written.isEmpty()) planned = to_send.size();
         to_send.removeOne(reg);
         written << QStringLiteral("%1=%2").arg(reg).arg(value);
-    };
-    int shown_percent = -1;
-    hooks.progress = [&](int percent) {
-        if (std::exchange(shown_percent, percent) != percent) Show_Progress(percent, last_reg);
+        Show_Progress(int(std::min<qsizetype>(100, 100 * written.size() / std::max<qsizetype>(1, planned))), reg);
     };
     hooks.cancelled = [&interrupted] { return interrupted; };
     int address = options.address;

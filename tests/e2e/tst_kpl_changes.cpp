@@ -163,13 +163,19 @@ private slots:
         QCOMPARE(dry.status, 0);
         const QStringList plan = dry.out.trimmed().split('\n');
         QCOMPARE(plan.size(), 3);
-        QVERIFY2(plan[0].startsWith("4106  Generator Over Volts  264 → 250"), qPrintable(plan[0]));
+        // Values as the editor shows them, the raw words after.
+        QCOMPARE(plan[0], QStringLiteral("4106  Generator Over Volts  264V → 250V  (264 → 250)"));
         QVERIFY(plan[2].startsWith("4136  "));
         QCOMPARE(site.model.Image(), original);  // a dry run writes nothing
 
         const Kpl_Result write = site.Kpl({"write-config", edited}, "tech");
         QCOMPARE(write.status, 0);
         QVERIFY2(write.err.contains("written: 4106=250, 4107=150, 4136=35"), qPrintable(write.err));
+        // The progress (one line per register off a terminal) goes up evenly with the registers sent.
+        QStringList progress;
+        for (const QString& line : write.err.split('\n'))
+            if (line.contains("% register ")) progress << line.section('%', 0, 0);
+        QCOMPARE(progress, (QStringList{"33", "66", "100"}));
         config::ConfigImage expected = original;
         expected.Set_Word(10, 250);
         expected.Set_Word(11, 150);
