@@ -26,6 +26,7 @@ Loaded_File LoadConfigVal1(const QByteArray& text, i18n::Language Language)
     static const i18n::Bilingual too_big{"Field %1 (%2) holds %3, which does not fit a word.",
                                          "字段%1（%2）的值%3超出配置字范围。"};
     Loaded_File loaded;
+    loaded.bytes = text.size();
     if (!text.startsWith("KPL300")) {
         loaded.bad_signature = true;
         return loaded;
@@ -33,6 +34,7 @@ Loaded_File LoadConfigVal1(const QByteArray& text, i18n::Language Language)
     ConfigImage image;
     for (int k = 0; k < Word_Count; ++k) {
         const QByteArray field = text.mid(First_Field + Field_Width * k, Field_Width);
+        if (field.size() < Field_Width) loaded.missing_words.push_back(k);
         // The number the field begins with, blanks skipped; a field with no number counts as 0.
         QByteArray number;
         bool point = false;
@@ -56,6 +58,15 @@ Loaded_File LoadConfigVal1(const QByteArray& text, i18n::Language Language)
     }
     loaded.image = image;
     return loaded;
+}
+
+QString Short_File_Note(const QString& name, const Loaded_File& loaded, i18n::Language Language)
+{
+    static const i18n::Bilingual note{"%1 is short (%2 bytes): words %3 to %4 (registers %5 to %6) were missing and read as 0.",
+                                      "%1 不完整（%2 字节）：第 %3 至 %4 字（寄存器 %5 至 %6）缺失，按 0 读取。"};
+    if (loaded.missing_words.empty()) return {};
+    const int first = loaded.missing_words.front(), last = loaded.missing_words.back();
+    return note.Pick(Language).arg(name).arg(loaded.bytes).arg(first).arg(last).arg(First_Register + first).arg(First_Register + last);
 }
 
 Loaded_File Read_Config_File(const QString& path, i18n::Language Language)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The configuration file: "KPL3000000", then 191 five-digit fields, then CR LF (967 bytes).
 namespace config {
@@ -17,7 +18,12 @@ struct Loaded_File {
     bool unreadable = false;           // the file itself could not be read (missing, not a file, too large)
     bool bad_signature = false;
     QString error;                     // why it was refused
+    std::vector<int> missing_words;    // words the file was too short to hold whole: read as 0
+    qint64 bytes = 0;                  // the file's length
 };
+
+// "site.Kpl is short (500 bytes): words 98 to 190 (registers 4194 to 4286) were missing and read as 0."
+QString Short_File_Note(const QString& name, const Loaded_File& loaded, i18n::Language Language);
 
 // A configuration file is 967 bytes; anything far larger is a wrong pick, refused before it is read.
 constexpr qint64 Max_Config_File_Size = 64 * 1024;

@@ -26,10 +26,25 @@ namespace {
 
 using app::Access_Level;
 
+// Whether a file too short to hold every word may be used (read with zeros, said) or is refused.
+enum class Short_Files { Taken, Refused };
+
 // The editor's image of a configuration file, by the same road as the window's Load then Write.
-std::optional<config::Editor_Values> Load_For_Writing(const QString& path, i18n::Language Language, int* status)
+std::optional<config::Editor_Values> Load_For_Writing(const QString& path, i18n::Language Language, int* status,
+                                                      Short_Files short_files)
 {
     const config::Loaded_File loaded = config::Read_Config_File(path, Language);
+    if (loaded.image && !loaded.missing_words.empty()) {
+        // A cut file reads with zeros where its words are missing: written to a controller those
+        // zeros would be set points, so the write needs the user's word for it.
+        static const i18n::Bilingual refused{"%1 (give --allow-short to write it all the same)", "%1（确需写入请加 --allow-short）"};
+        const QString note = config::Short_File_Note(path, loaded, Language);
+        if (short_files == Short_Files::Refused) {
+            *status = Usage_Error(refused.Pick(Language).arg(note));
+            return std::nullopt;
+        }
+        Warn(note);
+    }
     if (!loaded.image) {
         *status = loaded.unreadable ? Fail(loaded.error)
                   : loaded.bad_signature
@@ -119,6 +134,7 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     QStringList files = args;
     const bool dry_run = files.removeAll(QStringLiteral("--dry-run")) > 0;
     const bool fast = files.removeAll(QStringLiteral("--fast")) > 0;
+    const bool allow_short = files.removeAll(QStringLiteral("--allow-short")) > 0;
     const Line_Check line = Take_Line_Check(files);
     QStringList changes;
     for (qsizetype i = files.indexOf(QStringLiteral("--set")); i >= 0; i = files.indexOf(QStringLiteral("--set"))) {
@@ -128,9 +144,10 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     }
     if (files.size() != 1 || files.first().startsWith(QLatin1String("--")))
         return Usage_Error(QStringLiteral(
-            "write-config takes one file name and optionally --dry-run, --fast, --check-line and --shared-line"));
+            "write-config takes one file name and optionally --dry-run, --fast, --allow-short, --check-line and --shared-line"));
     int status = Exit_Ok;
-    std::optional<config::Editor_Values> values = Load_For_Writing(files.first(), options.Language, &status);
+    std::optional<config::Editor_Values> values =
+        Load_For_Writing(files.first(), options.Language, &status, allow_short ? Short_Files::Taken : Short_Files::Refused);
     if (!values) return status;
     if (const int bad = Apply_Changes(*values, changes)) return bad;
     QString error;
@@ -155,7 +172,7 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     int last_reg = 0;
     config::Write_Hooks hooks;
     hooks.planned = [&](const std::vector<config::Write_Step>& plan, const config::ConfigImage& reference) {
-        Err() << "kpl: " << config::Shared_Line_Note(options.Language) << Qt::endl;
+        Warn(config::Shared_Line_Note(options.Language));
         Print_Plan(plan, reference, *edited, options.Language);
         for (const config::Write_Step& step : plan)
             if (step.value) to_send << step.reg;
@@ -240,7 +257,7 @@ int Run_Set(const Options& options, const QStringList& args)
     if (rest.size() < 2) return Usage_Error(QStringLiteral("set takes FILE.Kpl KEY=VALUE... [--output OUT.Kpl]"));
     const QString path = rest.takeFirst();
     int status = Exit_Ok;
-    std::optional<config::Editor_Values> values = Load_For_Writing(path, options.Language, &status);
+    std::optional<config::Editor_Values> values = Load_For_Writing(path, options.Language, &status, Short_Files::Taken);
     if (!values) return status;
     if (const int bad = Apply_Changes(*values, rest)) return bad;  // nothing is saved
     QString error;
@@ -308,6 +325,7 @@ int Write_Counter(const Options& options, Live_Session& live, monitor::Counter c
     const QMetaObject::Connection checked = QObject::connect(
         &poll, &monitor::Poll_Cycle::Counter_Read_Back,
         [&](monitor::Counter, monitor::Read_Back verdict, bool complete) { read_back = {verdict, complete}; });
+    Warn(config::Shared_Line_Note(options.Language));  // like every register write, to address 0
     poll.Queue_Counter(counter, std::move(writes));
     Run_Poll_Step(poll, &monitor::Poll_Cycle::Tick);
     QObject::disconnect(written);
@@ -521,7 +539,7 @@ int Run_Set_Address(const Options& options, const QStringList& given)
     if (!Read_Block(session, options.address, config::Block_Read::Full, &read))
         return Link_Failure(options, read, "no controller answers at %1", "%1没有控制器应答");
     // The address register is written as the configuration write writes it: to every module on the line.
-    Err() << "kpl: " << config::Shared_Line_Note(options.Language) << Qt::endl;
+    Warn(config::Shared_Line_Note(options.Language));
     const int reg = config::Layout_Of(config::Word::Module_Address).Register();
     const comlink::Transaction_Result echo = Write_Register(session, reg, address);
     const bool confirmed = echo.Ok();

@@ -253,7 +253,7 @@ int Run_Set_Builtin_Password(const Options& options, const QStringList& args)
                                                                  : security::Builtin_Kind::Special;
     if (!security::Save_Builtin_Password(folder, kind, *password, security::Hash_Cost::Interactive, &error))
         return Fail(error);
-    Out() << "stored in " << security::Builtin_Settings_Path(folder) << Qt::endl;
+    Err() << "kpl: the " << args.first() << " password was stored in " << security::Builtin_Settings_Path(folder) << Qt::endl;
     return Exit_Ok;
 }
 

@@ -69,6 +69,17 @@ QTextStream& Err()
     return err;
 }
 
+namespace {
+bool quiet = false;
+}
+
+void Set_Quiet(bool on) { quiet = on; }
+
+void Warn(const QString& what)
+{
+    if (!quiet) Err() << "kpl: " << what << Qt::endl;
+}
+
 int Fail(const QString& what)
 {
     Err() << "kpl: " << what << Qt::endl;
@@ -365,6 +376,7 @@ std::optional<config::ConfigImage> Read_Config_File(const QString& path, i18n::L
     if (loaded.unreadable) Fail(loaded.error);
     else if (loaded.bad_signature) Fail(QStringLiteral("%1 is not a configuration file (no KPL300 signature)").arg(path));
     else if (!loaded.image) Fail(QStringLiteral("%1: %2").arg(path, loaded.error));
+    else if (!loaded.missing_words.empty()) Warn(config::Short_File_Note(path, loaded, Language));
     return loaded.image;
 }
 

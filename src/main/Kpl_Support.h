@@ -29,6 +29,9 @@ QTextStream& Err();
 
 // One line on standard error; the status to return.
 int Fail(const QString& what);
+// A warning on standard error ("kpl: ..."), unless -q asked for none.
+void Warn(const QString& what);
+void Set_Quiet(bool on);
 int Usage_Error(const QString& what);
 
 // The data folder (--data-dir, the portable program folder or the user's "kplconfig" folder) into

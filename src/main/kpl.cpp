@@ -18,7 +18,8 @@ namespace {
 void Print_Usage(QTextStream& out)
 {
     out << "usage: kpl [--port PATH]... [--address N] [--lang en|zh] [--data-dir DIR] [--password-file FILE]\n"
-           "           [--trace FILE] COMMAND [ARGS]\n"
+           "           [--trace FILE] [-q] COMMAND [ARGS] [-- NAME...]\n"
+           "       kpl --version (-V), kpl --help (-h); -q (--quiet): no warnings on standard error\n"
            "       kpl help [COMMAND], kpl COMMAND --help: a command's options and an example\n\ncommands:\n";
     // Synopses in one column, summaries wrapped in a second one.
     constexpr int Summary_Column = 30, Width = 100;
@@ -77,26 +78,74 @@ const kpl::Command* Command_Named(const QString& name)
 
 // The global options given after the command, moved in front of it. The simulator has an --address
 // of its own, so its arguments stay as they are.
+const QStringList Global_Flags = {"--version", "-V", "--help", "-h", "--quiet", "-q"};  // global options without a value
+
 QStringList Global_Options_First(QStringList args)
 {
     static const QStringList globals = {"--port", "--address", "--lang", "--data-dir", "--password-file", "--trace"};
     qsizetype command = 0;
-    while (command < args.size() && args[command].startsWith(QLatin1String("-")))
-        command += args[command] == QLatin1String("--version") || args[command] == QLatin1String("--help") ||
-                           args[command] == QLatin1String("-h")
-                       ? 1
-                       : 2;
+    while (command < args.size() && args[command].startsWith(QLatin1String("-")) && args[command] != QLatin1String("--"))
+        command += Global_Flags.contains(args[command]) ? 1 : 2;
     if (command >= args.size() || args[command] == QLatin1String("sim")) return args;
     QStringList moved;
-    for (qsizetype i = command + 1; i < args.size();) {
+    for (qsizetype i = command + 1; i < args.size() && args[i] != QLatin1String("--");) {
         if (globals.contains(args[i]) && i + 1 < args.size()) {
             moved << args[i] << args[i + 1];
             args.remove(i, 2);
+        } else if (args[i] == QLatin1String("-q") || args[i] == QLatin1String("--quiet")) {
+            moved << args[i];
+            args.remove(i);
         } else {
             ++i;
         }
     }
     return moved + args;
+}
+
+// The arguments after "--" are names, never options: one that begins with "-" is given as the same
+// path from the current folder, which no command takes for an option.
+QStringList Plain_Arguments(QStringList args)
+{
+    const qsizetype end = args.indexOf(QStringLiteral("--"));
+    if (end < 0) return args;
+    QStringList names = args.mid(end + 1);
+    for (QString& name : names)
+        if (name.startsWith(QLatin1Char('-'))) name.prepend(QStringLiteral("./"));
+    return args.first(end) + names;
+}
+
+int Edit_Distance(const QString& a, const QString& b)
+{
+    std::vector<int> row(size_t(b.size()) + 1);
+    for (size_t j = 0; j < row.size(); ++j) row[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[size_t(j)];
+            row[size_t(j)] = std::min({above + 1, row[size_t(j) - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+// "kpl: unknown command shwo-config; did you mean show-config? (kpl --help lists the commands)"
+int Unknown_Command(QTextStream& err, const QString& name)
+{
+    QString nearest;
+    int best = 3;  // more than two edits away is no guess
+    for (const kpl::Command& c : kpl::Commands()) {
+        const int d = Edit_Distance(name, c.name);
+        if (d < best || (c.name.startsWith(name) && name.size() >= 3 && nearest.isEmpty())) {
+            best = std::min(best, d);
+            nearest = c.name;
+        }
+    }
+    err << "kpl: unknown command " << name;
+    if (!nearest.isEmpty()) err << "; did you mean " << nearest << '?';
+    err << " (kpl --help lists the commands)\n";
+    return kpl::Exit_Usage;
 }
 
 // The report paints its pages and curves, which needs the GUI side of Qt (fonts, images) but no
@@ -123,12 +172,17 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("kpl"));
     QCoreApplication::setApplicationVersion(app::Version_Text());
     QStringList args = Global_Options_First(app::Split_Option_Values(app.arguments().mid(1)));
+    if (!args.isEmpty() && args.first() != QLatin1String("sim")) args = Plain_Arguments(args);
     kpl::Options options;
     QTextStream err(stderr);
 
-    while (!args.isEmpty() && (args.first().startsWith(QLatin1String("--")) || args.first() == QLatin1String("-h"))) {
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("-")) && args.first() != QLatin1String("--")) {
         const QString option = args.takeFirst();
-        if (option == QLatin1String("--version")) {
+        if (option == QLatin1String("--quiet") || option == QLatin1String("-q")) {
+            kpl::Set_Quiet(true);
+            continue;
+        }
+        if (option == QLatin1String("--version") || option == QLatin1String("-V")) {
             QTextStream(stdout) << "kpl " << app::Version_Text() << '\n';
             return kpl::Exit_Ok;
         }
@@ -142,6 +196,10 @@ int main(int argc, char** argv)
             return kpl::Exit_Usage;
         }
         const QString value = args.takeFirst();
+        if (value.isEmpty()) {
+            err << "kpl: " << option << " is empty: give it a value\n";
+            return kpl::Exit_Usage;
+        }
         if (option == QLatin1String("--port")) {
             if (comlink::Tcp_Port::Is_Tcp_Address(value) && !comlink::Tcp_Port::Is_Valid_Tcp_Address(value)) {
                 err << "kpl: --port " << value << ": a serial device server is given as tcp://HOST:PORT, the port 1 to 65535\n";
@@ -175,8 +233,7 @@ int main(int argc, char** argv)
             }
             options.Language = value == QLatin1String("zh") ? i18n::Language::Chinese : i18n::Language::English;
         } else {
-            err << "kpl: unknown option " << option << '\n';
-            Print_Usage(err);
+            err << "kpl: unknown option " << option << " (kpl --help lists the options)\n";
             return kpl::Exit_Usage;
         }
     }
@@ -195,8 +252,11 @@ int main(int argc, char** argv)
             Print_Command_Help(out, *c);
             return kpl::Exit_Ok;
         }
-        err << "kpl: unknown command " << args.first() << '\n';
-        return kpl::Exit_Usage;
+        if (args.first() == QLatin1String("help")) {
+            out << "usage: kpl help [COMMAND]\n\nthe commands and global options, or one command's options and an example.\n";
+            return kpl::Exit_Ok;
+        }
+        return Unknown_Command(err, args.first());
     }
     if (const kpl::Command* c = Command_Named(name)) {
         if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
@@ -209,7 +269,5 @@ int main(int argc, char** argv)
         }
         return kpl::Finish_Output(c->run(options, args));
     }
-    err << "kpl: unknown command " << name << '\n';
-    Print_Usage(err);
-    return kpl::Exit_Usage;
+    return Unknown_Command(err, name);
 }

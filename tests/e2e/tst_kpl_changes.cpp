@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -248,6 +250,46 @@ private slots:
         const Kpl_Result gone = site.Kpl({"set-energy", "1"}, "tech");  // nobody at address 1 any more
         QCOMPARE(gone.status, 1);
         QVERIFY(gone.err.contains("no controller answers at address 1"));
+    }
+
+    // Habits of a command line: "--" ends the options, -V, a guess at a mistyped command in one
+    // line, help on help, an empty option value, -q for scripts, a short file said and refused.
+    void habits_of_the_command_line()
+    {
+        QTemporaryDir dir;
+        const QString odd = dir.filePath("-odd.Kpl");
+        QCOMPARE(Run_Kpl({"factory-config", dir.filePath("x.Kpl")}).status, 0);
+        QVERIFY(QFile::copy(dir.filePath("x.Kpl"), odd));
+        const QString was = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        const auto back = qScopeGuard([&] { QDir::setCurrent(was); });
+        const Kpl_Result after_dashes = Run_Kpl({"get", "--", "-odd.Kpl", "start_delay"});
+        QCOMPARE(after_dashes.status, 0);
+        QCOMPARE(after_dashes.out, QStringLiteral("start_delay\t1s\n"));
+        QCOMPARE(Run_Kpl({"-V"}).out, Run_Kpl({"--version"}).out);
+        const Kpl_Result typo = Run_Kpl({"shwo-config", "x.Kpl"});
+        QCOMPARE(typo.status, 2);
+        QCOMPARE(typo.err, QStringLiteral("kpl: unknown command shwo-config; did you mean show-config? (kpl --help lists the commands)\n"));
+        QCOMPARE(Run_Kpl({"help", "help"}).status, 0);
+        const Kpl_Result empty = Run_Kpl({"--port=", "identify"});
+        QCOMPARE(empty.status, 2);
+        QCOMPARE(empty.err, QStringLiteral("kpl: --port is empty: give it a value\n"));
+
+        // A file cut short: said by what reads it, refused by the write unless allowed.
+        QFile cut(dir.filePath("cut.Kpl"));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        QFile whole(dir.filePath("x.Kpl"));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        cut.write(whole.read(500));
+        cut.close();
+        const Kpl_Result shown = Run_Kpl({"show-config", "cut.Kpl"});
+        QCOMPARE(shown.status, 0);
+        QVERIFY2(shown.err.contains("cut.Kpl is short (500 bytes): words 98 to 190 (registers 4194 to 4286) were missing"),
+                 qPrintable(shown.err));
+        QVERIFY(Run_Kpl({"-q", "show-config", "cut.Kpl"}).err.isEmpty());  // -q: no warnings
+        const Kpl_Result refused = Run_Kpl({"--port", dir.filePath("none"), "write-config", "cut.Kpl", "--dry-run"}, "tech\n");
+        QCOMPARE(refused.status, 2);
+        QVERIFY2(refused.err.contains("give --allow-short to write it all the same"), qPrintable(refused.err));
     }
 
     void set_and_get_fields_by_key()
