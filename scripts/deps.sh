@@ -9,6 +9,7 @@ PACKAGES=(
   python3-serial python3-serial-asyncio python3-pymodbus
   xvfb xauth x11-apps imagemagick poppler-utils openssl
   g++-mingw-w64-x86-64-posix
+  lintian file
 )
 # fuzz/run also needs clang and its fuzzing runtime.
 if [ "${1:-}" = "--fuzz" ]; then
