@@ -153,22 +153,29 @@ Summary_View Set_Display_Value_B(const ConfigImage& image, i18n::Language Langua
     return view;
 }
 
-QStringList Summary_Lines(const ConfigImage& image, i18n::Language Language)
+std::vector<std::pair<QString, QString>> Summary_Fields(const ConfigImage& image, i18n::Language Language)
 {
     const Summary_View view = Set_Display_Value_B(image, Language);
-    QStringList lines;
-    for (int i = 0; i < 6; ++i) lines << QStringLiteral("input %1\t%2").arg(i + 1).arg(view.input_captions[i]);
-    for (int i = 0; i < 4; ++i) lines << QStringLiteral("output %1\t%2").arg(i + 1).arg(view.output_captions[i]);
+    std::vector<std::pair<QString, QString>> fields;
+    for (int i = 0; i < 6; ++i) fields.emplace_back(QStringLiteral("input_%1").arg(i + 1), view.input_captions[i]);
+    for (int i = 0; i < 4; ++i) fields.emplace_back(QStringLiteral("output_%1").arg(i + 1), view.output_captions[i]);
     const editor::Vocabulary senders[] = {editor::Vocabulary::BA1InSender, editor::Vocabulary::BA2InSender,
                                           editor::Vocabulary::BA3InSender};
     for (int i = 0; i < 3; ++i) {
         const Sensor_Summary& s = view.sensors[i];
         QString text = editor::Entry_Of_Code(senders[i], s.type, Language);
         if (s.show == Show::Shown) text += QStringLiteral(" (%1)").arg(s.unit);
-        lines << QStringLiteral("sensor %1\t%2").arg(i + 1).arg(text);
+        fields.emplace_back(QStringLiteral("sensor_%1").arg(i + 1), text);
     }
-    lines << QStringLiteral("ac system\t%1")
-                 .arg(editor::Entry_Of_Code(editor::Vocabulary::AcSystem, view.ACsys_Type, Language));
+    fields.emplace_back(QStringLiteral("ac_system"), editor::Entry_Of_Code(editor::Vocabulary::AcSystem, view.ACsys_Type, Language));
+    return fields;
+}
+
+QStringList Summary_Lines(const ConfigImage& image, i18n::Language Language)
+{
+    QStringList lines;
+    for (const auto& [key, text] : Summary_Fields(image, Language))
+        lines << QString(key).replace(QLatin1Char('_'), QLatin1Char(' ')) + QLatin1Char('\t') + text;
     return lines;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <utility>
+#include <vector>
 #include "i18n/Language.h"
 #include "config/ConfigImage.h"
 
@@ -33,6 +35,9 @@ struct Summary_View {
 Summary_View Set_Display_Value_B(const ConfigImage& image, i18n::Language Language);
 
 // The summary as lines of text, for the command line.
+// The summary by stable keys ("input_1".."input_6", "output_1".."output_4", "sensor_1".."sensor_3",
+// "ac_system") with the window's texts.
+std::vector<std::pair<QString, QString>> Summary_Fields(const ConfigImage& image, i18n::Language Language);
 QStringList Summary_Lines(const ConfigImage& image, i18n::Language Language);
 
 }  // namespace config

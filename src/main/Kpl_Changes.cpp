@@ -16,6 +16,8 @@
 #include "monitor/Poll_Requests.h"
 
 #include <QCoreApplication>
+#include <QJsonObject>
+#include <QJsonDocument>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -269,17 +271,23 @@ int Run_Set(const Options& options, const QStringList& args)
 
 int Run_Get(const Options& options, const QStringList& args)
 {
-    if (args.size() < 2) return Usage_Error(QStringLiteral("get takes FILE.Kpl KEY..."));
-    const std::optional<config::ConfigImage> image = Read_Config_File(args.first(), options.Language);
+    QStringList rest = args;
+    const bool json = rest.removeAll(QStringLiteral("--json")) > 0;
+    if (rest.size() < 2) return Usage_Error(QStringLiteral("get takes FILE.Kpl KEY... [--json]"));
+    const std::optional<config::ConfigImage> image = Read_Config_File(rest.first(), options.Language);
     if (!image) return Exit_Failure;
     QStringList lines;
-    for (const QString& key : args.mid(1)) {
+    QJsonObject object;  // --json: each key with the text `get` prints
+    for (const QString& key : rest.mid(1)) {
         QString error;
         const std::optional<QString> text = config::Field_Text_Of(*image, key, options.Language, &error);
         if (!text) return Usage_Error(error);
         lines << key + QLatin1Char('\t') + *text;
+        object.insert(key, *text);
     }
-    for (const QString& line : lines) Out() << line << '\n';
+    if (json) Out() << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    else
+        for (const QString& line : lines) Out() << line << '\n';
     Out().flush();
     return Exit_Ok;
 }

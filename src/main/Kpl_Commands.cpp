@@ -40,7 +40,8 @@ int Run_Ports(const Options& options, const QStringList& args)
 
 int Run_Identify(const Options& options, const QStringList& args)
 {
-    if (!args.isEmpty()) return Usage_Error(QStringLiteral("identify takes no arguments"));
+    const bool json = args == QStringList{QStringLiteral("--json")};
+    if (!args.isEmpty() && !json) return Usage_Error(QStringLiteral("identify takes no arguments but --json"));
     Session session;
     if (const int status = Open_Session(options, session)) return status;
     using Identification = std::pair<config::Identified, comlink::Transaction_Result>;
@@ -66,6 +67,17 @@ int Run_Identify(const Options& options, const QStringList& args)
     if (!summary)
         return Link_Failure(options, summary_read, "no valid configuration summary from the controller at %1",
                             "%1的控制器没有有效的配置摘要");
+    if (json) {
+        QJsonObject summary_object;
+        for (const auto& [key, text] : config::Summary_Fields(*summary, options.Language)) summary_object.insert(key, text);
+        const QJsonObject o{{"address", options.address}, {"port", session.device},
+                            {"model", config::Model_Short_Name(identity.auto_start).toLower()},
+                            {"model_name", config::Module_Type_Text(identity.auto_start, options.Language)},
+                            {"version", identity.version}, {"date", identity.date}, {"summary", summary_object}};
+        Out() << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
+        Out().flush();
+        return Exit_Ok;
+    }
     Out() << "model\t" << config::Module_Type_Text(identity.auto_start, options.Language) << Qt::endl;
     Out() << "version\t" << identity.version << Qt::endl;
     Out() << "date\t" << identity.date << Qt::endl;
@@ -213,15 +225,17 @@ int Run_Show_Config(const Options& options, const QStringList& args)
 int Run_Scan(const Options& options, const QStringList& args)
 {
     int from = config::Min_Module_Address, to = config::Max_Module_Address;
-    for (int i = 0; i < args.size(); ++i) {
+    QStringList rest = args;
+    const bool json = rest.removeAll(QStringLiteral("--json")) > 0;
+    for (int i = 0; i < rest.size(); ++i) {
         bool ok = false;
-        const int value = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
-        if ((args[i] != QLatin1String("--from") && args[i] != QLatin1String("--to")) || !ok ||
+        const int value = i + 1 < rest.size() ? rest[i + 1].toInt(&ok) : 0;
+        if ((rest[i] != QLatin1String("--from") && rest[i] != QLatin1String("--to")) || !ok ||
             !config::Is_Module_Address(value))
-            return Usage_Error(QStringLiteral("scan takes --from N and --to N, addresses %1 to %2")
+            return Usage_Error(QStringLiteral("scan takes --from N, --to N (addresses %1 to %2) and --json")
                                    .arg(config::Min_Module_Address)
                                    .arg(config::Max_Module_Address));
-        (args[i] == QLatin1String("--from") ? from : to) = value;
+        (rest[i] == QLatin1String("--from") ? from : to) = value;
         ++i;
     }
     if (from > to) return Usage_Error(QStringLiteral("scan: --from is above --to"));
@@ -232,9 +246,20 @@ int Run_Scan(const Options& options, const QStringList& args)
         if (terminal) Err() << "\rscanning address " << address << " of " << from << "-" << to << Qt::flush;
     });
     if (terminal) Err() << Qt::endl;
-    for (const config::Found_Module& m : found)
+    if (json) {
+        QJsonArray array;
+        for (const config::Found_Module& m : found)
+            array.append(QJsonObject{{"address", m.address}, {"model", config::Model_Short_Name(m.identity.auto_start).toLower()},
+                                     {"model_name", config::Module_Type_Text(m.identity.auto_start, options.Language)},
+                                     {"version", m.identity.version}, {"date", m.identity.date}});
+        Out() << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
+        Out().flush();
+    }
+    for (const config::Found_Module& m : found) {
+        if (json) break;
         Out() << m.address << '\t' << config::Module_Type_Text(m.identity.auto_start, options.Language) << '\t'
               << m.identity.version << '\t' << m.identity.date << Qt::endl;
+    }
     Err() << "kpl: " << found.size() << " controller(s) found at addresses " << from << " to " << to << Qt::endl;
     return found.empty() ? Exit_Failure : Exit_Ok;
 }
@@ -333,7 +358,7 @@ const std::vector<Command>& Commands()
     const auto S = [](const char* text) { return QString::fromUtf8(text); };
     static const std::vector<Command> commands = {
         {S("ports"), S("ports"), S("list the serial ports"), Run_Ports},
-        {S("identify"), S("identify"), S("print the module's model, version, date and configuration summary"), Run_Identify},
+        {S("identify"), S("identify [--json]"), S("print the module's model, version, date and configuration summary"), Run_Identify},
         {S("monitor"), S("monitor [--count N] [--json] [--csv FILE] [--all-found] [--mqtt URL [--site NAME] "
                          "[--mqtt-password-file FILE] [--mqtt-ca FILE] [--mqtt-discovery]]"),
          S("poll the module once a second (N times, else until Ctrl-C) and print every reading, lamp, contact, LED "
@@ -343,7 +368,7 @@ const std::vector<Command>& Commands()
            "PREFIX/SITE/ADDRESS (SITE: --site, else the host name), retained, and prints nothing more unless "
            "--json or --csv is given"),
          Run_Monitor},
-        {S("scan"), S("scan [--from N] [--to N]"),
+        {S("scan"), S("scan [--from N] [--to N] [--json]"),
          S("ask every address on the line and list the controllers that answer (address, model, version, date)"),
          Run_Scan},
         {S("read-config"), S("read-config FILE.Kpl"), S("read the module's configuration and save it as a file"),
@@ -368,7 +393,7 @@ const std::vector<Command>& Commands()
            "them (numbers in the field's unit, list entries by text or code, a curve as eight signal:reading pairs); "
            "every value is checked first, and the file is saved whole or not at all"),
          Run_Set},
-        {S("get"), S("get FILE.Kpl KEY..."), S("print fields of a configuration file by their keys"), Run_Get},
+        {S("get"), S("get FILE.Kpl KEY... [--json]"), S("print fields of a configuration file by their keys"), Run_Get},
         {S("diff"), S("diff A B [--json]"),
          S("list every field that differs between two configurations, each a FILE.Kpl or \"controller\"; exit "
            "status 0 the same, 1 different, 2 trouble"),

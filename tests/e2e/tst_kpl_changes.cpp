@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QDir>
 #include <QScopeGuard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <csignal>
@@ -290,6 +293,29 @@ private slots:
         const Kpl_Result refused = Run_Kpl({"--port", dir.filePath("none"), "write-config", "cut.Kpl", "--dry-run"}, "tech\n");
         QCOMPARE(refused.status, 2);
         QVERIFY2(refused.err.contains("give --allow-short to write it all the same"), qPrintable(refused.err));
+    }
+
+    // identify, scan and get for scripts: JSON with stable keys.
+    void identify_scan_and_get_as_json()
+    {
+        Site site;
+        const Kpl_Result identified = site.Kpl({"identify", "--json"}, "");
+        QCOMPARE(identified.status, 0);
+        const QJsonObject module = QJsonDocument::fromJson(identified.out.toUtf8()).object();
+        QCOMPARE(module.value("model").toString(), QStringLiteral("amf"));
+        QCOMPARE(module.value("address").toInt(), 1);
+        QVERIFY(!module.value("version").toString().isEmpty());
+        QCOMPARE(module.value("summary").toObject().size(), 14);  // 6 inputs, 4 outputs, 3 sensors, the AC system
+        const Kpl_Result scanned = site.Kpl({"scan", "--to", "2", "--json"}, "");
+        QCOMPARE(scanned.status, 0);
+        const QJsonArray found = QJsonDocument::fromJson(scanned.out.toUtf8()).array();
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0].toObject().value("address").toInt(), 1);
+        const QString file = site.dir.filePath("f.Kpl");
+        QCOMPARE(Run_Kpl({"factory-config", file}).status, 0);
+        const Kpl_Result got = Run_Kpl({"get", file, "start_delay", "percentage_overcurrent", "--json"});
+        QCOMPARE(QJsonDocument::fromJson(got.out.toUtf8()).object(),
+                 (QJsonObject{{"start_delay", "1s"}, {"percentage_overcurrent", "120%    600.0A"}}));
     }
 
     void set_and_get_fields_by_key()
