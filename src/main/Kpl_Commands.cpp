@@ -85,7 +85,7 @@ int Run_Identify(const Options& options, const QStringList& args)
     return Exit_Ok;
 }
 
-int Run_Sim(const Options&, const QStringList& args)
+int Run_Sim(const Options& options, const QStringList& args)
 {
     QString model_name = QStringLiteral("amf");
     QString link_path;
@@ -117,7 +117,8 @@ int Run_Sim(const Options&, const QStringList& args)
         return Usage_Error(QStringLiteral("--model takes amf or asm"));
     if (link_path.isEmpty() == tcp.isEmpty()) return Usage_Error(QStringLiteral("sim needs --link PATH or --tcp HOST:PORT"));
 
-    if (addresses.isEmpty()) addresses << 1;
+    // The global --address given before "sim" is the simulated controller's too.
+    if (addresses.isEmpty()) addresses = options.addresses.isEmpty() ? QList<int>{1} : options.addresses;
     const sim::Model kind = model_name == QLatin1String("asm") ? sim::Model::Auto_Start : sim::Model::Amf;
     std::vector<std::unique_ptr<sim::Controller_Model>> models;
     for (int address : addresses) models.push_back(std::make_unique<sim::Controller_Model>(kind, address));
@@ -411,9 +412,9 @@ const std::vector<Command>& Commands()
         {S("set-builtin-password"), S("set-builtin-password superuser|special"),
          S("store a new built-in password read from standard input (in the data folder, --data-dir DIR)"),
          Run_Set_Builtin_Password},
-        {S("sim"), S("sim --model amf|asm --link PATH|--tcp HOST:PORT [--address N]... [--line-timing]"),
+        {S("sim"), S("sim [--model amf|asm] --link PATH|--tcp HOST:PORT [--address N]... [--line-timing]"),
          S("run a simulated controller on a pseudo-terminal, or behind a TCP listener as a serial device server; "
-           "several --address put several controllers on one line"),
+           "several --address put several controllers on one line; the model is amf unless --model asm is given"),
          Run_Sim},
     };
     return commands;

@@ -76,8 +76,13 @@ bool Pty_Transport::Start(const QString& link_path, QString* error)
 
     if (!link_path.isEmpty()) {
         const QFileInfo existing(link_path);
-        if (existing.isSymLink()) {
-            QFile::remove(link_path);
+        if (existing.isSymLink() && QFileInfo::exists(existing.symLinkTarget())) {
+            // It leads to a terminal that is there: another simulator's line, not ours to take.
+            return fail(QStringLiteral("%1 leads to %2, the line of a simulator that is running; stop it or give "
+                                       "another path")
+                            .arg(link_path, existing.symLinkTarget()));
+        } else if (existing.isSymLink()) {
+            QFile::remove(link_path);  // left behind by a simulator that is gone
         } else if (existing.exists()) {
             return fail(QStringLiteral("%1 exists and is not a symlink; not replacing it").arg(link_path));
         }
@@ -98,7 +103,9 @@ void Pty_Transport::Stop()
     clock_timer_.stop();
     pacing_timer_.stop();
     notifier_.reset();
-    if (!link_path_.isEmpty() && QFileInfo(link_path_).isSymLink()) QFile::remove(link_path_);
+    // Only our own link goes: another simulator may have taken the path since.
+    if (!link_path_.isEmpty() && QFileInfo(link_path_).isSymLink() && QFileInfo(link_path_).symLinkTarget() == slave_name_)
+        QFile::remove(link_path_);
     link_path_.clear();
     if (slave_fd_ >= 0) ::close(slave_fd_);
     if (master_fd_ >= 0) ::close(master_fd_);

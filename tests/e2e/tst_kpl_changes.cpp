@@ -15,6 +15,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <csignal>
@@ -293,6 +295,26 @@ private slots:
         const Kpl_Result refused = Run_Kpl({"--port", dir.filePath("none"), "write-config", "cut.Kpl", "--dry-run"}, "tech\n");
         QCOMPARE(refused.status, 2);
         QVERIFY2(refused.err.contains("give --allow-short to write it all the same"), qPrintable(refused.err));
+    }
+
+    // A simulator's line is its own: a second one is refused the path, and the global --address
+    // is the simulated controller's.
+    void a_running_simulator_keeps_its_line()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath("line");
+        QProcess first;
+        first.start(Kpl_Path(), {"--address", "3", "sim", "--link", link});
+        QString out;
+        QVERIFY2(Read_Until(first, out, QProcess::StandardOutput, "at address 3 on " + link), qPrintable(out));
+        const Kpl_Result second = Run_Kpl({"sim", "--link", link});
+        QCOMPARE(second.status, 1);
+        QVERIFY2(second.err.contains("the line of a simulator that is running"), qPrintable(second.err));
+        const Kpl_Result identified = Run_Kpl({"--port", link, "--address", "3", "identify"});
+        QCOMPARE(identified.status, 0);  // the first one's line is still there, and still its own
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(!QFileInfo(link).isSymLink());  // gone with its simulator
     }
 
     // identify, scan and get for scripts: JSON with stable keys.
