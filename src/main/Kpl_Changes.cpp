@@ -103,6 +103,15 @@ void Print_Plan(const std::vector<config::Write_Step>& plan, const config::Confi
     Out().flush();
 }
 
+// Whether a progress bar is on the terminal's current line, unfinished.
+bool bar_open = false;
+
+// A message after a bar that did not reach 100 % starts on a line of its own.
+void End_Progress_Line()
+{
+    if (std::exchange(bar_open, false)) Err() << Qt::endl;
+}
+
 // Progress on standard error: a bar on a terminal, else one plain line per register.
 void Show_Progress(int percent, int reg)
 {
@@ -110,6 +119,7 @@ void Show_Progress(int percent, int reg)
         const int filled = percent / 5;
         Err() << "\r[" << QString(filled, QLatin1Char('#')) << QString(20 - filled, QLatin1Char(' ')) << "] "
               << percent << "% register " << reg << Qt::flush;
+        bar_open = percent < 100;
         if (percent >= 100) Err() << Qt::endl;
     } else {
         Err() << percent << "% register " << reg << Qt::endl;
@@ -220,6 +230,7 @@ int Run_Write_Config(const Options& options, const QStringList& args)
                                     [done](config::Write_Result r, const comlink::Transaction_Result& t) { done(Outcome{r, t}); });
         },
         Outcome{config::Write_Result::Stopped, {}});
+    End_Progress_Line();
     switch (result) {
     case config::Write_Result::Check_Read_Failed:
         return Link_Failure(options, last, "no controller answers at %1", "%1没有控制器应答");
@@ -457,6 +468,16 @@ int Run_Command(const Options& options, const QStringList& args)
         }
         poll.Tick();
     };
+    // Ctrl-C: says how far it got, in the time it took, not the expiry's.
+    On_Interrupt(qApp, [&] {
+        const qint64 seconds = since.elapsed() / 1000;
+        if (queued && poll.Busy())
+            return finish(Fail(QStringLiteral("stopped by Ctrl-C after %1 s while %2 was being sent: whether the controller "
+                                              "at %3 took it is unknown")
+                                   .arg(seconds)
+                                   .arg(name, Where(options))));
+        finish(Fail(QStringLiteral("%1 was not sent: stopped by Ctrl-C after %2 s").arg(name).arg(seconds)));
+    });
     QTimer pace;
     pace.setTimerType(Qt::PreciseTimer);
     pace.setInterval(1000);
