@@ -33,11 +33,25 @@ std::optional<int> Number_Of(const Word_Layout& row, QString text, bool tenths)
     return int(tenths ? whole * 10 + (whole < 0 ? -1 : 1) * m.captured(2).toInt() : whole);
 }
 
-QString Range_Text(const Word_Layout& row, bool tenths)
+using B = i18n::Bilingual;
+
+QString Range_Text(const Word_Layout& row, bool tenths, i18n::Language Language)
 {
+    static const B range{"%1 to %2%3", "%1 至 %2%3"};
     const auto shown = [&](int v) { return tenths ? editor::Tenths_Text(v) : QString::number(v); };
-    return QStringLiteral("%1 to %2%3").arg(shown(row.min), shown(row.max), row.unit.isEmpty() ? QString() : QLatin1Char(' ') + row.unit);
+    return range.Pick(Language).arg(shown(row.min), shown(row.max), row.unit.isEmpty() ? QString() : QLatin1Char(' ') + row.unit);
 }
+
+const B No_Field{"no such field (show-config --json lists the keys)", "没有这个字段（show-config --json 列出所有键）"};
+const B No_Curve{"the input has no sender with a curve selected", "该输入未选择带曲线的传感器"};
+const B Eight_Pairs{"eight signal:reading pairs, separated by commas", "八对“信号:读数”，以逗号分隔"};
+const B Eight_Numbers{"eight numbers separated by blanks", "八个以空格分隔的数字"};
+const B One_Of{"one of: %1 (or its code)", "取值之一：%1（或其编号）"};
+const B Sources{"sources from: Generator frequency, Charge alternator voltage, Magnetic pickup",
+                "来源取自：发电频率、充电发电机电压、磁电传感器"};
+const B Models{"asm or amf", "asm 或 amf"};
+const B A_Number{"a number from %1", "%1 范围内的数字"};
+const B Not_Settable{"this field cannot be set", "该字段不能设置"};
 
 std::optional<int> List_Code_Of(const Word_Layout& row, const QString& text)
 {
@@ -78,26 +92,27 @@ bool Refuse(QString* error, const QString& key, const QString& value, const QStr
     return false;
 }
 
-bool Set_Curve(Editor_Values& values, curves::Curve_Input input, const QString& key, const QString& value, QString* error)
+bool Set_Curve(Editor_Values& values, curves::Curve_Input input, const QString& key, const QString& value, QString* error,
+               i18n::Language Language)
 {
     const int entry = values.word[Sender_Word_Of(input)] - 1;
     if (entry < 1 || entry >= curves::Entry_Count(input))
-        return Refuse(error, key, value, QStringLiteral("the input has no sender with a curve selected"));
+        return Refuse(error, key, value, No_Curve.Pick(Language));
     const QStringList pairs = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
     curves::SenderCurve curve = values.curves.Curve(input, entry);
     static const QRegularExpression pair(QStringLiteral("^\\s*([0-9]+(?:\\.[0-9])?)\\s*:\\s*([0-9]+(?:\\.[0-9])?)\\s*$"));
     if (pairs.size() != curves::Curve_Points)
-        return Refuse(error, key, value, QStringLiteral("eight signal:reading pairs, separated by commas"));
+        return Refuse(error, key, value, Eight_Pairs.Pick(Language));
     for (int p = 0; p < curves::Curve_Points; ++p) {
         const QRegularExpressionMatch m = pair.match(pairs[p]);
-        if (!m.hasMatch()) return Refuse(error, key, value, QStringLiteral("eight signal:reading pairs, separated by commas"));
+        if (!m.hasMatch()) return Refuse(error, key, value, Eight_Pairs.Pick(Language));
         curve.SignalPoints[p] = m.captured(1);
         curve.ReadingPoints[p] = m.captured(2);
     }
     Editor_Values trial = values;
     trial.curves.Curve(input, entry) = curve;
     QString why;
-    if (!Encode_Editor(trial, &why)) return Refuse(error, key, value, why);
+    if (!Encode_Editor(trial, &why, Language)) return Refuse(error, key, value, why);
     values = trial;
     return true;
 }
@@ -105,21 +120,21 @@ bool Set_Curve(Editor_Values& values, curves::Curve_Input input, const QString& 
 // One row of a curve in use ("_signal" or "_reading" key): eight numbers separated by blanks, as
 // `get` prints them.
 bool Set_Curve_Row(Editor_Values& values, curves::Curve_Input input, bool signal, const QString& key, const QString& value,
-                   QString* error)
+                   QString* error, i18n::Language Language)
 {
     const int entry = values.word[Sender_Word_Of(input)] - 1;
     if (entry < 1 || entry >= curves::Entry_Count(input))
-        return Refuse(error, key, value, QStringLiteral("the input has no sender with a curve selected"));
+        return Refuse(error, key, value, No_Curve.Pick(Language));
     const QStringList numbers = value.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     static const QRegularExpression number(QStringLiteral("^[0-9]+(?:\\.[0-9])?$"));
     const bool well_formed = numbers.size() == curves::Curve_Points &&
                              std::all_of(numbers.begin(), numbers.end(), [](const QString& n) { return number.match(n).hasMatch(); });
-    if (!well_formed) return Refuse(error, key, value, QStringLiteral("eight numbers separated by blanks"));
+    if (!well_formed) return Refuse(error, key, value, Eight_Numbers.Pick(Language));
     Editor_Values trial = values;
     curves::SenderCurve& curve = trial.curves.Curve(input, entry);
     for (int p = 0; p < curves::Curve_Points; ++p) (signal ? curve.SignalPoints : curve.ReadingPoints)[p] = numbers[p];
     QString why;
-    if (!Encode_Editor(trial, &why)) return Refuse(error, key, value, why);
+    if (!Encode_Editor(trial, &why, Language)) return Refuse(error, key, value, why);
     values = trial;
     return true;
 }
@@ -163,20 +178,21 @@ bool Set_With_Companion(Editor_Values& values, const Word_Layout& row, int word,
     return true;
 }
 
-bool Set_Known_Field(Editor_Values& values, const QString& key, const QString& value, QString* error)
+bool Set_Known_Field(Editor_Values& values, const QString& key, const QString& value, QString* error, i18n::Language Language)
 {
-    if (const std::optional<curves::Curve_Input> input = Curve_Of_Key(key)) return Set_Curve(values, *input, key, value, error);
-    if (const auto row = Curve_Row_Of_Key(key)) return Set_Curve_Row(values, row->first, row->second, key, value, error);
+    if (const std::optional<curves::Curve_Input> input = Curve_Of_Key(key))
+        return Set_Curve(values, *input, key, value, error, Language);
+    if (const auto row = Curve_Row_Of_Key(key))
+        return Set_Curve_Row(values, row->first, row->second, key, value, error, Language);
     const std::optional<int> word = Word_Of_Key(key);
-    if (!word) return Refuse(error, key, value, QStringLiteral("no such field (show-config --json lists the keys)"));
+    if (!word) return Refuse(error, key, value, No_Field.Pick(Language));
     const Word_Layout& row = Layout_Of(*word);
     switch (row.kind) {
     case Word_Kind::List_Code: {
         const std::optional<int> code = List_Code_Of(row, value);
         if (!code) {
-            const QStringList entries = editor::Entries(row.vocabulary.value_or(editor::Vocabulary::OutFunction),
-                                                        i18n::Language::English);
-            return Refuse(error, key, value, QStringLiteral("one of: %1 (or its code)").arg(entries.join(QStringLiteral("; "))));
+            const QStringList entries = editor::Entries(row.vocabulary.value_or(editor::Vocabulary::OutFunction), Language);
+            return Refuse(error, key, value, One_Of.Pick(Language).arg(entries.join(QStringLiteral("; "))));
         }
         values.word[*word] = *code;
         return true;
@@ -184,8 +200,7 @@ bool Set_Known_Field(Editor_Values& values, const QString& key, const QString& v
     case Word_Kind::Bit_Mask: {
         const std::optional<int> mask = Mask_Of(value);
         if (!mask)
-            return Refuse(error, key, value,
-                          QStringLiteral("sources from: Generator frequency, Charge alternator voltage, Magnetic pickup"));
+            return Refuse(error, key, value, Sources.Pick(Language));
         values.word[*word] = *mask;
         return true;
     }
@@ -200,7 +215,7 @@ bool Set_Known_Field(Editor_Values& values, const QString& key, const QString& v
             values.auto_start = auto_start;
             return true;
         }
-        return Refuse(error, key, value, QStringLiteral("asm or amf"));
+        return Refuse(error, key, value, Models.Pick(Language));
     }
     case Word_Kind::Value:
     case Word_Kind::Address: {
@@ -209,20 +224,20 @@ bool Set_Known_Field(Editor_Values& values, const QString& key, const QString& v
         const std::optional<int> n = Number_Of(row, value, tenths);
         if ((!n || *n < row.min || *n > row.max) && Set_With_Companion(values, row, *word, tenths, key, value)) return true;
         if (!n || *n < row.min || *n > row.max)
-            return Refuse(error, key, value, QStringLiteral("a number from %1").arg(Range_Text(row, tenths)));
+            return Refuse(error, key, value, A_Number.Pick(Language).arg(Range_Text(row, tenths, Language)));
         values.word[*word] = *n;
         return true;
     }
     default: break;
     }
-    return Refuse(error, key, value, QStringLiteral("this field cannot be set"));
+    return Refuse(error, key, value, Not_Settable.Pick(Language));
 }
 
 }  // namespace
 
-bool Set_Field(Editor_Values& values, const QString& key, const QString& value, QString* error)
+bool Set_Field(Editor_Values& values, const QString& key, const QString& value, QString* error, i18n::Language Language)
 {
-    if (Set_Known_Field(values, key, value, error)) return true;
+    if (Set_Known_Field(values, key, value, error, Language)) return true;
     // What `get` prints for the field as it stands is taken as it is (a curve of an input that is not
     // used, for one): setting a field to its own value changes nothing.
     if (Shown_Texts(values, key).contains(value.simplified())) return true;
@@ -247,7 +262,7 @@ std::optional<QString> Field_Text_Of(const ConfigImage& image, const QString& ke
     }
     for (const Field_Text& f : fields)
         if (f.key == key) return f.text;
-    if (error) *error = QStringLiteral("%1: no such field (show-config --json lists the keys)").arg(key);
+    if (error) *error = QStringLiteral("%1: %2").arg(key, No_Field.Pick(Language));
     return std::nullopt;
 }
 

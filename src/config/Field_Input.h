@@ -12,7 +12,8 @@ namespace config {
 
 // Sets one field of `values`; false with `error` naming the field, the value and what it takes, and
 // `values` as it was. Rules between fields hold for the whole set of changes: see Rules_Problem.
-bool Set_Field(Editor_Values& values, const QString& key, const QString& value, QString* error);
+bool Set_Field(Editor_Values& values, const QString& key, const QString& value, QString* error,
+               i18n::Language Language = i18n::Language::English);
 
 // A field's value as the editor shows it ("25s", "Psi", or the curve's "signal:reading" pairs); empty
 // with `error` for a key that names no field.

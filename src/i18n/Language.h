@@ -24,4 +24,7 @@ QString Key_Of(const char* english);
 // The title of the message boxes that say something failed.
 inline constexpr Bilingual Error_Title{"Error", "错误"};
 
+// How many terminal columns a text takes: Chinese characters and full-width forms take two.
+int Display_Width(const QString& text);
+
 }  // namespace i18n

@@ -50,14 +50,14 @@ std::optional<config::Editor_Values> Load_For_Writing(const QString& path, i18n:
     if (!loaded.image) {
         *status = loaded.unreadable ? Fail(loaded.error)
                   : loaded.bad_signature
-                      ? Usage_Error(QStringLiteral("%1 is not a configuration file (no KPL300 signature)").arg(path))
+                      ? Usage_Error(Say(Language, "%1 is not a configuration file (no KPL300 signature)", "%1 不是配置文件（没有 KPL300 标记）").arg(path))
                       : Usage_Error(QStringLiteral("%1: %2").arg(path, loaded.error));
         return std::nullopt;
     }
     config::Editor_Values values = config::Factory_Values();
     const QStringList refused = config::EditConfig_Value(values, *loaded.image, Language);
     if (!refused.isEmpty()) {
-        *status = Usage_Error(QStringLiteral("%1 holds values the editor cannot: %2").arg(path, refused.join("; ")));
+        *status = Usage_Error(Say(Language, "%1 holds values the editor cannot: %2", "%1 含有编辑器无法容纳的值：%2").arg(path, refused.join("; ")));
         return std::nullopt;
     }
     return values;
@@ -65,16 +65,16 @@ std::optional<config::Editor_Values> Load_For_Writing(const QString& path, i18n:
 
 // Applies KEY=VALUE changes in order; a status other than Exit_Ok (a bad one, named) has been said
 // and the values are then not to be used.
-int Apply_Changes(config::Editor_Values& values, const QStringList& changes)
+int Apply_Changes(const Options& options, config::Editor_Values& values, const QStringList& changes)
 {
     for (const QString& change : changes) {
         const qsizetype eq = change.indexOf(QLatin1Char('='));
-        if (eq <= 0) return Usage_Error(QStringLiteral("%1: give a change as KEY=VALUE").arg(change));
+        if (eq <= 0) return Usage_Error(Say(options, "%1: give a change as KEY=VALUE", "%1：修改请写成 键=值").arg(change));
         QString error;
-        if (!config::Set_Field(values, change.left(eq), change.mid(eq + 1), &error)) return Usage_Error(error);
+        if (!config::Set_Field(values, change.left(eq), change.mid(eq + 1), &error, options.Language)) return Usage_Error(error);
     }
     // Rules between fields hold once every change is in, whatever order they were given in.
-    if (const QString problem = config::Rules_Problem(values); !problem.isEmpty()) return Usage_Error(problem);
+    if (const QString problem = config::Rules_Problem(values, options.Language); !problem.isEmpty()) return Usage_Error(problem);
     return Exit_Ok;
 }
 
@@ -126,9 +126,10 @@ void Show_Progress(int percent, int reg)
     }
 }
 
-QString Written_List(const QStringList& written)
+QString Written_List(const QStringList& written, i18n::Language Language)
 {
-    return written.isEmpty() ? QStringLiteral("nothing was written") : QStringLiteral("written: ") + written.join(", ");
+    return written.isEmpty() ? Say(Language, "nothing was written", "未写入任何寄存器")
+                             : Say(Language, "written: ", "已写入：") + written.join(", ");
 }
 
 // After a write that ended without a good echo: what the module holds in each register of the plan.
@@ -161,13 +162,13 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     std::optional<config::Editor_Values> values =
         Load_For_Writing(files.first(), options.Language, &status, allow_short ? Short_Files::Taken : Short_Files::Refused);
     if (!values) return status;
-    if (const int bad = Apply_Changes(*values, changes)) return bad;
+    if (const int bad = Apply_Changes(options, *values, changes)) return bad;
     QString error;
     const std::optional<config::ConfigImage> edited = config::Encode_For_Writing(*values, &error, options.Language);
     if (!edited) return Usage_Error(error);
 
     Access_Level level = Access_Level::None;
-    if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("writing a configuration"),
+    if (const int refused = Require_Access(options, Access_Level::Technician, Say(options, "writing a configuration", "写入配置"),
                                            &level))
         return refused;
     Session session;
@@ -243,16 +244,16 @@ int Run_Write_Config(const Options& options, const QStringList& args)
                             "%1的控制器没有有效的配置块");
     case config::Write_Result::Write_Cancelled:
         // What was written is what the read-back above shows, not only what was echoed.
-        return Fail(QStringLiteral("register %1 was not confirmed, also after a retry; the write stopped there%2")
+        return Fail(Say(options, "register %1 was not confirmed, also after a retry; the write stopped there%2", "寄存器 %1 重试后仍未确认，写入在此停止%2")
                         .arg(to_send.value(0))
-                        .arg(read_back ? QString() : QStringLiteral("; ") + Written_List(written)));
+                        .arg(read_back ? QString() : QStringLiteral("; ") + Written_List(written, options.Language)));
     case config::Write_Result::Stopped:
-        return Fail(QStringLiteral("stopped by Ctrl-C after register %1; %2").arg(last_reg).arg(Written_List(written)));
+        return Fail(Say(options, "stopped by Ctrl-C after register %1; %2", "在寄存器 %1 之后被 Ctrl-C 停止；%2").arg(last_reg).arg(Written_List(written, options.Language)));
     case config::Write_Result::Planned_Only:
         if (to_send.isEmpty()) Err() << "kpl: the controller already holds this configuration: nothing to write" << Qt::endl;
         return Exit_Ok;
     case config::Write_Result::Written:
-        Err() << "kpl: " << Written_List(written) << Qt::endl;
+        Err() << "kpl: " << Written_List(written, options.Language) << Qt::endl;
         return Exit_Ok;
     }
     return Exit_Failure;
@@ -267,12 +268,12 @@ int Run_Set(const Options& options, const QStringList& args)
         output = rest[i + 1];
         rest.remove(i, 2);
     }
-    if (rest.size() < 2) return Usage_Error(QStringLiteral("set takes FILE.Kpl KEY=VALUE... [--output OUT.Kpl]"));
+    if (rest.size() < 2) return Usage_Error(Say(options, "set takes FILE.Kpl KEY=VALUE... [--output OUT.Kpl]", "set 的用法：文件.Kpl 键=值... [--output 输出.Kpl]"));
     const QString path = rest.takeFirst();
     int status = Exit_Ok;
     std::optional<config::Editor_Values> values = Load_For_Writing(path, options.Language, &status, Short_Files::Taken);
     if (!values) return status;
-    if (const int bad = Apply_Changes(*values, rest)) return bad;  // nothing is saved
+    if (const int bad = Apply_Changes(options, *values, rest)) return bad;  // nothing is saved
     QString error;
     const std::optional<config::ConfigImage> image = config::Encode_Editor(*values, &error, options.Language);
     if (!image) return Usage_Error(error);
@@ -284,7 +285,7 @@ int Run_Get(const Options& options, const QStringList& args)
 {
     QStringList rest = args;
     const bool json = rest.removeAll(QStringLiteral("--json")) > 0;
-    if (rest.size() < 2) return Usage_Error(QStringLiteral("get takes FILE.Kpl KEY... [--json]"));
+    if (rest.size() < 2) return Usage_Error(Say(options, "get takes FILE.Kpl KEY... [--json]", "get 的用法：文件.Kpl 键... [--json]"));
     const std::optional<config::ConfigImage> image = Read_Config_File(rest.first(), options.Language);
     if (!image) return Exit_Failure;
     QStringList lines;
@@ -351,16 +352,16 @@ int Write_Counter(const Options& options, Live_Session& live, monitor::Counter c
     QObject::disconnect(checked);
     if (damaged) Err() << "kpl: " << config::Damaged_Echo_Note(options.Language) << Qt::endl;
     if (!read_back)
-        return Fail(QStringLiteral("%1 was not written: the controller at %2 did not answer (%3)")
+        return Fail(Say(options, "%1 was not written: the controller at %2 did not answer (%3)", "%1 未写入：%2 的控制器没有应答（%3）")
                         .arg(what, Where(options), poll.Link_Lost_Reason()));
     const auto [verdict, complete] = *read_back;
-    const QString confirmed = complete ? QStringLiteral("confirmed") : QStringLiteral("not confirmed");
+    const QString confirmed = complete ? Say(options, "confirmed", "已确认") : Say(options, "not confirmed", "未确认");
     switch (verdict) {
     case monitor::Read_Back::Unknown:
-        return Fail(QStringLiteral("%1 was %2; whether the controller at %3 took it is unknown: no reply to the read-back (%4)")
+        return Fail(Say(options, "%1 was %2; whether the controller at %3 took it is unknown: no reply to the read-back (%4)", "%1 %2；%3 的控制器是否接受未知：回读无应答（%4）")
                         .arg(what, confirmed, Where(options), poll.Link_Lost_Reason()));
     case monitor::Read_Back::Not_Taken:
-        return Fail(QStringLiteral("%1 was %2, but the controller at %3 shows %4 after the write: not taken")
+        return Fail(Say(options, "%1 was %2, but the controller at %3 shows %4 after the write: not taken", "%1 %2，但写入后 %3 的控制器显示 %4：未接受")
                         .arg(what, confirmed, Where(options), shown()));
     case monitor::Read_Back::Taken: break;
     }
@@ -388,7 +389,7 @@ int Run_Command(const Options& options, const QStringList& args)
     if (!command)
         return Usage_Error(QStringLiteral("command takes one of: start stop emergency-stop reset test-run inhibit-load "
                                           "cancel-inhibit-load auto manual"));
-    if (const int refused = Require_Access(options, Access_Level::Operator, QStringLiteral("a remote command")))
+    if (const int refused = Require_Access(options, Access_Level::Operator, Say(options, "a remote command", "远程命令")))
         return refused;
     Live_Session live;
     if (const int status = Open_Session(options, live.session)) return status;
@@ -416,7 +417,7 @@ int Run_Command(const Options& options, const QStringList& args)
     QObject::connect(&poll, &monitor::Poll_Cycle::Command_Written, [&](int, bool ok) { confirmed = ok; });
     QObject::connect(&poll, &monitor::Poll_Cycle::Command_Expired, [&](int) { expired = true; });
     const auto not_sent = [&] {
-        return Fail(QStringLiteral("%1 was not sent: no link to the controller at %2 within %3 s (%4)")
+        return Fail(Say(options, "%1 was not sent: no link to the controller at %2 within %3 s (%4)", "%1 未发送：%3 秒内未能连接 %2 的控制器（%4）")
                         .arg(name, Where(options))
                         .arg(expiry / 1000)
                         .arg(poll.Link_Lost_Reason()));
@@ -445,7 +446,7 @@ int Run_Command(const Options& options, const QStringList& args)
         }
         if (expired) return finish(not_sent());
         if (!confirmed) return;
-        if (!*confirmed) return finish(Fail(QStringLiteral("%1 was not confirmed by the controller at %2").arg(name, Where(options))));
+        if (!*confirmed) return finish(Fail(Say(options, "%1 was not confirmed by the controller at %2", "%2 的控制器未确认 %1").arg(name, Where(options))));
         Err() << "kpl: " << name << " sent to the " << config::Model_Short_Name(poll.State().auto_start) << " module at "
               << Where(options) << Qt::endl;
         finish(Exit_Ok);
@@ -472,11 +473,12 @@ int Run_Command(const Options& options, const QStringList& args)
     On_Interrupt(qApp, [&] {
         const qint64 seconds = since.elapsed() / 1000;
         if (queued && poll.Busy())
-            return finish(Fail(QStringLiteral("stopped by Ctrl-C after %1 s while %2 was being sent: whether the controller "
-                                              "at %3 took it is unknown")
+            return finish(Fail(Say(options, "stopped by Ctrl-C after %1 s while %2 was being sent: whether the controller "
+                                            "at %3 took it is unknown",
+                                   "发送 %2 时于 %1 秒后被 Ctrl-C 停止：%3 的控制器是否接受未知")
                                    .arg(seconds)
                                    .arg(name, Where(options))));
-        finish(Fail(QStringLiteral("%1 was not sent: stopped by Ctrl-C after %2 s").arg(name).arg(seconds)));
+        finish(Fail(Say(options, "%1 was not sent: stopped by Ctrl-C after %2 s", "%1 未发送：%2 秒后被 Ctrl-C 停止").arg(name).arg(seconds)));
     });
     QTimer pace;
     pace.setTimerType(Qt::PreciseTimer);
@@ -499,11 +501,11 @@ int Run_Set_Clock(const Options& options, const QStringList& given)
         target = QDateTime::fromString(args[1], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!target.isValid()) return Usage_Error(QStringLiteral("--time takes \"YYYY-MM-DD HH:MM:SS\""));
     } else if (!args.isEmpty()) {
-        return Usage_Error(QStringLiteral("set-clock takes --time \"YYYY-MM-DD HH:MM:SS\" or nothing for the PC's time"));
+        return Usage_Error(Say(options, "set-clock takes --time \"YYYY-MM-DD HH:MM:SS\" or nothing for the PC's time", "set-clock 的用法：--time \"YYYY-MM-DD HH:MM:SS\"，或不带参数使用电脑时间"));
     }
     if (!maintenance::Clock_Writes(target))
-        return Usage_Error(QStringLiteral("the module's clock holds the years 2000 to 2099 only"));
-    if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("setting the clock")))
+        return Usage_Error(Say(options, "the module's clock holds the years 2000 to 2099 only", "模块时钟只能保存 2000 至 2099 年"));
+    if (const int refused = Require_Access(options, Access_Level::Technician, Say(options, "setting the clock", "设置时钟")))
         return refused;
     Live_Session live;
     if (const int status = Connect_Live(options, live, line)) return status;
@@ -511,7 +513,7 @@ int Run_Set_Clock(const Options& options, const QStringList& given)
     QElapsedTimer since;
     since.start();
     live.poll.clock = [&] { return target.addMSecs(since.elapsed()); };
-    return Write_Counter(options, live, monitor::Counter::Clock, {}, QStringLiteral("the clock"),
+    return Write_Counter(options, live, monitor::Counter::Clock, {}, Say(options, "the clock", "时钟"),
                          [&] { return Counter_Text(live.poll.State(), "controller_clock"); });
 }
 
@@ -526,11 +528,11 @@ int Run_Set_Run_Time(const Options& options, const QStringList& given)
         return Usage_Error(QStringLiteral("set-run-time takes H:MM, hours up to %1 and minutes up to %2")
                                .arg(maintenance::Max_Run_Hours)
                                .arg(maintenance::Max_Minutes));
-    if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("setting the run time")))
+    if (const int refused = Require_Access(options, Access_Level::Technician, Say(options, "setting the run time", "设置运行时间")))
         return refused;
     Live_Session live;
     if (const int status = Connect_Live(options, live, line)) return status;
-    return Write_Counter(options, live, monitor::Counter::Run_Time, *writes, QStringLiteral("the run time"),
+    return Write_Counter(options, live, monitor::Counter::Run_Time, *writes, Say(options, "the run time", "运行时间"),
                          [&] { return Counter_Text(live.poll.State(), "run_time"); });
 }
 
@@ -542,12 +544,12 @@ int Run_Set_Energy(const Options& options, const QStringList& given)
     const auto writes = args.size() == 1 && form.match(args.first()).hasMatch() ? maintenance::Energy_Writes(args.first())
                                                                                 : std::nullopt;
     if (!writes)
-        return Usage_Error(QStringLiteral("set-energy takes a whole number of kWh up to %1").arg(maintenance::Max_Energy_Kwh));
-    if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("setting the energy counter")))
+        return Usage_Error(Say(options, "set-energy takes a whole number of kWh up to %1", "set-energy 需要不超过 %1 的整数 kWh").arg(maintenance::Max_Energy_Kwh));
+    if (const int refused = Require_Access(options, Access_Level::Technician, Say(options, "setting the energy counter", "设置电能计数")))
         return refused;
     Live_Session live;
     if (const int status = Connect_Live(options, live, line)) return status;
-    return Write_Counter(options, live, monitor::Counter::Energy, *writes, QStringLiteral("the energy counter"),
+    return Write_Counter(options, live, monitor::Counter::Energy, *writes, Say(options, "the energy counter", "电能计数"),
                          [&] { return Counter_Text(live.poll.State(), "energy"); });
 }
 
@@ -558,8 +560,8 @@ int Run_Set_Address(const Options& options, const QStringList& given)
     bool ok = false;
     const int address = args.size() == 1 ? args.first().toInt(&ok) : 0;
     if (!ok || !config::Is_Module_Address(address))
-        return Usage_Error(QStringLiteral("set-address takes %1 to %2").arg(config::Min_Module_Address).arg(config::Max_Module_Address));
-    if (const int refused = Require_Access(options, Access_Level::Technician, QStringLiteral("setting the address")))
+        return Usage_Error(Say(options, "set-address takes %1 to %2", "set-address 的取值为 %1 至 %2").arg(config::Min_Module_Address).arg(config::Max_Module_Address));
+    if (const int refused = Require_Access(options, Access_Level::Technician, Say(options, "setting the address", "设置地址")))
         return refused;
     Session session;
     if (const int status = Open_Session(options, session)) return status;
@@ -586,7 +588,7 @@ int Run_Set_Address(const Options& options, const QStringList& given)
     const std::optional<config::ConfigImage> stayed = Read_Block(session, options.address, config::Block_Read::Full);
     if (stayed)
         return Fail(QStringLiteral("the address was %1, but the module still answers at %2 on %3: not taken")
-                        .arg(confirmed ? QStringLiteral("confirmed") : QStringLiteral("not confirmed"))
+                        .arg(confirmed ? Say(options, "confirmed", "已确认") : Say(options, "not confirmed", "未确认"))
                         .arg(options.address)
                         .arg(session.device));
     return Fail(QStringLiteral("no controller answers at the new address %1 or the old one %2 on %3: whether the "

@@ -73,6 +73,13 @@ namespace {
 bool quiet = false;
 }
 
+QString Say(i18n::Language Language, const char* english, const char* chinese)
+{
+    return i18n::Bilingual{english, chinese}.Pick(Language);
+}
+
+QString Say(const Options& options, const char* english, const char* chinese) { return Say(options.Language, english, chinese); }
+
 void Set_Quiet(bool on) { quiet = on; }
 
 void Warn(const QString& what)
@@ -164,8 +171,10 @@ std::optional<QString> Read_Password(const Options& options)
 int Require_Access(const Options& options, app::Access_Level needed, const QString& action, app::Access_Level* granted)
 {
     const auto refuse = [&] {
-        Err() << "kpl: access refused: " << action << " needs the " << app::Access_Level_Caption(needed, options.Language)
-              << " password or higher" << Qt::endl;
+        Err() << "kpl: "
+              << Say(options, "access refused: %1 needs the %2 password or higher", "拒绝访问：%1需要%2或更高级别的密码")
+                     .arg(action, app::Access_Level_Caption(needed, options.Language))
+              << Qt::endl;
         return Exit_Access_Refused;
     };
     // A password that could not be read (no file, not a regular file, too long, no line) is a usage
@@ -219,7 +228,7 @@ int Resolve_Port(const Options& options, const QString& given, QString* device)
     const QStringList list = Port_List(options);
     const int n = given.toInt();
     if (n < 1 || n > list.size())
-        return Usage_Error(QStringLiteral("there is no port %1 (kpl ports lists %2)").arg(n).arg(list.size()));
+        return Usage_Error(Say(options, "there is no port %1 (kpl ports lists %2)", "没有端口 %1（kpl ports 列出 %2 个）").arg(n).arg(list.size()));
     *device = list[n - 1];
     return Exit_Ok;
 }
@@ -256,7 +265,7 @@ int Attach_Trace(const Options& options, comlink::Conversation& line, const QStr
 
 int Open_Session(const Options& options, Session& session)
 {
-    if (options.ports.isEmpty()) return Usage_Error(QStringLiteral("this command needs --port PATH"));
+    if (options.ports.isEmpty()) return Usage_Error(Say(options, "this command needs --port PATH", "该命令需要 --port 端口路径"));
     if (const int status = Open_Port(options, options.ports.first(), session.port, &session.device)) return status;
     return Attach_Trace(options, session.line);
 }
@@ -355,7 +364,7 @@ int Check_Line(Session& session, const Line_Check& line)
 
 QString Where(const Options& options)
 {
-    return QStringLiteral("address %1 on %2").arg(options.address).arg(options.ports.value(0));
+    return Say(options, "address %1 on %2", "%2 上的地址 %1").arg(options.address).arg(options.ports.value(0));
 }
 
 
@@ -374,7 +383,9 @@ std::optional<config::ConfigImage> Read_Config_File(const QString& path, i18n::L
 {
     const config::Loaded_File loaded = config::Read_Config_File(path, Language);
     if (loaded.unreadable) Fail(loaded.error);
-    else if (loaded.bad_signature) Fail(QStringLiteral("%1 is not a configuration file (no KPL300 signature)").arg(path));
+    else if (loaded.bad_signature) Fail(i18n::Bilingual{"%1 is not a configuration file (no KPL300 signature)", "%1 不是配置文件（没有 KPL300 标记）"}
+                                            .Pick(Language)
+                                            .arg(path));
     else if (!loaded.image) Fail(QStringLiteral("%1: %2").arg(path, loaded.error));
     else if (!loaded.missing_words.empty()) Warn(config::Short_File_Note(path, loaded, Language));
     return loaded.image;

@@ -29,6 +29,9 @@ QTextStream& Err();
 
 // One line on standard error; the status to return.
 int Fail(const QString& what);
+// The text in the language of --lang.
+QString Say(const Options& options, const char* english, const char* chinese);
+QString Say(i18n::Language Language, const char* english, const char* chinese);
 // A warning on standard error ("kpl: ..."), unless -q asked for none.
 void Warn(const QString& what);
 void Set_Quiet(bool on);

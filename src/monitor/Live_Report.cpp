@@ -148,10 +148,12 @@ QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, i18
     std::vector<std::pair<QString, QString>> rows;
     for (const Live_Section& section : Live_Sections(report, lists, Language))
         rows.insert(rows.end(), section.rows.begin(), section.rows.end());
-    qsizetype width = 0;
-    for (const auto& row : rows) width = std::max(width, row.first.size());
+    // Padded by the columns a name takes on a terminal, not its characters: Chinese ones take two.
+    int width = 0;
+    for (const auto& row : rows) width = std::max(width, i18n::Display_Width(row.first));
     QStringList lines;
-    for (const auto& [name, value] : rows) lines << (name.leftJustified(width + 2) + value).trimmed();
+    for (const auto& [name, value] : rows)
+        lines << (name + QString(width + 2 - i18n::Display_Width(name), QLatin1Char(' ')) + value).trimmed();
     return lines;
 }
 

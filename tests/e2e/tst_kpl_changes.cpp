@@ -317,6 +317,40 @@ private slots:
         QVERIFY(!QFileInfo(link).isSymLink());  // gone with its simulator
     }
 
+    // --lang zh: the commands' failures are said in Chinese, not in English or half of each.
+    void failures_follow_the_language()
+    {
+        Site site;
+        const QString file = site.dir.filePath("f.Kpl"), not_config = site.dir.filePath("junk.Kpl");
+        QCOMPARE(Run_Kpl({"factory-config", file}).status, 0);
+        QFile junk(not_config);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("hello");
+        junk.close();
+        const struct {
+            QStringList args;
+            QByteArray password;
+            const char* said;
+        } failures[] = {
+            {{"identify"}, {}, "该命令需要 --port"},
+            {{"--port", site.dir.filePath("none"), "identify"}, {}, "不存在"},
+            {{"set", file, "start_delay=10000"}, {}, "范围内的数字"},
+            {{"set", file, "no_such=1"}, {}, "没有这个字段"},
+            {{"set", file, "module_type=xyz"}, {}, "asm 或 amf"},
+            {{"get", file}, {}, "get 的用法"},
+            {{"show-config", not_config}, {}, "不是配置文件"},
+            {{"set-energy", "-5"}, {}, "set-energy 需要"},
+            {{"--data-dir", site.dir.path(), "--port", site.dir.filePath("module"), "command", "start"}, "wrong\n", "拒绝访问"},
+        };
+        static const QRegularExpression english(QStringLiteral("\\b(the|is|does|needs|takes|not|from|give|no)\\b"));
+        for (const auto& f : failures) {
+            const Kpl_Result r = Run_Kpl(QStringList{"--lang", "zh"} + f.args, f.password);
+            QVERIFY2(r.status != 0, qPrintable(f.args.join(' ')));
+            QVERIFY2(r.err.contains(QString::fromUtf8(f.said)), qPrintable(f.args.join(' ') + ": " + r.err));
+            QVERIFY2(!r.err.contains(english), qPrintable(f.args.join(' ') + ": " + r.err));
+        }
+    }
+
     // identify, scan and get for scripts: JSON with stable keys.
     void identify_scan_and_get_as_json()
     {

@@ -26,12 +26,14 @@ class Tst_Write_Config : public QObject {
     sim::Controller_Model* model = nullptr;
     FrmMain* window = nullptr;
 
+    static constexpr int Reply_Window_Ms = 400;
     FrmMain& Start(sim::Model kind, int level)
     {
         setup = std::make_unique<Simulated_Window>(kind);
         f = &setup->f;
         model = &setup->module.model;
-        FrmMain& w = setup->Open(level, i18n::Language::English, 100);
+        // A reply window with room for a busy machine: the simulator answers at once when it can.
+        FrmMain& w = setup->Open(level, i18n::Language::English, Reply_Window_Ms);
         w.Config_Manager().Reminder_Ms = 20;
         window = &w;
         return w;
@@ -130,7 +132,7 @@ private slots:
         At_Transaction(w, 3, [this] { setup->module.transport.Set_Silent(true); });
         Write();
         QCOMPARE(f->prompter.asked.size(), 2);
-        QCOMPARE(f->prompter.asked[0], QStringLiteral("Write error|Communication failure!\nno reply within 100 ms"));
+        QCOMPARE(f->prompter.asked[0], QStringLiteral("Write error|Communication failure!\nno reply within %1 ms").arg(Reply_Window_Ms));
         // Whether the silent module took the register is not known, and is said so.
         QVERIFY(f->prompter.asked[1].startsWith("What the module took|The write stopped. Read back from address 1:"));
         QVERIFY(f->prompter.asked[1].contains("250: unknown (no reply to the read-back)"));
