@@ -184,10 +184,16 @@ int Require_Access(const Options& options, app::Access_Level needed, const QStri
     const std::optional<QString> password = Read_Password(options);
     if (!password) return Exit_Usage;
     security::Password_Store store(folder);
+    security::Login_Lockout lockout(folder);
     QString store_problem;
-    const int level = security::Check_Login(store, security::Builtin_Passwords::Load(store.Folder()), *password,
-                                            &store_problem);
+    const security::Login_Outcome login =
+        security::Guarded_Login(store, security::Builtin_Passwords::Load(store.Folder()), *password, lockout, &store_problem);
+    const int level = login.level;
     if (!store_problem.isEmpty()) Err() << "kpl: " << store_problem << Qt::endl;
+    if (login.wait_seconds) {
+        Err() << "kpl: " << security::Login_Lockout::Wait_Message(*login.wait_seconds, options.Language) << Qt::endl;
+        return Exit_Access_Refused;
+    }
     // The special password opens no window, so it grants nothing here either.
     if (level == 0 || level == static_cast<int>(app::Access_Level::Special) || level < static_cast<int>(needed))
         return refuse();

@@ -108,12 +108,16 @@ void FrmAccess::Apply_Captions(bool chinese)
 void FrmAccess::Try_Login()
 {
     QString store_problem;
-    const int level = security::Check_Login(store_, builtin_, txtPassword_->text(), &store_problem);
+    security::Login_Lockout lockout(store_.Folder());
+    const security::Login_Outcome login = security::Guarded_Login(store_, builtin_, txtPassword_->text(), lockout, &store_problem);
+    const int level = login.level;
     if (!store_problem.isEmpty()) prompter_.Information(QStringLiteral("Error"), store_problem);
     global_.AccessLevel = static_cast<app::Access_Level>(level);
     if (level == 0) {
         txtPassword_->clear();
-        prompter_.Information(QStringLiteral("Error"), Password_Error.Pick(global_.Language));
+        const QString why = login.wait_seconds ? security::Login_Lockout::Wait_Message(*login.wait_seconds, global_.Language)
+                                               : Password_Error.Pick(global_.Language);
+        prompter_.Information(QStringLiteral("Error"), why);
         return;
     }
     hide();

@@ -1,5 +1,6 @@
 // kpl commands that change a controller, against the simulator: access levels, the configuration
 // write and its dry run, remote commands, clock, counters and address, and input checked first.
+#include "access/Login_Lockout.h"
 #include "access/Password_Store.h"
 #include "common/Kpl_Process.h"
 #include "config/Config_File.h"
@@ -349,6 +350,24 @@ private slots:
             QVERIFY2(r.err.contains(QString::fromUtf8(f.said)), qPrintable(f.args.join(' ') + ": " + r.err));
             QVERIFY2(!r.err.contains(english), qPrintable(f.args.join(' ') + ": " + r.err));
         }
+    }
+
+    // Five wrong passwords in separate runs lock every run out, the right password too, and say
+    // for how long; nothing reaches the controller meanwhile.
+    void guessed_passwords_lock_the_login()
+    {
+        Site site;
+        for (int run = 1; run < security::Login_Lockout::Max_Failures; ++run) {
+            const Kpl_Result wrong = site.Kpl({"command", "start"}, "guess");
+            QCOMPARE(wrong.status, 3);
+            QVERIFY2(wrong.err.contains("access refused"), qPrintable(wrong.err));
+        }
+        const Kpl_Result fifth = site.Kpl({"command", "start"}, "guess");
+        QCOMPARE(fifth.status, 3);
+        QVERIFY2(fifth.err.contains("Too many wrong passwords: try again in 30 s."), qPrintable(fifth.err));
+        const Kpl_Result right = site.Kpl({"command", "start"}, "op", {"--lang", "zh"});
+        QCOMPARE(right.status, 3);
+        QVERIFY2(right.err.contains(QStringLiteral("密码错误次数过多")), qPrintable(right.err));
     }
 
     // identify, scan and get for scripts: JSON with stable keys.
