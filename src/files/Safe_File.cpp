@@ -200,4 +200,9 @@ bool Open_Log(QFile& file, const QString& path, QString* error)
     return false;
 }
 
+bool Append_Durably(QFile& file, const QByteArray& record, QString* reason)
+{
+    return Append_Record(file, record, reason) && Sync(file, reason);
+}
+
 }  // namespace files

@@ -41,4 +41,8 @@ bool Open_Log(QFile& file, const QString& path, QString* error);
 // cut off again and `reason` is the system's own ("No space left on device").
 bool Append_Record(QFile& file, const QByteArray& record, QString* reason);
 
+// As Append_Record, and on the medium before it returns (an audit record that must exist before
+// what it announces is done).
+bool Append_Durably(QFile& file, const QByteArray& record, QString* reason);
+
 }  // namespace files

@@ -2,6 +2,7 @@
 // the counters and the address. Each asks for a password first and sends nothing when it is refused.
 #include "app/Data_Folder.h"
 #include "main/Kpl_Support.h"
+#include "journal/Backups.h"
 
 #include "access/Password_Store.h"
 #include "config/Config_File.h"
@@ -16,6 +17,8 @@
 #include "monitor/Poll_Requests.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonDocument>
 #include <QElapsedTimer>
@@ -140,6 +143,36 @@ void Print_Read_Back(const std::vector<config::Register_Check>& checks, bool dam
     for (const config::Register_Check& c : checks) Err() << "  " << config::Read_Back_Line(c, Language) << Qt::endl;
 }
 
+// The write plan as the journal keeps it: each register sent with its old and new word and text.
+QJsonObject Journal_Plan(const std::vector<config::Write_Step>& plan, const config::ConfigImage& reference,
+                         const config::ConfigImage& edited, const QString& backup, const QString& file)
+{
+    QHash<int, QString> before, after;
+    for (const config::Field_Text& f : config::Describe_Config(reference, i18n::Language::English))
+        if (f.word >= 0) before.insert(f.word, f.text);
+    for (const config::Field_Text& f : config::Describe_Config(edited, i18n::Language::English))
+        if (f.word >= 0) after.insert(f.word, f.text);
+    QJsonArray registers;
+    for (const config::Write_Step& step : plan) {
+        if (!step.value) continue;
+        const int word = step.reg - config::First_Register;
+        registers.append(QJsonObject{{"register", step.reg}, {"label", config::Word_Label(word, i18n::Language::English)},
+                                     {"old", reference.Word(word)}, {"new", int(*step.value)},
+                                     {"old_text", before.value(word)}, {"new_text", after.value(word)}});
+    }
+    return {{"file", file}, {"backup", backup}, {"registers", registers}};
+}
+
+QString Write_Result_Key(config::Write_Result result)
+{
+    switch (result) {
+    case config::Write_Result::Written: return QStringLiteral("written");
+    case config::Write_Result::Write_Cancelled: return QStringLiteral("stopped: a register was not confirmed");
+    case config::Write_Result::Stopped: return QStringLiteral("stopped by Ctrl-C");
+    default: return QStringLiteral("not written");
+    }
+}
+
 }  // namespace
 
 int Run_Write_Config(const Options& options, const QStringList& args)
@@ -171,6 +204,9 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     if (const int refused = Require_Access(options, Access_Level::Technician, Say(options, "writing a configuration", "写入配置"),
                                            &level))
         return refused;
+    std::optional<Change_Journal> journal = Open_Change_Journal(options, level);
+    if (!journal) return Exit_Failure;
+    journal->context.model = config::Model_Short_Name(values->auto_start);
     Session session;
     if (const int open_status = Open_Session(options, session)) return open_status;
     if (const int shared = Check_Line(session, line)) return shared;
@@ -184,12 +220,31 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     QList<int> to_send;  // the registers of the plan not yet confirmed, in order
     int last_reg = 0;
     config::Write_Hooks hooks;
+    bool unrecorded = false;  // the journal or the backup could not be written: nothing was sent
     hooks.planned = [&](const std::vector<config::Write_Step>& plan, const config::ConfigImage& reference) {
         Warn(config::Shared_Line_Note(options.Language));
         Print_Plan(plan, reference, *edited, options.Language);
         for (const config::Write_Step& step : plan)
             if (step.value) to_send << step.reg;
-        return !dry_run && !to_send.isEmpty();
+        if (dry_run || to_send.isEmpty()) return false;
+        // Before anything goes out: the controller's configuration as read is kept, and the write
+        // is journaled register by register.
+        QString error;
+        const std::optional<QString> backup = journal::Save_Backup(
+            QFileInfo(journal->journal.Path()).path(), reference, options.address, QDateTime::currentDateTime(), &error,
+            journal::Keep_Default, options.Language);
+        if (!backup) {
+            Err() << "kpl: " << Say(options, "the configuration was not written: its backup failed: %1", "未写入配置：备份失败：%1").arg(error) << Qt::endl;
+            unrecorded = true;
+            return false;
+        }
+        journal->context.model = config::Model_Short_Name(reference.Is_Auto_Start());
+        if (!journal->Record(QStringLiteral("write-config"), QStringLiteral("before"),
+                             Journal_Plan(plan, reference, *edited, *backup, files.first()), {})) {
+            unrecorded = true;
+            return false;
+        }
+        return true;
     };
     // The progress follows the registers sent, evenly: one step each.
     qsizetype planned = 0;
@@ -232,6 +287,15 @@ int Run_Write_Config(const Options& options, const QStringList& args)
         },
         Outcome{config::Write_Result::Stopped, {}});
     End_Progress_Line();
+    if (unrecorded) return Exit_Failure;
+    if (!to_send.isEmpty() || !written.isEmpty()) {
+        // What went out and how it ended; a journal that cannot take it now is said, the write is done.
+        QJsonArray taken;
+        for (const QString& w : written) taken.append(w);
+        journal->Record(QStringLiteral("write-config"), QStringLiteral("after"),
+                        QJsonObject{{"written", taken}, {"not_confirmed", QJsonArray::fromVariantList(QVariantList(to_send.begin(), to_send.end()))}},
+                        Write_Result_Key(result));
+    }
     switch (result) {
     case config::Write_Result::Check_Read_Failed:
         return Link_Failure(options, last, "no controller answers at %1", "%1没有控制器应答");
@@ -332,8 +396,38 @@ const Named_Command Named_Commands[] = {
 // Writes queued counter registers on the next tick, whose measurement read then gives the counter
 // back, and says what the module took: the read-back decides, also when an echo was missing or
 // damaged. `shown` is the counter as the module now shows it.
-int Write_Counter(const Options& options, Live_Session& live, monitor::Counter counter,
-                  std::vector<maintenance::Register_Write> writes, const QString& what, const std::function<QString()>& shown)
+int Write_Counter_Unjournaled(const Options& options, Live_Session& live, monitor::Counter counter,
+                              std::vector<maintenance::Register_Write> writes, const QString& what,
+                              const std::function<QString()>& shown);
+
+int Write_Counter(const Options& options, Access_Level level, Live_Session& live, monitor::Counter counter,
+                  std::vector<maintenance::Register_Write> writes, const QString& what, const std::function<QString()>& shown,
+                  const QString& new_text)
+{
+    monitor::Poll_Cycle& poll = live.poll;
+    // Journaled before it goes out, with the value it replaces; no journal, no write.
+    std::optional<Change_Journal> journal = Open_Change_Journal(options, level);
+    if (!journal) return Exit_Failure;
+    journal->context.model = config::Model_Short_Name(poll.State().auto_start);
+    journal->context.version = poll.State().version;
+    journal->context.date = poll.State().date;
+    const QString action = counter == monitor::Counter::Clock      ? QStringLiteral("set-clock")
+                           : counter == monitor::Counter::Run_Time ? QStringLiteral("set-run-time")
+                                                                   : QStringLiteral("set-energy");
+    const QString old_text = shown();
+    if (!journal->Record(action, QStringLiteral("before"), QJsonObject{{"old", old_text}, {"new", new_text}}, {}))
+        return Exit_Failure;
+    const auto journaled = [&](int status) {
+        journal->Record(action, QStringLiteral("after"), QJsonObject{{"old", old_text}, {"new", new_text}, {"shown", shown()}},
+                        status == Exit_Ok ? QStringLiteral("taken") : QStringLiteral("failed"));
+        return status;
+    };
+    return journaled(Write_Counter_Unjournaled(options, live, counter, std::move(writes), what, shown));
+}
+
+int Write_Counter_Unjournaled(const Options& options, Live_Session& live, monitor::Counter counter,
+                              std::vector<maintenance::Register_Write> writes, const QString& what,
+                              const std::function<QString()>& shown)
 {
     monitor::Poll_Cycle& poll = live.poll;
     bool damaged = false;
@@ -389,10 +483,20 @@ int Run_Command(const Options& options, const QStringList& args)
     if (!command)
         return Usage_Error(QStringLiteral("command takes one of: start stop emergency-stop reset test-run inhibit-load "
                                           "cancel-inhibit-load auto manual"));
-    if (const int refused = Require_Access(options, Access_Level::Operator, Say(options, "a remote command", "远程命令")))
+    Access_Level level = Access_Level::None;
+    if (const int refused = Require_Access(options, Access_Level::Operator, Say(options, "a remote command", "远程命令"), &level))
         return refused;
+    std::optional<Change_Journal> journal = Open_Change_Journal(options, level);
+    if (!journal || !journal->Record(QStringLiteral("command"), QStringLiteral("before"),
+                                     QJsonObject{{"command", QLatin1String(command->name)}}, {}))
+        return Exit_Failure;
+    const auto journaled = [&](int status) {
+        journal->Record(QStringLiteral("command"), QStringLiteral("after"), QJsonObject{{"command", QLatin1String(command->name)}},
+                        status == Exit_Ok ? QStringLiteral("sent") : QStringLiteral("failed"));
+        return status;
+    };
     Live_Session live;
-    if (const int status = Open_Session(options, live.session)) return status;
+    if (const int status = Open_Session(options, live.session)) return journaled(status);
     monitor::Poll_Cycle& poll = live.poll;
     poll.Set_Language(options.Language);
     poll.Set_Address(options.address);
@@ -489,7 +593,7 @@ int Run_Command(const Options& options, const QStringList& args)
         step();
     });
     QCoreApplication::exec();
-    return status.value_or(Exit_Failure);
+    return journaled(status.value_or(Exit_Failure));
 }
 
 int Run_Set_Clock(const Options& options, const QStringList& given)
@@ -505,7 +609,8 @@ int Run_Set_Clock(const Options& options, const QStringList& given)
     }
     if (!maintenance::Clock_Writes(target))
         return Usage_Error(Say(options, "the module's clock holds the years 2000 to 2099 only", "模块时钟只能保存 2000 至 2099 年"));
-    if (const int refused = Require_Access(options, Access_Level::Technician, Say(options, "setting the clock", "设置时钟")))
+    Access_Level level = Access_Level::None;
+    if (const int refused = Require_Access(options, Access_Level::Technician, Say(options, "setting the clock", "设置时钟"), &level))
         return refused;
     Live_Session live;
     if (const int status = Connect_Live(options, live, line)) return status;
@@ -513,8 +618,9 @@ int Run_Set_Clock(const Options& options, const QStringList& given)
     QElapsedTimer since;
     since.start();
     live.poll.clock = [&] { return target.addMSecs(since.elapsed()); };
-    return Write_Counter(options, live, monitor::Counter::Clock, {}, Say(options, "the clock", "时钟"),
-                         [&] { return Counter_Text(live.poll.State(), "controller_clock"); });
+    return Write_Counter(options, level, live, monitor::Counter::Clock, {}, Say(options, "the clock", "时钟"),
+                         [&] { return Counter_Text(live.poll.State(), "controller_clock"); },
+                         target.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 int Run_Set_Run_Time(const Options& options, const QStringList& given)
@@ -528,12 +634,13 @@ int Run_Set_Run_Time(const Options& options, const QStringList& given)
         return Usage_Error(QStringLiteral("set-run-time takes H:MM, hours up to %1 and minutes up to %2")
                                .arg(maintenance::Max_Run_Hours)
                                .arg(maintenance::Max_Minutes));
-    if (const int refused = Require_Access(options, Access_Level::Technician, Say(options, "setting the run time", "设置运行时间")))
+    Access_Level level = Access_Level::None;
+    if (const int refused = Require_Access(options, Access_Level::Technician, Say(options, "setting the run time", "设置运行时间"), &level))
         return refused;
     Live_Session live;
     if (const int status = Connect_Live(options, live, line)) return status;
-    return Write_Counter(options, live, monitor::Counter::Run_Time, *writes, Say(options, "the run time", "运行时间"),
-                         [&] { return Counter_Text(live.poll.State(), "run_time"); });
+    return Write_Counter(options, level, live, monitor::Counter::Run_Time, *writes, Say(options, "the run time", "运行时间"),
+                         [&] { return Counter_Text(live.poll.State(), "run_time"); }, args.first());
 }
 
 int Run_Set_Energy(const Options& options, const QStringList& given)
@@ -545,12 +652,13 @@ int Run_Set_Energy(const Options& options, const QStringList& given)
                                                                                 : std::nullopt;
     if (!writes)
         return Usage_Error(Say(options, "set-energy takes a whole number of kWh up to %1", "set-energy 需要不超过 %1 的整数 kWh").arg(maintenance::Max_Energy_Kwh));
-    if (const int refused = Require_Access(options, Access_Level::Technician, Say(options, "setting the energy counter", "设置电能计数")))
+    Access_Level level = Access_Level::None;
+    if (const int refused = Require_Access(options, Access_Level::Technician, Say(options, "setting the energy counter", "设置电能计数"), &level))
         return refused;
     Live_Session live;
     if (const int status = Connect_Live(options, live, line)) return status;
-    return Write_Counter(options, live, monitor::Counter::Energy, *writes, Say(options, "the energy counter", "电能计数"),
-                         [&] { return Counter_Text(live.poll.State(), "energy"); });
+    return Write_Counter(options, level, live, monitor::Counter::Energy, *writes, Say(options, "the energy counter", "电能计数"),
+                         [&] { return Counter_Text(live.poll.State(), "energy"); }, args.first());
 }
 
 int Run_Set_Address(const Options& options, const QStringList& given)
@@ -561,14 +669,24 @@ int Run_Set_Address(const Options& options, const QStringList& given)
     const int address = args.size() == 1 ? args.first().toInt(&ok) : 0;
     if (!ok || !config::Is_Module_Address(address))
         return Usage_Error(Say(options, "set-address takes %1 to %2", "set-address 的取值为 %1 至 %2").arg(config::Min_Module_Address).arg(config::Max_Module_Address));
-    if (const int refused = Require_Access(options, Access_Level::Technician, Say(options, "setting the address", "设置地址")))
+    Access_Level level = Access_Level::None;
+    if (const int refused = Require_Access(options, Access_Level::Technician, Say(options, "setting the address", "设置地址"), &level))
         return refused;
+    std::optional<Change_Journal> journal = Open_Change_Journal(options, level);
+    if (!journal) return Exit_Failure;
     Session session;
     if (const int status = Open_Session(options, session)) return status;
     if (const int shared = Check_Line(session, line)) return shared;
     comlink::Transaction_Result read;
     if (!Read_Block(session, options.address, config::Block_Read::Full, &read))
         return Link_Failure(options, read, "no controller answers at %1", "%1没有控制器应答");
+    const QJsonObject change{{"old", options.address}, {"new", address}};
+    if (!journal->Record(QStringLiteral("set-address"), QStringLiteral("before"), change, {})) return Exit_Failure;
+    const auto journaled = [&](int status) {
+        journal->Record(QStringLiteral("set-address"), QStringLiteral("after"), change,
+                        status == Exit_Ok ? QStringLiteral("taken") : QStringLiteral("failed"));
+        return status;
+    };
     // The address register is written as the configuration write writes it: to every module on the line.
     Warn(config::Shared_Line_Note(options.Language));
     const int reg = config::Layout_Of(config::Word::Module_Address).Register();
@@ -583,19 +701,19 @@ int Run_Set_Address(const Options& options, const QStringList& given)
             Err() << "kpl: the address was not confirmed by an echo, but the module answers at " << address << ": taken"
                   << Qt::endl;
         Out() << address << Qt::endl;
-        return Exit_Ok;
+        return journaled(Exit_Ok);
     }
     const std::optional<config::ConfigImage> stayed = Read_Block(session, options.address, config::Block_Read::Full);
     if (stayed)
-        return Fail(QStringLiteral("the address was %1, but the module still answers at %2 on %3: not taken")
-                        .arg(confirmed ? Say(options, "confirmed", "已确认") : Say(options, "not confirmed", "未确认"))
-                        .arg(options.address)
-                        .arg(session.device));
-    return Fail(QStringLiteral("no controller answers at the new address %1 or the old one %2 on %3: whether the "
-                               "address was taken is unknown")
-                    .arg(address)
-                    .arg(options.address)
-                    .arg(session.device));
+        return journaled(Fail(QStringLiteral("the address was %1, but the module still answers at %2 on %3: not taken")
+                                  .arg(confirmed ? Say(options, "confirmed", "已确认") : Say(options, "not confirmed", "未确认"))
+                                  .arg(options.address)
+                                  .arg(session.device)));
+    return journaled(Fail(QStringLiteral("no controller answers at the new address %1 or the old one %2 on %3: whether the "
+                                         "address was taken is unknown")
+                              .arg(address)
+                              .arg(options.address)
+                              .arg(session.device)));
 }
 
 }  // namespace kpl

@@ -347,6 +347,7 @@ QString Example_Of(const QString& command)
         {"get", "kpl get site.Kpl start_delay pressure_unit"},
         {"diff", "kpl --port /dev/ttyUSB0 diff site.Kpl controller"},
         {"report", "kpl --port /dev/ttyUSB0 report site.pdf"},
+        {"journal", "kpl journal --since 2026-12-01 --for-address 2"},
         {"factory-config", "kpl factory-config asm.Kpl --model asm"},
         {"set-builtin-password", "kpl set-builtin-password superuser < new-password.txt"},
         {"sim", "kpl sim --model asm --link /tmp/kpl-asm"},
@@ -403,6 +404,10 @@ const std::vector<Command>& Commands()
          S("write the commissioning report: identity, every configuration page, the sender curves and the live "
            "readings, from the module or from a file; with --password-file it names the access level"),
          Run_Report},
+        {S("journal"), S("journal [--since DATE] [--for-address N] [--json] [--verify]"),
+         S("list the journal of every change made to controllers and to the access; --verify checks that no entry was "
+           "edited, removed or moved"),
+         Run_Journal},
         {S("factory-config"), S("factory-config FILE.Kpl [--model asm|amf]"), S("save the factory configuration"),
          Run_Factory_Config},
         {S("passwd"), S("passwd operator|technician|engineer [--new-password-file FILE]"),

@@ -1,6 +1,8 @@
 #include "app/Data_Folder.h"
 #include "main/Kpl_Support.h"
 
+#include "app/Command_Line.h"
+
 #include "access/Builtin_Passwords.h"
 #include "access/Login.h"
 #include "config/Config_File.h"
@@ -190,6 +192,24 @@ int Require_Access(const Options& options, app::Access_Level needed, const QStri
         security::Guarded_Login(store, security::Builtin_Passwords::Load(store.Folder()), *password, lockout, &store_problem);
     const int level = login.level;
     if (!store_problem.isEmpty()) Err() << "kpl: " << store_problem << Qt::endl;
+    {
+        // Every login is journaled with how it ended (the password never); a journal that cannot be
+        // written stops the change that needs the login later, when that change is journaled.
+        const bool granted_now = level != 0 && level != static_cast<int>(app::Access_Level::Special) && level >= static_cast<int>(needed);
+        journal::Context context;
+        context.access_level = app::Access_Level_Caption(static_cast<app::Access_Level>(level), i18n::Language::English);
+        context.port = options.ports.value(0);
+        context.address = options.address;
+        context.tool = QStringLiteral("kpl ") + app::Version_Text();
+        QString journal_error;
+        journal::Journal(folder).Append(context, QStringLiteral("login"), QStringLiteral("after"),
+                                        QJsonObject{{"needed", app::Access_Level_Caption(needed, i18n::Language::English)},
+                                                    {"for", action}},
+                                        login.wait_seconds ? QStringLiteral("locked out for %1 s").arg(*login.wait_seconds)
+                                        : granted_now      ? QStringLiteral("granted")
+                                                           : QStringLiteral("refused"),
+                                        &journal_error);
+    }
     if (login.wait_seconds) {
         Err() << "kpl: " << security::Login_Lockout::Wait_Message(*login.wait_seconds, options.Language) << Qt::endl;
         return Exit_Access_Refused;
@@ -395,6 +415,26 @@ std::optional<config::ConfigImage> Read_Config_File(const QString& path, i18n::L
     else if (!loaded.image) Fail(QStringLiteral("%1: %2").arg(path, loaded.error));
     else if (!loaded.missing_words.empty()) Warn(config::Short_File_Note(path, loaded, Language));
     return loaded.image;
+}
+
+bool Change_Journal::Record(const QString& action, const QString& stage, const QJsonObject& values, const QString& result)
+{
+    QString error;
+    if (journal.Append(context, action, stage, values, result, &error, Language)) return true;
+    Err() << "kpl: " << error << Qt::endl;
+    return false;
+}
+
+std::optional<Change_Journal> Open_Change_Journal(const Options& options, app::Access_Level level)
+{
+    QString folder;
+    if (Open_Data_Folder(options, &folder) != Exit_Ok) return std::nullopt;
+    journal::Context context;
+    context.access_level = app::Access_Level_Caption(level, i18n::Language::English);
+    context.port = options.ports.value(0);
+    context.address = options.address;
+    context.tool = QStringLiteral("kpl ") + app::Version_Text();
+    return Change_Journal{journal::Journal(folder), context, options.Language};
 }
 
 }  // namespace kpl

@@ -3,6 +3,7 @@
 #include "app/App_State.h"
 #include "config/ConfigImage.h"
 #include "config/Module_Info.h"
+#include "journal/Journal.h"
 #include "link/Conversation.h"
 #include "link/Tcp_Port.h"
 #include "main/Console.h"
@@ -155,5 +156,18 @@ int Check_Line(Session& session, const Line_Check& line);
 
 // "address N on PORT", for messages.
 QString Where(const Options& options);
+
+// The journal of this run's changes, in the data folder. Every change is journaled before it goes
+// on the wire and after, with its result; when the journal cannot be written the change is not made
+// (Record says why on standard error and is false).
+struct Change_Journal {
+    journal::Journal journal;
+    journal::Context context;
+    i18n::Language Language = i18n::Language::English;
+    bool Record(const QString& action, const QString& stage, const QJsonObject& values, const QString& result);
+};
+// The journal of the data folder with who acts (level) and where; empty (said why) when the data
+// folder cannot be used.
+std::optional<Change_Journal> Open_Change_Journal(const Options& options, app::Access_Level level);
 
 }  // namespace kpl

@@ -1,6 +1,7 @@
 // kpl commands that change a controller, against the simulator: access levels, the configuration
 // write and its dry run, remote commands, clock, counters and address, and input checked first.
 #include "access/Login_Lockout.h"
+#include "journal/Journal.h"
 #include "access/Password_Store.h"
 #include "common/Kpl_Process.h"
 #include "config/Config_File.h"
@@ -368,6 +369,46 @@ private slots:
         const Kpl_Result right = site.Kpl({"command", "start"}, "op", {"--lang", "zh"});
         QCOMPARE(right.status, 3);
         QVERIFY2(right.err.contains(QStringLiteral("密码错误次数过多")), qPrintable(right.err));
+    }
+
+    // A write is journaled register by register as it went on the wire, after the controller's
+    // configuration was kept; a journal that cannot be written stops the write before anything is sent.
+    void writes_are_journaled_with_a_backup()
+    {
+        Site site;
+        const config::ConfigImage original = site.model.Image();
+        const QString edited = site.File({{10, 250}, {40, 35}}, original);
+        QCOMPARE(site.Kpl({"write-config", edited}, "tech").status, 0);
+        const std::vector<QJsonObject> entries = journal::Journal(site.dir.path()).Entries();
+        QStringList actions;
+        for (const QJsonObject& e : entries)
+            actions << e.value("action").toString() + ' ' + e.value("stage").toString() + ' ' + e.value("result").toString();
+        QCOMPARE(actions, (QStringList{"login after granted", "write-config before ", "write-config after written"}));
+        const QJsonObject before = entries[1].value("values").toObject();
+        QCOMPARE(entries[1].value("access_level").toString(), QStringLiteral("Technician"));
+        const QJsonArray registers = before.value("registers").toArray();
+        QCOMPARE(registers.size(), 2);
+        for (const QJsonValue& r : registers) {
+            const int word = r.toObject().value("register").toInt() - config::First_Register;
+            QCOMPARE(r.toObject().value("old").toInt(), int(original.Word(word)));
+            QCOMPARE(r.toObject().value("new").toInt(), int(site.model.Image().Word(word)));  // what the module holds now
+        }
+        const std::optional<config::ConfigImage> backup = config::Read_Config_File(before.value("backup").toString()).image;
+        QVERIFY(backup);
+        QCOMPARE(*backup, original);
+        QCOMPARE(Run_Kpl({"--data-dir", site.dir.path(), "journal", "--verify"}).status, 0);
+
+        // The journal cannot be written (a folder where its file should be): nothing is sent.
+        QFile::remove(site.dir.filePath("journal.jsonl"));
+        QVERIFY(QDir(site.dir.path()).mkdir("journal.jsonl"));
+        const config::ConfigImage now = site.model.Image();
+        const Kpl_Result refused = site.Kpl({"write-config", site.File({{10, 240}}, now)}, "tech");
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains("cannot be written") && refused.err.contains("nothing was changed"), qPrintable(refused.err));
+        QCOMPARE(site.model.Image(), now);
+        const Kpl_Result energy = site.Kpl({"set-energy", "77"}, "tech");
+        QCOMPARE(energy.status, 1);
+        QVERIFY2(energy.err.contains("nothing was changed"), qPrintable(energy.err));
     }
 
     // identify, scan and get for scripts: JSON with stable keys.

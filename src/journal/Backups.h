@@ -1,0 +1,22 @@
+#pragma once
+#include "config/ConfigImage.h"
+#include "i18n/Language.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Before a configuration write the controller's configuration, as read for the write plan, is kept
+// in history/ of the data folder ("AMF-address-1-20261214-041300.Kpl"); the last Keep_Default of a
+// controller are kept, never fewer than the one of its last write.
+namespace journal {
+
+constexpr int Keep_Default = 200;
+
+// The path of the saved backup; empty with `error` when it could not be saved.
+std::optional<QString> Save_Backup(const QString& data_folder, const config::ConfigImage& image, int address,
+                                   const QDateTime& time, QString* error, int keep = Keep_Default,
+                                   i18n::Language Language = {});
+
+}  // namespace journal

@@ -1,0 +1,63 @@
+// kpl journal: the changes made to controllers and to the access, as the journal holds them, and
+// the check that nothing in it was edited, removed or moved.
+#include "main/Kpl_Commands.h"
+#include "main/Kpl_Support.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace kpl {
+
+int Run_Journal(const Options& options, const QStringList& given)
+{
+    QStringList args = given;
+    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
+    const bool verify = args.removeAll(QStringLiteral("--verify")) > 0;
+    std::optional<QDateTime> since;
+    std::optional<int> address;
+    for (qsizetype i = 0; i < args.size(); i += 2) {
+        const QString value = args.value(i + 1);
+        if (args[i] == QLatin1String("--since") && !value.isEmpty()) {
+            since = QDateTime::fromString(value, Qt::ISODate);
+            if (!since->isValid()) return Usage_Error(Say(options, "--since takes a date, as 2026-12-14 or 2026-12-14T08:00", "--since 需要日期，如 2026-12-14 或 2026-12-14T08:00"));
+        } else if (args[i] == QLatin1String("--for-address") && !value.isEmpty()) {
+            bool ok = false;
+            address = value.toInt(&ok);
+            if (!ok) return Usage_Error(QStringLiteral("--for-address takes an address"));
+        } else {
+            return Usage_Error(Say(options, "journal takes --since DATE, --for-address N, --json and --verify",
+                                   "journal 的选项：--since 日期、--for-address 地址、--json、--verify"));
+        }
+    }
+    QString folder;
+    if (const int unusable = Open_Data_Folder(options, &folder)) return unusable;
+    const journal::Journal journal(folder);
+    if (verify) {
+        if (const std::optional<QString> broken = journal.Verify()) return Fail(Say(options, "the journal does not hold: %1", "操作记录不完整：%1").arg(*broken));
+        Err() << "kpl: " << Say(options, "the journal holds: %1 entries, none edited, removed or moved", "操作记录完整：共 %1 条，无修改、删除或移动")
+                                .arg(journal.Entries().size())
+              << Qt::endl;
+        return Exit_Ok;
+    }
+    QJsonArray shown;
+    for (const QJsonObject& e : journal.Entries()) {
+        const QDateTime time = QDateTime::fromString(e.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+        if (since && time < *since) continue;
+        if (address && e.value(QStringLiteral("address")).toInt() != *address) continue;
+        if (json) {
+            shown.append(e);
+            continue;
+        }
+        Out() << e.value(QStringLiteral("time")).toString() << '\t' << e.value(QStringLiteral("user")).toString() << '\t'
+              << e.value(QStringLiteral("access_level")).toString() << '\t' << e.value(QStringLiteral("port")).toString()
+              << ' ' << e.value(QStringLiteral("address")).toInt() << '\t' << e.value(QStringLiteral("action")).toString()
+              << ' ' << e.value(QStringLiteral("stage")).toString() << '\t'
+              << QString::fromUtf8(QJsonDocument(e.value(QStringLiteral("values")).toObject()).toJson(QJsonDocument::Compact))
+              << '\t' << e.value(QStringLiteral("result")).toString() << '\n';
+    }
+    if (json) Out() << QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Indented));
+    Out().flush();
+    return Exit_Ok;
+}
+
+}  // namespace kpl

@@ -1,0 +1,108 @@
+// The journal: entries chained by their hashes across rotated files; an edited, removed or moved
+// entry is found and named; a folder that cannot take an entry refuses it.
+#include "journal/Journal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace journal;
+
+namespace {
+QList<QByteArray> Lines(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll().trimmed().split('\n');
+}
+void Write_Lines(const QString& path, const QList<QByteArray>& lines)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(lines.join('\n') + '\n');
+}
+}  // namespace
+
+class Tst_Journal : public QObject {
+    Q_OBJECT
+    // Four entries in a fresh folder.
+    void Fill(Journal& journal)
+    {
+        const Context context{"Technician", "/dev/ttyUSB0", 1, "AMF", "V1.05", "2019-01-01", "kpl 1.0"};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(journal.Append(context, "set-energy", i % 2 ? "after" : "before", QJsonObject{{"new", i}}, "taken", nullptr));
+    }
+
+private slots:
+    void tampering_is_found_and_named_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("edited") << "edited" << "journal.jsonl, line 2: the entry was edited";
+        QTest::newRow("removed") << "removed" << "journal.jsonl, line 2: the entry does not follow";
+        QTest::newRow("moved") << "moved" << "journal.jsonl, line 2: the entry does not follow";
+        QTest::newRow("damaged") << "damaged" << "journal.jsonl, line 3: not an entry";
+    }
+    void tampering_is_found_and_named()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        Journal journal(dir.path());
+        Fill(journal);
+        QCOMPARE(journal.Verify(), std::nullopt);
+        QCOMPARE(journal.Entries().size(), size_t(4));
+        QList<QByteArray> lines = Lines(journal.Path());
+        if (how == "edited") lines[1].replace("\"new\":1", "\"new\":7");
+        if (how == "removed") lines.removeAt(1);
+        if (how == "moved") lines.swapItemsAt(1, 2);
+        if (how == "damaged") lines[2].chop(5);
+        Write_Lines(journal.Path(), lines);
+        const std::optional<QString> broken = journal.Verify();
+        QVERIFY(broken);
+        QVERIFY2(broken->startsWith(named), qPrintable(*broken));
+    }
+
+    void the_chain_runs_on_across_rotated_files()
+    {
+        QTemporaryDir dir;
+        Journal journal(dir.path(), [] { return QDateTime::currentDateTime(); }, 600);  // rotated after about two entries
+        Fill(journal);
+        Fill(journal);
+        QVERIFY(QDir(dir.path()).entryList({"journal-*.jsonl"}).size() >= 2);
+        QCOMPARE(journal.Entries().size(), size_t(8));
+        QCOMPARE(journal.Verify(), std::nullopt);
+        QVERIFY((QFile(journal.Path()).permissions() & (QFile::ReadOther | QFile::ReadGroup)) == 0);  // owner-only
+        // A whole older file removed breaks the chain where the next one begins.
+        QFile::remove(QDir(dir.path()).filePath(QDir(dir.path()).entryList({"journal-*.jsonl"}, QDir::Files, QDir::Name).first()));
+        QVERIFY(journal.Verify());
+    }
+
+    // A full disk (here a file-size limit): the entry is refused, said, and the journal stays whole.
+    void a_full_disk_refuses_the_entry()
+    {
+        QTemporaryDir dir;
+        Journal journal(dir.path());
+        Fill(journal);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limited = old;
+        limited.rlim_cur = QFile(journal.Path()).size() + 40;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        QString error;
+        const bool appended = journal.Append({}, "command", "before", {}, {}, &error);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(!appended);
+        QVERIFY2(error.contains("nothing was changed"), qPrintable(error));
+        QCOMPARE(journal.Entries().size(), size_t(4));
+        QCOMPARE(journal.Verify(), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(Tst_Journal)
+#include "tst_journal.moc"
