@@ -348,6 +348,7 @@ QString Example_Of(const QString& command)
         {"diff", "kpl --port /dev/ttyUSB0 diff site.Kpl controller"},
         {"report", "kpl --port /dev/ttyUSB0 report site.pdf"},
         {"journal", "kpl journal --since 2026-12-01 --for-address 2"},
+        {"restore", "kpl --port /dev/ttyUSB0 restore 12 --dry-run"},
         {"factory-config", "kpl factory-config asm.Kpl --model asm"},
         {"set-builtin-password", "kpl set-builtin-password superuser < new-password.txt"},
         {"sim", "kpl sim --model asm --link /tmp/kpl-asm"},
@@ -408,6 +409,9 @@ const std::vector<Command>& Commands()
          S("list the journal of every change made to controllers and to the access; --verify checks that no entry was "
            "edited, removed or moved"),
          Run_Journal},
+        {S("restore"), S("restore ENTRY [--dry-run] [--fast] [--check-line [--shared-line]]"),
+         S("write back the configuration a journal entry kept before its write, through the normal write [technician]"),
+         Run_Restore},
         {S("factory-config"), S("factory-config FILE.Kpl [--model asm|amf]"), S("save the factory configuration"),
          Run_Factory_Config},
         {S("passwd"), S("passwd operator|technician|engineer [--new-password-file FILE]"),

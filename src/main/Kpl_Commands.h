@@ -51,5 +51,6 @@ int Run_Set(const Options& options, const QStringList& args);
 int Run_Get(const Options& options, const QStringList& args);
 int Run_Report(const Options& options, const QStringList& args);
 int Run_Journal(const Options& options, const QStringList& args);
+int Run_Restore(const Options& options, const QStringList& args);
 
 }  // namespace kpl

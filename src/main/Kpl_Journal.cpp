@@ -40,15 +40,19 @@ int Run_Journal(const Options& options, const QStringList& given)
         return Exit_Ok;
     }
     QJsonArray shown;
+    int number = 0;
     for (const QJsonObject& e : journal.Entries()) {
+        ++number;
         const QDateTime time = QDateTime::fromString(e.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
         if (since && time < *since) continue;
         if (address && e.value(QStringLiteral("address")).toInt() != *address) continue;
         if (json) {
-            shown.append(e);
+            QJsonObject numbered = e;
+            numbered.insert(QStringLiteral("entry"), number);
+            shown.append(numbered);
             continue;
         }
-        Out() << e.value(QStringLiteral("time")).toString() << '\t' << e.value(QStringLiteral("user")).toString() << '\t'
+        Out() << number << '\t' << e.value(QStringLiteral("time")).toString() << '\t' << e.value(QStringLiteral("user")).toString() << '\t'
               << e.value(QStringLiteral("access_level")).toString() << '\t' << e.value(QStringLiteral("port")).toString()
               << ' ' << e.value(QStringLiteral("address")).toInt() << '\t' << e.value(QStringLiteral("action")).toString()
               << ' ' << e.value(QStringLiteral("stage")).toString() << '\t'
@@ -58,6 +62,30 @@ int Run_Journal(const Options& options, const QStringList& given)
     if (json) Out() << QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Indented));
     Out().flush();
     return Exit_Ok;
+}
+
+int Run_Restore(const Options& options, const QStringList& args)
+{
+    bool ok = false;
+    const int number = args.value(0).toInt(&ok);
+    if (!ok || number < 1)
+        return Usage_Error(Say(options, "restore takes the number of a journal entry (kpl journal lists them), then "
+                                        "write-config's options",
+                               "restore 需要操作记录的编号（kpl journal 列出），其后为 write-config 的选项"));
+    QString folder;
+    if (const int unusable = Open_Data_Folder(options, &folder)) return unusable;
+    const std::vector<QJsonObject> entries = journal::Journal(folder).Entries();
+    const QString backup = number <= int(entries.size())
+                               ? entries[size_t(number - 1)].value(QStringLiteral("values")).toObject().value(QStringLiteral("backup")).toString()
+                               : QString();
+    if (backup.isEmpty())
+        return Usage_Error(Say(options, "journal entry %1 keeps no configuration (a configuration write's \"before\" does)",
+                               "操作记录 %1 没有保存配置（配置写入的“before”条目才有）")
+                               .arg(number));
+    // The configuration goes back through the normal write: plan, --dry-run, --check-line, read-back,
+    // technician level, and a journal entry (and backup) of its own.
+    Err() << "kpl: " << Say(options, "restoring %1", "恢复 %1").arg(backup) << Qt::endl;
+    return Run_Write_Config(options, QStringList{backup} + args.mid(1));
 }
 
 }  // namespace kpl
