@@ -1,10 +1,14 @@
 #include "journal/Backups.h"
 
 #include "config/Config_File.h"
+#include "config/Config_Layout.h"
+#include "config/Config_Text.h"
 #include "config/Module_Info.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QJsonArray>
 
 namespace journal {
 
@@ -24,5 +28,36 @@ std::optional<QString> Save_Backup(const QString& data_folder, const config::Con
     for (qsizetype i = 0; i + std::max(1, keep) < saved.size(); ++i) QFile::remove(history.filePath(saved[i]));
     return path;
 }
+
+// The write plan as the journal keeps it: each register sent with its old and new word and text.
+QJsonObject Write_Plan_Record(const std::vector<config::Write_Step>& plan, const config::ConfigImage& reference,
+                         const config::ConfigImage& edited, const QString& backup, const QString& source)
+{
+    QHash<int, QString> before, after;
+    for (const config::Field_Text& f : config::Describe_Config(reference, i18n::Language::English))
+        if (f.word >= 0) before.insert(f.word, f.text);
+    for (const config::Field_Text& f : config::Describe_Config(edited, i18n::Language::English))
+        if (f.word >= 0) after.insert(f.word, f.text);
+    QJsonArray registers;
+    for (const config::Write_Step& step : plan) {
+        if (!step.value) continue;
+        const int word = step.reg - config::First_Register;
+        registers.append(QJsonObject{{"register", step.reg}, {"label", config::Word_Label(word, i18n::Language::English)},
+                                     {"old", reference.Word(word)}, {"new", int(*step.value)},
+                                     {"old_text", before.value(word)}, {"new_text", after.value(word)}});
+    }
+    return {{"source", source}, {"backup", backup}, {"registers", registers}};
+}
+
+QString Write_Result_Text(config::Write_Result result)
+{
+    switch (result) {
+    case config::Write_Result::Written: return QStringLiteral("written");
+    case config::Write_Result::Write_Cancelled: return QStringLiteral("stopped: a register was not confirmed");
+    case config::Write_Result::Stopped: return QStringLiteral("stopped by Ctrl-C");
+    default: return QStringLiteral("not written");
+    }
+}
+
 
 }  // namespace journal

@@ -143,36 +143,6 @@ void Print_Read_Back(const std::vector<config::Register_Check>& checks, bool dam
     for (const config::Register_Check& c : checks) Err() << "  " << config::Read_Back_Line(c, Language) << Qt::endl;
 }
 
-// The write plan as the journal keeps it: each register sent with its old and new word and text.
-QJsonObject Journal_Plan(const std::vector<config::Write_Step>& plan, const config::ConfigImage& reference,
-                         const config::ConfigImage& edited, const QString& backup, const QString& file)
-{
-    QHash<int, QString> before, after;
-    for (const config::Field_Text& f : config::Describe_Config(reference, i18n::Language::English))
-        if (f.word >= 0) before.insert(f.word, f.text);
-    for (const config::Field_Text& f : config::Describe_Config(edited, i18n::Language::English))
-        if (f.word >= 0) after.insert(f.word, f.text);
-    QJsonArray registers;
-    for (const config::Write_Step& step : plan) {
-        if (!step.value) continue;
-        const int word = step.reg - config::First_Register;
-        registers.append(QJsonObject{{"register", step.reg}, {"label", config::Word_Label(word, i18n::Language::English)},
-                                     {"old", reference.Word(word)}, {"new", int(*step.value)},
-                                     {"old_text", before.value(word)}, {"new_text", after.value(word)}});
-    }
-    return {{"file", file}, {"backup", backup}, {"registers", registers}};
-}
-
-QString Write_Result_Key(config::Write_Result result)
-{
-    switch (result) {
-    case config::Write_Result::Written: return QStringLiteral("written");
-    case config::Write_Result::Write_Cancelled: return QStringLiteral("stopped: a register was not confirmed");
-    case config::Write_Result::Stopped: return QStringLiteral("stopped by Ctrl-C");
-    default: return QStringLiteral("not written");
-    }
-}
-
 }  // namespace
 
 int Run_Write_Config(const Options& options, const QStringList& args)
@@ -240,7 +210,7 @@ int Run_Write_Config(const Options& options, const QStringList& args)
         }
         journal->context.model = config::Model_Short_Name(reference.Is_Auto_Start());
         if (!journal->Record(QStringLiteral("write-config"), QStringLiteral("before"),
-                             Journal_Plan(plan, reference, *edited, *backup, files.first()), {})) {
+                             journal::Write_Plan_Record(plan, reference, *edited, *backup, files.first()), {})) {
             unrecorded = true;
             return false;
         }
@@ -294,7 +264,7 @@ int Run_Write_Config(const Options& options, const QStringList& args)
         for (const QString& w : written) taken.append(w);
         journal->Record(QStringLiteral("write-config"), QStringLiteral("after"),
                         QJsonObject{{"written", taken}, {"not_confirmed", QJsonArray::fromVariantList(QVariantList(to_send.begin(), to_send.end()))}},
-                        Write_Result_Key(result));
+                        journal::Write_Result_Text(result));
     }
     switch (result) {
     case config::Write_Result::Check_Read_Failed:

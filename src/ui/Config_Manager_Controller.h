@@ -2,6 +2,7 @@
 #include "config/ConfigImage.h"
 #include "config/Config_Writer.h"
 #include "config/Editor_Model.h"
+#include "journal/Journal.h"
 #include "ui/Window_Context.h"
 
 #include <QObject>
@@ -65,6 +66,7 @@ signals:
 private:
     void Set_Transfer(bool running);
     void Show_Source();
+    journal::Context Journal_Context() const;  // who writes, to which controller, with what
     static QString Controller_Source(i18n::Language Language);  // "Module current config"
     std::optional<config::ConfigImage> Read_Config_File(const QString& path);
     void EditConfig_Value(const config::ConfigImage& image);

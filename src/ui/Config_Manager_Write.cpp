@@ -3,6 +3,10 @@
 #include "ui/Config_Manager_Controller.h"
 
 #include "app/App_State.h"
+#include "app/Command_Line.h"
+#include "config/Module_Info.h"
+#include "journal/Backups.h"
+#include "journal/Journal.h"
 #include "ui/Config_Editor.h"
 #include "ui/Config_Manager_Page.h"
 #include "ui/DeliverDialog.h"
@@ -65,6 +69,27 @@ config::Write_Hooks Config_Manager_Controller::Write_Hooks(i18n::Language Langua
         if (progress_) progress_->Set_Progress(percent);
     };
     hooks.cancelled = [&CancelWrite] { return CancelWrite; };
+    // Before anything goes out: the module's configuration as read for the plan is kept in the
+    // history, and the write is journaled; when either cannot be written nothing is sent.
+    hooks.planned = [this, Language](const std::vector<config::Write_Step>& plan, const config::ConfigImage& reference) {
+        const bool sends = std::any_of(plan.begin(), plan.end(), [](const config::Write_Step& s) { return s.value.has_value(); });
+        if (!sends) return true;
+        QString error;
+        const std::optional<config::ConfigImage> edited = config::Encode_For_Writing(editor_.Values(), &error, Language);
+        const std::optional<QString> backup =
+            edited ? journal::Save_Backup(context_.data_folder, reference, context_.session.Address(), context_.clock(), &error,
+                                          journal::Keep_Default, Language)
+                   : std::nullopt;
+        const bool journaled =
+            backup && journal::Journal(context_.data_folder)
+                          .Append(Journal_Context(), QStringLiteral("write-config"), QStringLiteral("before"),
+                                  journal::Write_Plan_Record(plan, reference, *edited, *backup, editor_.Model().Kept_Source()),
+                                  {}, &error, Language);
+        if (journaled) return true;
+        static const i18n::Bilingual not_written{"The configuration was not written:", "未写入配置："};
+        context_.prompter.Warning(i18n::Error_Title.Pick(Language), not_written.Pick(Language) + QLatin1Char('\n') + error);
+        return false;
+    };
     hooks.address_written = [this](int address) { context_.session.Set_Address(address); };
     // A register the module did not confirm: the user chooses to send it again or to give up.
     hooks.retry = [this, Language](int, const comlink::Transaction_Result& echo) {
@@ -84,8 +109,24 @@ config::Write_Hooks Config_Manager_Controller::Write_Hooks(i18n::Language Langua
     return hooks;
 }
 
+journal::Context Config_Manager_Controller::Journal_Context() const
+{
+    const monitor::Live_State& live = context_.session.State();
+    return {app::Access_Level_Caption(context_.global.AccessLevel, i18n::Language::English), context_.port.Device(),
+            context_.session.Address(), config::Model_Short_Name(live.auto_start), live.version, live.date,
+            QStringLiteral("kplconfig ") + app::Version_Text()};
+}
+
 void Config_Manager_Controller::Write_Ended(config::Write_Result result, i18n::Language Language)
 {
+    if (result == config::Write_Result::Written || result == config::Write_Result::Write_Cancelled ||
+        result == config::Write_Result::Stopped) {
+        QString error;
+        if (!journal::Journal(context_.data_folder)
+                 .Append(Journal_Context(), QStringLiteral("write-config"), QStringLiteral("after"), {},
+                         journal::Write_Result_Text(result), &error, Language))
+            context_.prompter.Warning(i18n::Error_Title.Pick(Language), error);
+    }
     switch (result) {
     case config::Write_Result::Type_Mismatch:
         context_.prompter.Warning(i18n::Error_Title.Pick(Language), config::Type_Mismatch_Text(Language));

@@ -1,6 +1,8 @@
 #include "ui/FrmAccess.h"
 
 #include "access/Login.h"
+#include "app/Command_Line.h"
+#include "journal/Journal.h"
 #include "i18n/Language.h"
 #include "ui/Qt_Translations.h"
 #include "ui/Widgets.h"
@@ -112,6 +114,18 @@ void FrmAccess::Try_Login()
     const security::Login_Outcome login = security::Guarded_Login(store_, builtin_, txtPassword_->text(), lockout, &store_problem);
     const int level = login.level;
     if (!store_problem.isEmpty()) prompter_.Information(QStringLiteral("Error"), store_problem);
+    {
+        // Every login of the window is journaled with how it ended (never the password).
+        journal::Context context;
+        context.access_level = app::Access_Level_Caption(static_cast<app::Access_Level>(level), i18n::Language::English);
+        context.tool = QStringLiteral("kplconfig ") + app::Version_Text();
+        journal::Journal(store_.Folder())
+            .Append(context, QStringLiteral("login"), QStringLiteral("after"), {},
+                    login.wait_seconds ? QStringLiteral("locked out for %1 s").arg(*login.wait_seconds)
+                    : level != 0       ? QStringLiteral("granted")
+                                       : QStringLiteral("refused"),
+                    nullptr);
+    }
     global_.AccessLevel = static_cast<app::Access_Level>(level);
     if (level == 0) {
         txtPassword_->clear();

@@ -1,6 +1,8 @@
 // "Write to controller" against the simulator.
 #include "common/Simulated_Module.h"
+#include "config/Config_File.h"
 #include "i18n/Language.h"
+#include "journal/Journal.h"
 #include "ui/Config_Manager_Controller.h"
 #include "ui/Remote_Controller.h"
 #include "ui/Config_Editor.h"
@@ -12,6 +14,7 @@
 #include <QTabWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QJsonArray>
 
 #include <functional>
 #include <memory>
@@ -73,10 +76,23 @@ private slots:
     void changed_registers_reach_the_module()
     {
         FrmMain& w = Start(sim::Model::Amf, 3);
+        const config::ConfigImage before = model->Image();
         f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
         f->Find<QScrollBar>("Soft_Addr_HScroll(1)")->setValue(7);  // program a new address
         Write();
         QCOMPARE(model->Image().Word(10), 250);
+        // Journaled before it went out, with the module's configuration kept; then how it ended.
+        const std::vector<QJsonObject> entries = journal::Journal(f->dir.path()).Entries();
+        QCOMPARE(entries.size(), size_t(2));
+        const QJsonObject plan = entries[0].value("values").toObject();
+        QCOMPARE(entries[0].value("access_level").toString(), QStringLiteral("Engineer"));
+        QStringList registers;
+        for (const QJsonValue& r : plan.value("registers").toArray())
+            registers << QStringLiteral("%1:%2>%3").arg(r["register"].toInt()).arg(r["old"].toInt()).arg(r["new"].toInt());
+        QCOMPARE(registers, (QStringList{"4106:264>250", QStringLiteral("%1:1>7").arg(config::First_Register + config::Word::Module_Address)}));
+        QCOMPARE(config::Read_Config_File(plan.value("backup").toString()).image, std::optional(before));
+        QCOMPARE(entries[1].value("result").toString(), QStringLiteral("written"));
+        QCOMPARE(journal::Journal(f->dir.path()).Verify(), std::nullopt);
         QCOMPARE(model->Address(), 7);
         QCOMPARE(w.Session().Address(), 7);  // later requests follow the new address
         QCOMPARE(f->Text("Soft_ADDR_Label(0)"), QStringLiteral("7"));
