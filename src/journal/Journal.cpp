@@ -154,4 +154,16 @@ std::optional<QString> Journal::Verify() const
     return std::nullopt;
 }
 
+void Record_Login(const QString& data_folder, const Context& context, std::optional<int> wait_seconds, bool granted,
+                  const QJsonObject& values)
+{
+    // A login changes nothing: a journal that cannot take it now stops the change that follows it.
+    Journal(data_folder)
+        .Append(context, QStringLiteral("login"), QStringLiteral("after"), values,
+                wait_seconds ? QStringLiteral("locked out for %1 s").arg(*wait_seconds)
+                : granted    ? QStringLiteral("granted")
+                             : QStringLiteral("refused"),
+                nullptr);
+}
+
 }  // namespace journal

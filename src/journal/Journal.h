@@ -59,4 +59,8 @@ private:
 // The hex BLAKE2b-256 of an entry as written without its "hash".
 QString Entry_Hash(const QJsonObject& entry);
 
+// A login's entry (never the password): granted, refused, or the lockout it started or met.
+void Record_Login(const QString& data_folder, const Context& context, std::optional<int> wait_seconds, bool granted,
+                  const QJsonObject& values = {});
+
 }  // namespace journal

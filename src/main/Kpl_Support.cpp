@@ -193,22 +193,15 @@ int Require_Access(const Options& options, app::Access_Level needed, const QStri
     const int level = login.level;
     if (!store_problem.isEmpty()) Err() << "kpl: " << store_problem << Qt::endl;
     {
-        // Every login is journaled with how it ended (the password never); a journal that cannot be
-        // written stops the change that needs the login later, when that change is journaled.
+        // Every login is journaled with how it ended.
         const bool granted_now = level != 0 && level != static_cast<int>(app::Access_Level::Special) && level >= static_cast<int>(needed);
         journal::Context context;
         context.access_level = app::Access_Level_Caption(static_cast<app::Access_Level>(level), i18n::Language::English);
         context.port = options.ports.value(0);
         context.address = options.address;
         context.tool = QStringLiteral("kpl ") + app::Version_Text();
-        QString journal_error;
-        journal::Journal(folder).Append(context, QStringLiteral("login"), QStringLiteral("after"),
-                                        QJsonObject{{"needed", app::Access_Level_Caption(needed, i18n::Language::English)},
-                                                    {"for", action}},
-                                        login.wait_seconds ? QStringLiteral("locked out for %1 s").arg(*login.wait_seconds)
-                                        : granted_now      ? QStringLiteral("granted")
-                                                           : QStringLiteral("refused"),
-                                        &journal_error);
+        journal::Record_Login(folder, context, login.wait_seconds, granted_now,
+                              QJsonObject{{"needed", app::Access_Level_Caption(needed, i18n::Language::English)}, {"for", action}});
     }
     if (login.wait_seconds) {
         Err() << "kpl: " << security::Login_Lockout::Wait_Message(*login.wait_seconds, options.Language) << Qt::endl;

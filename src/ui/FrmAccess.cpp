@@ -119,12 +119,7 @@ void FrmAccess::Try_Login()
         journal::Context context;
         context.access_level = app::Access_Level_Caption(static_cast<app::Access_Level>(level), i18n::Language::English);
         context.tool = QStringLiteral("kplconfig ") + app::Version_Text();
-        journal::Journal(store_.Folder())
-            .Append(context, QStringLiteral("login"), QStringLiteral("after"), {},
-                    login.wait_seconds ? QStringLiteral("locked out for %1 s").arg(*login.wait_seconds)
-                    : level != 0       ? QStringLiteral("granted")
-                                       : QStringLiteral("refused"),
-                    nullptr);
+        journal::Record_Login(store_.Folder(), context, login.wait_seconds, level != 0);
     }
     global_.AccessLevel = static_cast<app::Access_Level>(level);
     if (level == 0) {
