@@ -227,9 +227,9 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     };
     hooks.cancelled = [&interrupted] { return interrupted; };
     int address = options.address;
-    hooks.address_written = [&address](int new_address) {
+    hooks.address_written = [&address, &options](int new_address) {
         address = new_address;
-        Err() << "kpl: the module now answers at address " << new_address << Qt::endl;
+        Err() << "kpl: " << Say(options, "the module now answers at address %1", "模块现在在地址 %1 应答").arg(new_address) << Qt::endl;
     };
     // A write whose echo is missing or damaged counts when the module, read back, holds the value.
     hooks.go_on_when_taken = true;
@@ -284,7 +284,9 @@ int Run_Write_Config(const Options& options, const QStringList& args)
     case config::Write_Result::Stopped:
         return Fail(Say(options, "stopped by Ctrl-C after register %1; %2", "在寄存器 %1 之后被 Ctrl-C 停止；%2").arg(last_reg).arg(Written_List(written, options.Language)));
     case config::Write_Result::Planned_Only:
-        if (to_send.isEmpty()) Err() << "kpl: the controller already holds this configuration: nothing to write" << Qt::endl;
+        if (to_send.isEmpty())
+            Err() << "kpl: " << Say(options, "the controller already holds this configuration: nothing to write", "控制器中已是该配置：无需写入")
+                  << Qt::endl;
         return Exit_Ok;
     case config::Write_Result::Written:
         Err() << "kpl: " << Written_List(written, options.Language) << Qt::endl;

@@ -261,7 +261,8 @@ int Run_Scan(const Options& options, const QStringList& args)
         Out() << m.address << '\t' << config::Module_Type_Text(m.identity.auto_start, options.Language) << '\t'
               << m.identity.version << '\t' << m.identity.date << Qt::endl;
     }
-    Err() << "kpl: " << found.size() << " controller(s) found at addresses " << from << " to " << to << Qt::endl;
+    Err() << "kpl: " << Say(options, "%1 controller(s) found at addresses %2 to %3", "地址 %2 至 %3 共找到 %1 个控制器").arg(found.size()).arg(from).arg(to)
+          << Qt::endl;
     return found.empty() ? Exit_Failure : Exit_Ok;
 }
 
@@ -312,7 +313,7 @@ int Run_Passwd(const Options& options, const QStringList& args)
         const std::optional<QString> first = Read_Standard_Input_Line("New password: ");
         if (!first) return Exit_Usage;
         if (Read_Standard_Input_Line("Once more: ") != first)
-            return Usage_Error(QStringLiteral("the two entries differ; nothing was changed"));
+            return Usage_Error(Say(options, "the two entries differ; nothing was changed", "两次输入不一致；未做任何更改"));
         password = *first;
     }
     QString folder;
@@ -321,7 +322,8 @@ int Run_Passwd(const Options& options, const QStringList& args)
     store.Set_Language(options.Language);
     QString error;
     if (!store.Change_Password(line->second, password, &error)) return Fail(error);
-    Err() << "kpl: the " << line->first << " password was changed in " << store.Folder() << Qt::endl;
+    Err() << "kpl: " << Say(options, "the %1 password was changed in %2", "%1密码已在 %2 中更改").arg(QLatin1String(line->first), store.Folder())
+          << Qt::endl;
     return Exit_Ok;
 }
 

@@ -142,7 +142,7 @@ int Run_Report(const Options& options, const QStringList& args)
     content.model = config::Module_Type_Text(content.image.Is_Auto_Start(), options.Language);
     QString error;
     if (!report::Save_Report_Pdf(content, pdf_path, &error)) return Fail(error);
-    Err() << "kpl: report written to " << pdf_path << Qt::endl;
+    Err() << "kpl: " << Say(options, "report written to %1", "报告已写入 %1").arg(pdf_path) << Qt::endl;
     return Exit_Ok;
 }
 

@@ -83,9 +83,11 @@ int Run_Monitor(const Options& options, const QStringList& args)
     bool last_polled = false;
     QObject::connect(&poll, &monitor::Poll_Cycle::Link_Lost_Changed, [&](bool lost) {
         if (lost && ever_connected)
-            Err() << "kpl: link lost: no valid reply from the controller at " << Where(options) << ": "
-                  << poll.Link_Lost_Reason() << Qt::endl;
-        if (!lost) Err() << (ever_connected ? "kpl: link back" : "kpl: connected") << Qt::endl;
+            Err() << "kpl: " << Say(options, "link lost: no valid reply from the controller at %1: %2", "通讯中断：%1 的控制器没有有效应答：%2")
+                                    .arg(Where(options), poll.Link_Lost_Reason())
+                  << Qt::endl;
+        if (!lost)
+            Err() << "kpl: " << (ever_connected ? Say(options, "link back", "通讯恢复") : Say(options, "connected", "已连接")) << Qt::endl;
         ever_connected = ever_connected || !lost;
     });
     // Every tick is printed in JSON and logged in CSV, also one that could not read the module (its
@@ -138,8 +140,11 @@ int Run_Monitor(const Options& options, const QStringList& args)
         last_polled = !poll.State().link_lost;
         // A module that never answered a whole tick is said once, with the read that failed.
         if (!last_polled && !ever_connected && !std::exchange(said_silent, true))
-            Err() << "kpl: no valid reply from the controller at " << Where(options) << ": " << poll.Link_Lost_Reason()
-                  << "; trying again every second" << Qt::endl;
+            Err() << "kpl: "
+                  << Say(options, "no valid reply from the controller at %1: %2; trying again every second",
+                         "%1 的控制器没有有效应答：%2；每秒重试")
+                         .arg(Where(options), poll.Link_Lost_Reason())
+                  << Qt::endl;
         if (++ticks == o->count) {
             pace.stop();
             if (mqtt) mqtt->Finish([&status] { QCoreApplication::exit(status); });
@@ -158,7 +163,8 @@ int Run_Monitor(const Options& options, const QStringList& args)
     if (exit_code != Exit_Ok) return exit_code;
     // A counted run that ends without the module answering its last tick has failed.
     return o->count && !last_polled
-               ? Fail(QStringLiteral("no valid reply from the controller at %1: %2").arg(Where(options), poll.Link_Lost_Reason()))
+               ? Fail(Say(options, "no valid reply from the controller at %1: %2", "%1 的控制器没有有效应答：%2")
+                          .arg(Where(options), poll.Link_Lost_Reason()))
                : Exit_Ok;
 }
 
