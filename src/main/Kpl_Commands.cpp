@@ -302,7 +302,8 @@ int Run_Passwd(const Options& options, const QStringList& args)
         return Usage_Error(QStringLiteral("passwd takes operator, technician or engineer, and optionally --new-password-file FILE"));
     if (new_password_file.isEmpty() && !Stdin_Is_Terminal())
         return Usage_Error(QStringLiteral("give the new password with --new-password-file FILE, or type it on a terminal"));
-    if (const int refused = Require_Access(options, app::Access_Level::Engineer, QStringLiteral("changing a password")))
+    app::Access_Level granted = app::Access_Level::None;
+    if (const int refused = Require_Access(options, app::Access_Level::Engineer, QStringLiteral("changing a password"), &granted))
         return refused;
     QString password;
     if (!new_password_file.isEmpty()) {
@@ -318,10 +319,16 @@ int Run_Passwd(const Options& options, const QStringList& args)
     }
     QString folder;
     if (const int unusable = Open_Data_Folder(options, &folder)) return unusable;
+    // Journaled before and after (which level's password, never the password); no journal, no change.
+    std::optional<Change_Journal> journal = Open_Change_Journal(options, granted);
+    const QJsonObject which{{"password", QLatin1String(line->first)}};
+    if (!journal || !journal->Record(QStringLiteral("passwd"), QStringLiteral("before"), which, {})) return Exit_Failure;
     security::Password_Store store(folder);
     store.Set_Language(options.Language);
     QString error;
-    if (!store.Change_Password(line->second, password, &error)) return Fail(error);
+    const bool changed = store.Change_Password(line->second, password, &error);
+    journal->Record(QStringLiteral("passwd"), QStringLiteral("after"), which, changed ? QStringLiteral("changed") : error);
+    if (!changed) return Fail(error);
     Err() << "kpl: " << Say(options, "the %1 password was changed in %2", "%1密码已在 %2 中更改").arg(QLatin1String(line->first), store.Folder())
           << Qt::endl;
     return Exit_Ok;
