@@ -66,7 +66,6 @@ signals:
 private:
     void Set_Transfer(bool running);
     void Show_Source();
-    journal::Context Journal_Context() const;  // who writes, to which controller, with what
     static QString Controller_Source(i18n::Language Language);  // "Module current config"
     std::optional<config::ConfigImage> Read_Config_File(const QString& path);
     void EditConfig_Value(const config::ConfigImage& image);

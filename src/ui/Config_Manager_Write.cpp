@@ -82,7 +82,7 @@ config::Write_Hooks Config_Manager_Controller::Write_Hooks(i18n::Language Langua
                    : std::nullopt;
         const bool journaled =
             backup && journal::Journal(context_.data_folder)
-                          .Append(Journal_Context(), QStringLiteral("write-config"), QStringLiteral("before"),
+                          .Append(context_.Journal_Context(), QStringLiteral("write-config"), QStringLiteral("before"),
                                   journal::Write_Plan_Record(plan, reference, *edited, *backup, editor_.Model().Kept_Source()),
                                   {}, &error, Language);
         if (journaled) return true;
@@ -109,21 +109,13 @@ config::Write_Hooks Config_Manager_Controller::Write_Hooks(i18n::Language Langua
     return hooks;
 }
 
-journal::Context Config_Manager_Controller::Journal_Context() const
-{
-    const monitor::Live_State& live = context_.session.State();
-    return {app::Access_Level_Caption(context_.global.AccessLevel, i18n::Language::English), context_.port.Device(),
-            context_.session.Address(), config::Model_Short_Name(live.auto_start), live.version, live.date,
-            QStringLiteral("kplconfig ") + app::Version_Text()};
-}
-
 void Config_Manager_Controller::Write_Ended(config::Write_Result result, i18n::Language Language)
 {
     if (result == config::Write_Result::Written || result == config::Write_Result::Write_Cancelled ||
         result == config::Write_Result::Stopped) {
         QString error;
         if (!journal::Journal(context_.data_folder)
-                 .Append(Journal_Context(), QStringLiteral("write-config"), QStringLiteral("after"), {},
+                 .Append(context_.Journal_Context(), QStringLiteral("write-config"), QStringLiteral("after"), {},
                          journal::Write_Result_Text(result), &error, Language))
             context_.prompter.Warning(i18n::Error_Title.Pick(Language), error);
     }

@@ -146,12 +146,22 @@ void Setup_Controller::Change_Password(security::Store_Line line)
     if (!password) return;
     QString error;
     const i18n::Language Language = context_.Language();
-    if (!services_.password_store.Change_Password(line, *password, &error)) {
+    static const i18n::Bilingual levels[] = {{"operator", "操作员"}, {"technician", "技术员"}, {"engineer", "工程师"}};
+    // Journaled before and after (which level's password, never the password); no journal, no change.
+    journal::Journal journal(context_.data_folder);
+    const QJsonObject which{{"password", levels[static_cast<int>(line) - 1].Pick(i18n::Language::English)}};
+    if (!journal.Append(context_.Journal_Context(), QStringLiteral("passwd"), QStringLiteral("before"), which, {}, &error, Language)) {
+        context_.prompter.Information(i18n::Error_Title.Pick(Language), error);
+        return;
+    }
+    const bool stored = services_.password_store.Change_Password(line, *password, &error);
+    journal.Append(context_.Journal_Context(), QStringLiteral("passwd"), QStringLiteral("after"), which,
+                   stored ? QStringLiteral("changed") : error, nullptr, Language);
+    if (!stored) {
         context_.prompter.Information(i18n::Error_Title.Pick(Language), error);
         return;
     }
     static const i18n::Bilingual title{"Password", "密码"};
-    static const i18n::Bilingual levels[] = {{"operator", "操作员"}, {"technician", "技术员"}, {"engineer", "工程师"}};
     static const i18n::Bilingual changed{"The %1 password was changed.", "%1密码已更改。"};
     context_.prompter.Information(title.Pick(Language),
                                   changed.Pick(Language).arg(levels[static_cast<int>(line) - 1].Pick(Language)));

@@ -2,6 +2,7 @@
 #include "access/Password_Store.h"
 #include "app/App_State.h"
 #include "i18n/Language.h"
+#include "journal/Journal.h"
 #include "link/Conversation.h"
 #include "link/Prompter.h"
 #include "monitor/Poll_Cycle.h"
@@ -56,6 +57,8 @@ struct Window_Context {
     // Before a write to address 0: true when the line is not known to hold several controllers, or
     // the user, told their addresses, still wants it.
     bool Confirm_Shared_Line_Write() const;
+    // Who changes what, for the journal: the level, the port, the address and the module.
+    journal::Context Journal_Context() const;
 };
 
 }  // namespace ui

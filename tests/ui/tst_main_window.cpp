@@ -1,6 +1,7 @@
 #include "common/Main_Window_Fixture.h"
 #include "i18n/Language.h"
 #include "access/Login.h"
+#include "journal/Journal.h"
 #include "ui/FrmMain.h"
 #include "ui/Remote_Controller.h"
 #include "config/Config_File.h"
@@ -283,6 +284,15 @@ private slots:
         QVERIFY(f.store.Prepare_And_Read(lines, nullptr));
         QCOMPARE(security::Login_Level(lines, security::Builtin_Passwords::Factory(), "op"), 1);
         QCOMPARE(security::Login_Level(lines, security::Builtin_Passwords::Factory(), "eng"), 3);
+        // Journaled before and after, naming the level, never the password.
+        QStringList journaled;
+        for (const QJsonObject& e : journal::Journal(f.dir.path()).Entries())
+            journaled << e["action"].toString() + ' ' + e["stage"].toString() + ' ' + e["values"]["password"].toString() + ' ' +
+                             e["result"].toString();
+        QCOMPARE(journaled, (QStringList{"passwd before operator ", "passwd after operator changed"}));
+        QFile journal_file(journal::Journal(f.dir.path()).Path());
+        QVERIFY(journal_file.open(QIODevice::ReadOnly));
+        QVERIFY(!journal_file.readAll().contains("\"op\""));
     }
 };
 
