@@ -195,12 +195,7 @@ int Require_Access(const Options& options, app::Access_Level needed, const QStri
     {
         // Every login is journaled with how it ended.
         const bool granted_now = level != 0 && level != static_cast<int>(app::Access_Level::Special) && level >= static_cast<int>(needed);
-        journal::Context context;
-        context.access_level = app::Access_Level_Caption(static_cast<app::Access_Level>(level), i18n::Language::English);
-        context.port = options.ports.value(0);
-        context.address = options.address;
-        context.tool = QStringLiteral("kpl ") + app::Version_Text();
-        journal::Record_Login(folder, context, login.wait_seconds, granted_now,
+        journal::Record_Login(folder, Journal_Context(options, static_cast<app::Access_Level>(level)), login.wait_seconds, granted_now,
                               QJsonObject{{"needed", app::Access_Level_Caption(needed, i18n::Language::English)}, {"for", action}});
     }
     if (login.wait_seconds) {
@@ -418,16 +413,21 @@ bool Change_Journal::Record(const QString& action, const QString& stage, const Q
     return false;
 }
 
-std::optional<Change_Journal> Open_Change_Journal(const Options& options, app::Access_Level level)
+journal::Context Journal_Context(const Options& options, app::Access_Level level)
 {
-    QString folder;
-    if (Open_Data_Folder(options, &folder) != Exit_Ok) return std::nullopt;
     journal::Context context;
     context.access_level = app::Access_Level_Caption(level, i18n::Language::English);
     context.port = options.ports.value(0);
     context.address = options.address;
     context.tool = QStringLiteral("kpl ") + app::Version_Text();
-    return Change_Journal{journal::Journal(folder), context, options.Language};
+    return context;
+}
+
+std::optional<Change_Journal> Open_Change_Journal(const Options& options, app::Access_Level level)
+{
+    QString folder;
+    if (Open_Data_Folder(options, &folder) != Exit_Ok) return std::nullopt;
+    return Change_Journal{journal::Journal(folder), Journal_Context(options, level), options.Language};
 }
 
 }  // namespace kpl

@@ -166,6 +166,8 @@ struct Change_Journal {
     i18n::Language Language = i18n::Language::English;
     bool Record(const QString& action, const QString& stage, const QJsonObject& values, const QString& result);
 };
+// Who acts (the level reached) and where, for the journal.
+journal::Context Journal_Context(const Options& options, app::Access_Level level);
 // The journal of the data folder with who acts (level) and where; empty (said why) when the data
 // folder cannot be used.
 std::optional<Change_Journal> Open_Change_Journal(const Options& options, app::Access_Level level);
