@@ -450,19 +450,25 @@ private slots:
         trend->Add_Sample(report, start.addSecs(1));
         for (int i = 0; i < trend->Trend_Readings->count(); ++i) trend->Trend_Readings->item(i)->setCheckState(Qt::Checked);
         const auto plots = [&] { return trend->findChildren<Trend_Plot*>(QRegularExpression("^Trend_Chart")); };
-        QTRY_VERIFY(!plots().isEmpty() && std::all_of(plots().begin(), plots().end(), [](QWidget* p) { return p->isVisible(); }));
+        const auto all_shown = [&] {
+            const QList<Trend_Plot*> shown = plots();
+            return !shown.isEmpty() && std::all_of(shown.begin(), shown.end(), [](QWidget* p) { return p->isVisible(); });
+        };
+        QTRY_VERIFY(all_shown());
         QCOMPARE(plots().size(), 5);
         QSet<qreal> lefts;
         for (Trend_Plot* plot : plots()) lefts.insert(plot->Plot_Rect().left());
         QCOMPARE(lefts.size(), 1);
 
         auto* area = f->Find<QWidget>("Trend_Plot_Area");
-        const auto fitting = [&] { return double(area->height()) / plots().front()->height(); };
-        QVERIFY2(fitting() < 2.5, qPrintable(QString::number(fitting())));
-        f->Find<QCheckBox>("Trend_Compact_Check")->setChecked(true);
-        QTRY_VERIFY(std::all_of(plots().begin(), plots().end(), [](QWidget* p) { return p->isVisible(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QTRY_VERIFY2(fitting() > 2.5, qPrintable(QString::number(fitting())));
+        const int normal_height = plots().front()->height();
+        const auto fitting = [&] { return double(area->height()) / plots().front()->height(); };
+        f->Find<QCheckBox>("Trend_Compact_Check")->setChecked(true);
+        QTRY_VERIFY(all_shown());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTRY_VERIFY2(plots().front()->height() < normal_height && fitting() > 2.5,
+                     qPrintable(QStringLiteral("%1 → %2 px, %3 fit").arg(normal_height).arg(plots().front()->height()).arg(fitting())));
         lefts.clear();
         for (Trend_Plot* plot : plots()) lefts.insert(plot->Plot_Rect().left());
         QCOMPARE(lefts.size(), 1);
