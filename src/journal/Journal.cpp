@@ -86,8 +86,12 @@ bool Journal::Append(const Context& context, const QString& action, const QStrin
     QLockFile lock(path_ + QStringLiteral(".lock"));
     if (!lock.tryLock(Lock_Wait_Ms)) return fail(QStringLiteral("held by another program"));
     if (QFileInfo(path_).size() > rotate_bytes_) {
-        const QString older = QDir(folder_).filePath(
-            QStringLiteral("journal-%1.jsonl").arg(clock_().toUTC().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"))));
+        // Named by the time and a sequence number, so that the names sort in the order of the files
+        // even when two rotations fall in one millisecond.
+        const QString stamp = clock_().toUTC().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
+        QString older;
+        for (int n = 0; n < 1000 && (older.isEmpty() || QFileInfo::exists(older)); ++n)
+            older = QDir(folder_).filePath(QStringLiteral("journal-%1-%2.jsonl").arg(stamp).arg(n, 3, 10, QLatin1Char('0')));
         if (!QFile::rename(path_, older)) return fail(QStringLiteral("it cannot be rotated"));
     }
     const QDateTime now = clock_();

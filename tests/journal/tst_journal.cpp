@@ -70,7 +70,9 @@ private slots:
     void the_chain_runs_on_across_rotated_files()
     {
         QTemporaryDir dir;
-        Journal journal(dir.path(), [] { return QDateTime::currentDateTime(); }, 600);  // rotated after about two entries
+        // Rotated after about two entries, on a clock that stands still: rotations in one millisecond.
+        const QDateTime now = QDateTime::currentDateTime();
+        Journal journal(dir.path(), [now] { return now; }, 600);
         Fill(journal);
         Fill(journal);
         QVERIFY(QDir(dir.path()).entryList({"journal-*.jsonl"}).size() >= 2);
