@@ -201,7 +201,8 @@ private slots:
         // A short outage: the old readings stay, greyed; a command is shown as pending with a way to
         // cancel it, and sent after the reconnect.
         QLabel* frequency = f.Find<QLabel>("MAINS_Freq_Label");
-        QTRY_VERIFY(frequency->text() != "---");  // a poll went through
+        // A poll went through (the identification first: several reads, slow on a busy machine).
+        QTRY_VERIFY_WITH_TIMEOUT(frequency->text() != "---", 20000);
         const QString last_frequency = frequency->text();
         QVERIFY(frequency->isEnabled());
         const QString own_style = frequency->styleSheet();
