@@ -40,10 +40,12 @@ struct Window_Fixture : Main_Window_Fixture {
 
 namespace {
 // The Remote page, once its connection sequence has run (the replies drive it).
+// The Remote page, once its module is identified and the poll at rest (a busy machine may need a
+// second try of the identification).
 void Show_Remote(FrmMain& w)
 {
     w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
-    QTRY_VERIFY(!w.Session().Busy());
+    QTRY_VERIFY_WITH_TIMEOUT(w.Live().identified && !w.Session().Busy(), 20000);
 }
 }  // namespace
 
@@ -138,7 +140,8 @@ private slots:
         Fake_Serial_Port port;
         Window_Fixture f;
         FrmMain& w = f.Open(port, {"silent"}, i18n::Language::English, 50);
-        Show_Remote(w);
+        w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
+        QTRY_VERIFY(w.Live().link_lost && !w.Session().Busy());  // nobody answers: the first try has failed
         QVERIFY(port.Is_Open());
         QVERIFY(w.Live().link_lost);
         QVERIFY(!f.Find<QPushButton>("Remote_Command(0)")->isEnabled());
