@@ -27,6 +27,8 @@ Tool_Settings Load_Tool_Settings(const QString& data_folder)
     bool ok = false;
     const int settle = file.value(QStringLiteral("write/fast_write_settle_ms")).toInt(&ok);
     if (ok && settle >= 0 && settle <= 1000) settings.fast_write_settle_ms = settle;
+    const int kept = file.value(QStringLiteral("history/backups_kept")).toInt(&ok);
+    if (ok && kept >= 1) settings.backups_kept = kept;
     return settings;
 }
 

@@ -8,10 +8,8 @@ namespace app {
 enum class Access_Level { None = 0, Operator = 1, Technician = 2, Engineer = 3, Superuser = 4, Special = 5 };
 
 struct Global_State {
-    int ComPortNumber = 1;
     Access_Level AccessLevel = Access_Level::None;
     i18n::Language Language = i18n::Language::English;  // as chosen at the login
-    int CurveSelect = 0;  // no curve chosen yet
     bool CancelWrite = false;
 };
 
@@ -32,6 +30,9 @@ struct Tool_Settings {
     // common EEPROMs); 20 ms leaves twice that, and a 60-register write takes about 3 s instead of
     // a minute. The echo itself already waits for the adapter's latency.
     int fast_write_settle_ms = 20;
+    // How many backups of one controller's configuration history/ keeps (the newest); the backup of
+    // its last write is always kept.
+    int backups_kept = 200;
 };
 Tool_Settings Load_Tool_Settings(const QString& data_folder);
 

@@ -55,6 +55,8 @@ struct Crank_Source {
 };
 inline constexpr Crank_Source Crank_Sources[] = {
     {4, "Generator frequency", 0}, {2, "Charge alternator voltage", 2}, {1, "Magnetic pickup", 1}};
+// A crank-disconnect source's name as the editor captions it, in either language.
+QString Crank_Source_Name(const Crank_Source& source, i18n::Language Language);
 
 // Whether a word means anything to a model: the mains settings do not to the auto-start model. The
 // write plan, the comparison and the report leave out what does not.

@@ -98,8 +98,7 @@ QString Mask_Text(int mask, i18n::Language Language)
     QStringList ticked;
     for (const Crank_Source& source : Crank_Sources)
         if (mask & source.bit)
-            ticked << (i18n::Is_Chinese(Language) ? i18n::Chinese_Caption(QStringLiteral("hide_Check(%1)").arg(source.box))
-                                                  : QLatin1String(source.english));
+            ticked << Crank_Source_Name(source, Language);
     return ticked.join(QStringLiteral(", "));
 }
 }  // namespace

@@ -77,8 +77,8 @@ std::optional<int> Mask_Of(const QString& text)
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         // By name in either language, as `get` prints them.
         const auto it = std::find_if(std::begin(Crank_Sources), std::end(Crank_Sources), [&](const Crank_Source& s) {
-            const QString chinese = i18n::Chinese_Caption(QStringLiteral("hide_Check(%1)").arg(s.box));
-            return part.trimmed().compare(QLatin1String(s.english), Qt::CaseInsensitive) == 0 || part.trimmed() == chinese;
+            return part.trimmed().compare(Crank_Source_Name(s, i18n::Language::English), Qt::CaseInsensitive) == 0 ||
+                   part.trimmed() == Crank_Source_Name(s, i18n::Language::Chinese);
         });
         if (it == std::end(Crank_Sources)) return std::nullopt;
         mask |= it->bit;

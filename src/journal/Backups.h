@@ -11,16 +11,13 @@
 #include <optional>
 
 // Before a configuration write the controller's configuration, as read for the write plan, is kept
-// in history/ of the data folder ("AMF-address-1-20261214-041300.Kpl"); the last Keep_Default of a
-// controller are kept, never fewer than the one of its last write.
+// in history/ of the data folder ("AMF-address-1-20261214-041300-123.Kpl"); the newest `keep` of a
+// controller are kept (the tool's setting), never fewer than the one of its last write.
 namespace journal {
-
-constexpr int Keep_Default = 200;
 
 // The path of the saved backup; empty with `error` when it could not be saved.
 std::optional<QString> Save_Backup(const QString& data_folder, const config::ConfigImage& image, int address,
-                                   const QDateTime& time, QString* error, int keep = Keep_Default,
-                                   i18n::Language Language = {});
+                                   const QDateTime& time, QString* error, int keep, i18n::Language Language = {});
 
 // A configuration write's "before" values: the file it came from, the backup, and each register
 // sent with its old and new word and text.

@@ -1,5 +1,6 @@
 // The kpl commands that change a controller: the configuration write, remote commands, the clock,
 // the counters and the address. Each asks for a password first and sends nothing when it is refused.
+#include "app/App_State.h"
 #include "app/Data_Folder.h"
 #include "main/Kpl_Support.h"
 #include "journal/Backups.h"
@@ -200,9 +201,10 @@ int Run_Write_Config(const Options& options, const QStringList& args)
         // Before anything goes out: the controller's configuration as read is kept, and the write
         // is journaled register by register.
         QString error;
-        const std::optional<QString> backup = journal::Save_Backup(
-            QFileInfo(journal->journal.Path()).path(), reference, options.address, QDateTime::currentDateTime(), &error,
-            journal::Keep_Default, options.Language);
+        const QString folder = QFileInfo(journal->journal.Path()).path();
+        const std::optional<QString> backup =
+            journal::Save_Backup(folder, reference, options.address, QDateTime::currentDateTime(), &error,
+                                 app::Load_Tool_Settings(folder).backups_kept, options.Language);
         if (!backup) {
             Err() << "kpl: " << Say(options, "the configuration was not written: its backup failed: %1", "未写入配置：备份失败：%1").arg(error) << Qt::endl;
             unrecorded = true;
@@ -355,37 +357,25 @@ int Connect_Live(const Options& options, Live_Session& live, const Line_Check& l
     return Connect_Module(options, live.poll);
 }
 
-struct Named_Command {
-    const char* name;
-    int button;  // the remote-control panel's button
-};
-// The buttons of the remote-control panel; the model decides the coil each one writes.
-const Named_Command Named_Commands[] = {
-    {"start", 0}, {"stop", 1}, {"emergency-stop", 2}, {"reset", 3}, {"test-run", 5},
-    {"inhibit-load", 6}, {"cancel-inhibit-load", 6}, {"auto", 7}, {"manual", 8},
-};
 
 // Writes queued counter registers on the next tick, whose measurement read then gives the counter
 // back, and says what the module took: the read-back decides, also when an echo was missing or
 // damaged. `shown` is the counter as the module now shows it.
 int Write_Counter_Unjournaled(const Options& options, Live_Session& live, monitor::Counter counter,
-                              std::vector<maintenance::Register_Write> writes, const QString& what,
-                              const std::function<QString()>& shown);
+                              std::vector<maintenance::Register_Write> writes, const QString& what);
 
 int Write_Counter(const Options& options, Access_Level level, Live_Session& live, monitor::Counter counter,
-                  std::vector<maintenance::Register_Write> writes, const QString& what, const std::function<QString()>& shown,
-                  const QString& new_text)
+                  std::vector<maintenance::Register_Write> writes, const QString& what, const QString& new_text)
 {
     monitor::Poll_Cycle& poll = live.poll;
+    const auto shown = [&] { return monitor::Counter_Text(poll.State(), counter); };
     // Journaled before it goes out, with the value it replaces; no journal, no write.
     std::optional<Change_Journal> journal = Open_Change_Journal(options, level);
     if (!journal) return Exit_Failure;
     journal->context.model = config::Model_Short_Name(poll.State().auto_start);
     journal->context.version = poll.State().version;
     journal->context.date = poll.State().date;
-    const QString action = counter == monitor::Counter::Clock      ? QStringLiteral("set-clock")
-                           : counter == monitor::Counter::Run_Time ? QStringLiteral("set-run-time")
-                                                                   : QStringLiteral("set-energy");
+    const QString action = monitor::Counter_Action(counter);
     const QString old_text = shown();
     if (!journal->Record(action, QStringLiteral("before"), QJsonObject{{"old", old_text}, {"new", new_text}}, {}))
         return Exit_Failure;
@@ -394,14 +384,14 @@ int Write_Counter(const Options& options, Access_Level level, Live_Session& live
                         status == Exit_Ok ? QStringLiteral("taken") : QStringLiteral("failed"));
         return status;
     };
-    return journaled(Write_Counter_Unjournaled(options, live, counter, std::move(writes), what, shown));
+    return journaled(Write_Counter_Unjournaled(options, live, counter, std::move(writes), what));
 }
 
 int Write_Counter_Unjournaled(const Options& options, Live_Session& live, monitor::Counter counter,
-                              std::vector<maintenance::Register_Write> writes, const QString& what,
-                              const std::function<QString()>& shown)
+                              std::vector<maintenance::Register_Write> writes, const QString& what)
 {
     monitor::Poll_Cycle& poll = live.poll;
+    const auto shown = [&] { return monitor::Counter_Text(poll.State(), counter); };
     bool damaged = false;
     std::optional<std::pair<monitor::Read_Back, bool>> read_back;
     const QMetaObject::Connection written =
@@ -438,19 +428,12 @@ int Write_Counter_Unjournaled(const Options& options, Live_Session& live, monito
     return Exit_Ok;
 }
 
-// The module's counters as `kpl` prints them.
-QString Counter_Text(const monitor::Live_State& state, const char* key)
-{
-    const monitor::Reading* reading = monitor::Find_Reading(state.measurements, QLatin1String(key));
-    return reading ? monitor::Report_Text(*reading) : QString();
-}
-
 }  // namespace
 
 int Run_Command(const Options& options, const QStringList& args)
 {
-    const Named_Command* command = nullptr;
-    for (const Named_Command& c : Named_Commands)
+    const monitor::Named_Command* command = nullptr;
+    for (const monitor::Named_Command& c : monitor::Named_Commands)
         if (args.size() == 1 && args.first() == QLatin1String(c.name)) command = &c;
     if (!command)
         return Usage_Error(QStringLiteral("command takes one of: start stop emergency-stop reset test-run inhibit-load "
@@ -591,7 +574,6 @@ int Run_Set_Clock(const Options& options, const QStringList& given)
     since.start();
     live.poll.clock = [&] { return target.addMSecs(since.elapsed()); };
     return Write_Counter(options, level, live, monitor::Counter::Clock, {}, Say(options, "the clock", "时钟"),
-                         [&] { return Counter_Text(live.poll.State(), "controller_clock"); },
                          target.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
@@ -611,8 +593,7 @@ int Run_Set_Run_Time(const Options& options, const QStringList& given)
         return refused;
     Live_Session live;
     if (const int status = Connect_Live(options, live, line)) return status;
-    return Write_Counter(options, level, live, monitor::Counter::Run_Time, *writes, Say(options, "the run time", "运行时间"),
-                         [&] { return Counter_Text(live.poll.State(), "run_time"); }, args.first());
+    return Write_Counter(options, level, live, monitor::Counter::Run_Time, *writes, Say(options, "the run time", "运行时间"), args.first());
 }
 
 int Run_Set_Energy(const Options& options, const QStringList& given)
@@ -629,8 +610,7 @@ int Run_Set_Energy(const Options& options, const QStringList& given)
         return refused;
     Live_Session live;
     if (const int status = Connect_Live(options, live, line)) return status;
-    return Write_Counter(options, level, live, monitor::Counter::Energy, *writes, Say(options, "the energy counter", "电能计数"),
-                         [&] { return Counter_Text(live.poll.State(), "energy"); }, args.first());
+    return Write_Counter(options, level, live, monitor::Counter::Energy, *writes, Say(options, "the energy counter", "电能计数"), args.first());
 }
 
 int Run_Set_Address(const Options& options, const QStringList& given)

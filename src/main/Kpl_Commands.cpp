@@ -278,8 +278,14 @@ int Run_Set_Builtin_Password(const Options& options, const QStringList& args)
     QString error;
     const auto kind = args.first() == QLatin1String("superuser") ? security::Builtin_Kind::Superuser
                                                                  : security::Builtin_Kind::Special;
-    if (!security::Save_Builtin_Password(folder, kind, *password, security::Hash_Cost::Interactive, &error))
-        return Fail(error);
+    // Journaled before and after (which password, never the password); no journal, no change.
+    std::optional<Change_Journal> journal = Open_Change_Journal(options, app::Access_Level::None);
+    const QJsonObject which{{"password", args.first()}};
+    if (!journal || !journal->Record(QStringLiteral("set-builtin-password"), QStringLiteral("before"), which, {}))
+        return Exit_Failure;
+    const bool stored = security::Save_Builtin_Password(folder, kind, *password, security::Hash_Cost::Interactive, &error);
+    journal->Record(QStringLiteral("set-builtin-password"), QStringLiteral("after"), which, stored ? QStringLiteral("changed") : error);
+    if (!stored) return Fail(error);
     Err() << "kpl: the " << args.first() << " password was stored in " << security::Builtin_Settings_Path(folder) << Qt::endl;
     return Exit_Ok;
 }

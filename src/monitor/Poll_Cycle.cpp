@@ -4,6 +4,7 @@
 #include "config/Module_Info.h"
 #include "i18n/Language.h"
 #include "link/Conversation.h"
+#include "monitor/Live_Presentation.h"
 #include "monitor/Live_Update.h"
 #include "monitor/Poll_Requests.h"
 
@@ -13,6 +14,23 @@ QString Cancel_Inhibit_Caption(i18n::Language Language)
 {
     static const i18n::Bilingual caption{"Cancel Inhibit load", "取消禁止带载"};
     return caption.Pick(Language);
+}
+
+QString Counter_Action(Counter counter)
+{
+    switch (counter) {
+    case Counter::Run_Time: return QStringLiteral("set-run-time");
+    case Counter::Energy: return QStringLiteral("set-energy");
+    case Counter::Clock: break;
+    }
+    return QStringLiteral("set-clock");
+}
+
+QString Counter_Text(const Live_State& state, Counter counter)
+{
+    const char* key = counter == Counter::Run_Time ? "run_time" : counter == Counter::Energy ? "energy" : "controller_clock";
+    const Reading* reading = Find_Reading(state.measurements, QLatin1String(key));
+    return reading ? Report_Text(*reading) : QString();
 }
 
 Poll_Cycle::Poll_Cycle(comlink::Conversation& line, QObject* parent) : QObject(parent), line_(line)
@@ -223,8 +241,9 @@ void Poll_Cycle::Send_Pending_Command(Step then)
 {
     const int pending = pending_command_;
     if (pending == 0) return then();
-    Set_Pending_Command(0);
     const int coil = pending - 1;
+    emit Command_Sending(coil);
+    Set_Pending_Command(0);
     // Inhibit-load operates when it is off and releases when it is on; every other coil operates.
     const bool inhibit = coil == Inhibit_Load_Coil(state_.auto_start);
     const bool release = inhibit && state_.inhibit_load_on;

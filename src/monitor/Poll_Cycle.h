@@ -25,6 +25,12 @@ enum class Counter { Run_Time, Energy, Clock };
 // set may add a minute or a kWh meanwhile, and the clock runs on), something else, or nothing (no reply).
 enum class Read_Back { Taken, Not_Taken, Unknown };
 
+struct Live_State;
+// A counter's change by the name `kpl` gives its command and the journal records ("set-clock").
+QString Counter_Action(Counter counter);
+// A counter as the module's last reading shows it; empty before the first reading.
+QString Counter_Text(const Live_State& state, Counter counter);
+
 // One live session with a controller: the connection and identification sequence, the poll tick,
 // the queue of pending remote commands and counter writes, the blink phase, the inhibit-load state,
 // the voltage modes and the link state. The window and `kpl monitor` both drive one of these and
@@ -113,7 +119,9 @@ signals:
     void Counter_Written(Counter counter, bool complete);
     // The same tick's measurement read, after the counter writes: whether the module holds the value.
     void Counter_Read_Back(Counter counter, Read_Back verdict, bool complete);
-    // A queued command went out; `confirmed` when the module echoed it.
+    // A queued command goes out now (it is no longer pending), then went out: `confirmed` when the
+    // module echoed it.
+    void Command_Sending(int coil);
     void Command_Written(int coil, bool confirmed);
     // The command waiting for the next tick (coil + 1; 0 when none is waiting any more).
     void Pending_Command_Changed(int pending_command);

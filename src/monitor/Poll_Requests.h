@@ -30,4 +30,22 @@ inline int Command_Of_Button(int button, bool auto_start)
     return n;
 }
 
+// The remote-control panel's buttons by the names `kpl command` takes and the journal records; the
+// model decides the coil each one writes. Button 6 inhibits the load, or releases it when it is on.
+struct Named_Command {
+    const char* name;
+    int button;
+};
+inline constexpr Named_Command Named_Commands[] = {
+    {"start", 0}, {"stop", 1}, {"emergency-stop", 2}, {"reset", 3}, {"test-run", 5},
+    {"inhibit-load", 6}, {"cancel-inhibit-load", 6}, {"auto", 7}, {"manual", 8},
+};
+inline const char* Command_Name(int button, bool inhibit_load_on)
+{
+    if (button == 6 && inhibit_load_on) return "cancel-inhibit-load";
+    for (const Named_Command& c : Named_Commands)
+        if (c.button == button) return c.name;
+    return "";
+}
+
 }  // namespace monitor

@@ -93,7 +93,6 @@ QStringList Port_Candidates(const QStringList& demo, const QStringList& named, c
 int Run_Application(const Start_Options& options)
 {
     app::Global_State global;
-    global.ComPortNumber = 1;
     Qt_Prompter prompter;
 
     // Demo mode: a simulated controller inside the program, listed first.

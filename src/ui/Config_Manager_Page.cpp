@@ -20,6 +20,8 @@ const i18n::Bilingual Hints[] = {
      "列出编辑器与文件或模块的不同之处，并可采用其值。"},
     {"A commissioning report of the configuration, its curves and the live readings, printed or as PDF.",
      "调试报告：配置、曲线和实时数据，可打印或导出为 PDF。"},
+    {"Who changed what, when; the configuration kept before each write can be loaded or restored.",
+     "谁在何时更改了什么；每次写入前保存的配置可载入或恢复。"},
     {"Ends the program.", "退出程序。"},
 };
 const i18n::Bilingual Fast_Tip{"Each register counts as written as soon as its echo is back and correct, instead of after "
@@ -69,7 +71,8 @@ Config_Manager_Page::Config_Manager_Page(i18n::Language Language, QWidget* paren
     Exit_Command = Button(this, QStringLiteral("Exit_Command"));
     static const i18n::Bilingual compare_text{"Compare...", "比较..."}, with_file{"With a file...", "与文件..."},
         with_module{"With the controller", "与控制器"}, report_text{"Print / Export PDF...", "打印 / 导出 PDF..."},
-        export_text{"Export PDF...", "导出 PDF..."}, print_text{"Print...", "打印..."};
+        export_text{"Export PDF...", "导出 PDF..."}, print_text{"Print...", "打印..."},
+        history_text{"History...", "更改记录..."};
     Compare_Command = Button(this, QStringLiteral("Compare_Command"), compare_text.Pick(Language));
     Compare_File_Action = Menu_Entry(Compare_Command, QStringLiteral("Compare_File_Action"), with_file.Pick(Language));
     Compare_Controller_Action =
@@ -77,9 +80,10 @@ Config_Manager_Page::Config_Manager_Page(i18n::Language Language, QWidget* paren
     Report_Command = Button(this, QStringLiteral("Report_Command"), report_text.Pick(Language));
     Report_Pdf_Action = Menu_Entry(Report_Command, QStringLiteral("Report_Pdf_Action"), export_text.Pick(Language));
     Report_Print_Action = Menu_Entry(Report_Command, QStringLiteral("Report_Print_Action"), print_text.Pick(Language));
+    History_Command = Button(this, QStringLiteral("History_Command"), history_text.Pick(Language));
     int row = 0;
     for (QPushButton* b :
-         {Read_Command, Write_Command, Save_Command, Load_Command, Compare_Command, Report_Command, Exit_Command}) {
+         {Read_Command, Write_Command, Save_Command, Load_Command, Compare_Command, Report_Command, History_Command, Exit_Command}) {
         b->setMinimumSize(200, 36);
         buttons->addWidget(b, row, 0);
         QLabel* hint = new QLabel(Hints[row].Pick(Language), this);

@@ -28,6 +28,7 @@ public:
     QPushButton* Report_Command;   // "Print / Export PDF...": a menu of the two
     QAction* Report_Pdf_Action;
     QAction* Report_Print_Action;
+    QPushButton* History_Command;  // the journal of changes, and the configurations kept before writes
     QPushButton* Exit_Command;
 };
 

@@ -78,17 +78,16 @@ config::Write_Hooks Config_Manager_Controller::Write_Hooks(i18n::Language Langua
         const std::optional<config::ConfigImage> edited = config::Encode_For_Writing(editor_.Values(), &error, Language);
         const std::optional<QString> backup =
             edited ? journal::Save_Backup(context_.data_folder, reference, context_.session.Address(), context_.clock(), &error,
-                                          journal::Keep_Default, Language)
+                                          app::Load_Tool_Settings(context_.data_folder).backups_kept, Language)
                    : std::nullopt;
-        const bool journaled =
-            backup && journal::Journal(context_.data_folder)
-                          .Append(context_.Journal_Context(), QStringLiteral("write-config"), QStringLiteral("before"),
-                                  journal::Write_Plan_Record(plan, reference, *edited, *backup, editor_.Model().Kept_Source()),
-                                  {}, &error, Language);
-        if (journaled) return true;
-        static const i18n::Bilingual not_written{"The configuration was not written:", "未写入配置："};
-        context_.prompter.Warning(i18n::Error_Title.Pick(Language), not_written.Pick(Language) + QLatin1Char('\n') + error);
-        return false;
+        if (!backup) {
+            static const i18n::Bilingual not_written{"The configuration was not written: its backup failed:",
+                                                     "未写入配置：备份失败："};
+            context_.prompter.Warning(i18n::Error_Title.Pick(Language), not_written.Pick(Language) + QLatin1Char('\n') + error);
+            return false;
+        }
+        return context_.Record(QStringLiteral("write-config"), QStringLiteral("before"),
+                               journal::Write_Plan_Record(plan, reference, *edited, *backup, editor_.Model().Kept_Source()));
     };
     hooks.address_written = [this](int address) { context_.session.Set_Address(address); };
     // A register the module did not confirm: the user chooses to send it again or to give up.
@@ -113,11 +112,7 @@ void Config_Manager_Controller::Write_Ended(config::Write_Result result, i18n::L
 {
     if (result == config::Write_Result::Written || result == config::Write_Result::Write_Cancelled ||
         result == config::Write_Result::Stopped) {
-        QString error;
-        if (!journal::Journal(context_.data_folder)
-                 .Append(context_.Journal_Context(), QStringLiteral("write-config"), QStringLiteral("after"), {},
-                         journal::Write_Result_Text(result), &error, Language))
-            context_.prompter.Warning(i18n::Error_Title.Pick(Language), error);
+        context_.Record(QStringLiteral("write-config"), QStringLiteral("after"), {}, journal::Write_Result_Text(result));
     }
     switch (result) {
     case config::Write_Result::Type_Mismatch:

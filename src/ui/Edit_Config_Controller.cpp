@@ -120,7 +120,7 @@ void Edit_Config_Controller::Connect_Curves()
         connect(list, &QComboBox::currentIndexChanged, this, enable);
         enable(list->currentIndex());
         connect(button, &QPushButton::clicked, this, [this, select = select] {
-            context_.global.CurveSelect = select;
+            last_curve_ = select;
             Open_Curve(select);
         });
     }
@@ -134,7 +134,7 @@ bool Edit_Config_Controller::eventFilter(QObject* watched, QEvent* event)
 {
     // A double click on the analogue inputs' tab strip reopens the last curve chosen.
     if (watched == page_.SSTab3->tabBar() && event->type() == QEvent::MouseButtonDblClick) {
-        Open_Curve(context_.global.CurveSelect);
+        Open_Curve(last_curve_);
         return true;
     }
     return QObject::eventFilter(watched, event);

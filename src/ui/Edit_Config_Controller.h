@@ -4,7 +4,10 @@
 #include "ui/Live_Controls.h"
 #include "ui/Window_Context.h"
 
+#include <QJsonObject>
 #include <QObject>
+
+#include <map>
 
 namespace ui {
 
@@ -59,6 +62,8 @@ private:
     QWidget& window_;
     Config_Editor* editor_;
     Live_Controls controls_;  // the Engine Run tab's readings
+    int last_curve_ = 0;      // the curve editor chosen last, 1 to 4 (CurveSelect); none yet
+    std::map<monitor::Counter, QJsonObject> counters_journaled_;  // queued or written, their read-back not yet seen
 };
 
 }  // namespace ui

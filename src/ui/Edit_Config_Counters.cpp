@@ -68,6 +68,20 @@ void Edit_Config_Controller::Queue_Counter(monitor::Counter counter)
         return;
     }
     if (!context_.Confirm_Shared_Line_Write()) return;
+    // Journaled before it is queued, with the value it replaces; no journal, no write. A counter
+    // still waiting for the poll is replaced by this one: it is journaled as not sent.
+    if (const std::optional<monitor::Counter> waiting = session_.Pending_Counter(); waiting && counters_journaled_.count(*waiting)) {
+        context_.Record(monitor::Counter_Action(*waiting), QStringLiteral("after"), counters_journaled_[*waiting],
+                        QStringLiteral("not sent: replaced by a later setting"));
+        counters_journaled_.erase(*waiting);
+    }
+    const QString new_text = counter == monitor::Counter::Run_Time
+                                 ? page_.RunText[0]->text() + QLatin1Char(':') + page_.RunText[1]->text()
+                             : counter == monitor::Counter::Energy ? page_.RunText[3]->text()
+                                                                   : context_.clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QJsonObject values{{"old", monitor::Counter_Text(session_.State(), counter)}, {"new", new_text}};
+    if (!context_.Record(monitor::Counter_Action(counter), QStringLiteral("before"), values)) return;
+    counters_journaled_[counter] = values;
     session_.Queue_Counter(counter, *writes);
 }
 
@@ -76,6 +90,14 @@ void Edit_Config_Controller::On_Counter_Read_Back(monitor::Counter counter, moni
     static const i18n::Bilingual names[] = {{"The run time", "运行时间"}, {"The energy counter", "累计电能"},
                                             {"The clock", "时钟"}};
     const i18n::Language Language = context_.Language();
+    if (const auto journaled = counters_journaled_.find(counter); journaled != counters_journaled_.end()) {
+        QJsonObject values = journaled->second;
+        values.insert(QStringLiteral("shown"), monitor::Counter_Text(session_.State(), counter));
+        static const char* results[] = {"taken", "not taken", "unknown: no reply to the read-back"};
+        context_.Record(monitor::Counter_Action(counter), QStringLiteral("after"), values,
+                        QLatin1String(results[static_cast<int>(verdict)]) + (complete ? QString() : QStringLiteral(" (not confirmed by an echo)")));
+        counters_journaled_.erase(journaled);
+    }
     if (complete) {
         static const i18n::Bilingual done_title{"Set", "已设置"};
         static const i18n::Bilingual done{"%1 was set: the module confirmed every register and now shows it.",

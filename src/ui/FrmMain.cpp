@@ -4,6 +4,7 @@
 #include "config/Module_Info.h"
 #include "i18n/Language.h"
 #include "ui/Compare_Report_Controller.h"
+#include "ui/History_Controller.h"
 #include "ui/Config_Manager_Controller.h"
 #include "ui/Config_Manager_Page.h"
 #include "ui/Edit_Config_Controller.h"
@@ -90,6 +91,7 @@ void FrmMain::Build()
     config_manager_ = std::make_unique<Config_Manager_Controller>(*config_manager_page_, edit_config_->Editor(), context_, *this);
     compare_report_ = std::make_unique<Compare_Report_Controller>(*config_manager_page_, *config_manager_,
                                                                   edit_config_->Editor(), context_, *this);
+    history_ = std::make_unique<History_Controller>(*config_manager_page_, *config_manager_, *compare_report_, context_, *this);
     remote_ = std::make_unique<Remote_Controller>(*remote_page_, context_);
 }
 

@@ -17,6 +17,7 @@ class QTabWidget;
 namespace ui {
 
 class Compare_Report_Controller;
+class History_Controller;
 class Compare_Window;
 class Config_Editor;
 class Config_Manager_Controller;
@@ -65,6 +66,7 @@ public:
     // The page controllers.
     Config_Manager_Controller& Config_Manager() { return *config_manager_; }
     Compare_Report_Controller& Compare_Report() { return *compare_report_; }
+    History_Controller& History() { return *history_; }
     Edit_Config_Controller& Edit_Config() { return *edit_config_; }
     Remote_Controller& Remote() { return *remote_; }
     Setup_Controller& Setup() { return *setup_; }
@@ -111,6 +113,7 @@ private:
     std::unique_ptr<Edit_Config_Controller> edit_config_;
     std::unique_ptr<Config_Manager_Controller> config_manager_;
     std::unique_ptr<Compare_Report_Controller> compare_report_;
+    std::unique_ptr<History_Controller> history_;
     std::unique_ptr<Remote_Controller> remote_;
 };
 

@@ -89,7 +89,11 @@ void Remote_Controller::Connect_Commands()
         if (!page_.Remote_Command[i]) continue;
         connect(page_.Remote_Command[i], &QPushButton::clicked, this, [this, i] { Give_Command(i); });
     }
-    connect(page_.Cancel_Command_Button, &QPushButton::clicked, &session_, &monitor::Poll_Cycle::Cancel_Command);
+    connect(page_.Cancel_Command_Button, &QPushButton::clicked, this, [this] {
+        cancel_pressed_ = true;
+        session_.Cancel_Command();
+        cancel_pressed_ = false;
+    });
     for (int i = 0; i < 2; ++i) {
         connect(page_.Change_LN_Command[i], &QPushButton::clicked, this, [this, i] {
             session_.Toggle_Voltage_Mode(i);
@@ -116,9 +120,18 @@ void Remote_Controller::Connect_Session()
     connect(&session_, &monitor::Poll_Cycle::Link_Lost_Changed, this, [this] { Show_Pending_Command(); });
     connect(&session_, &monitor::Poll_Cycle::Link_Lost_Changed, this, [this](bool lost) { controls_.Show_Age(lost); });
     connect(&session_, &monitor::Poll_Cycle::Pending_Command_Changed, this, [this] { Show_Pending_Command(); });
+    // Each journaled command ends in the journal: sent (confirmed or not), or dropped and why.
+    connect(&session_, &monitor::Poll_Cycle::Command_Sending, this, [this] { command_sending_ = std::exchange(command_waiting_, {}); });
+    connect(&session_, &monitor::Poll_Cycle::Pending_Command_Changed, this, [this](int pending) {
+        if (pending != 0) return;
+        Record_Command_End(context_, command_waiting_, cancel_pressed_               ? QStringLiteral("not sent: cancelled")
+                                                       : session_.State().link_lost ? QStringLiteral("not sent: the link did not come back in time")
+                                                                                    : QStringLiteral("not sent: the connection was closed"));
+    });
     connect(&session_, &monitor::Poll_Cycle::Command_Expired, this, &Remote_Controller::On_Command_Expired);
     // The poll does not ask: a command the module did not confirm is said once the tick has ended.
     connect(&session_, &monitor::Poll_Cycle::Command_Written, this, [this](int, bool confirmed) {
+        Record_Command_End(context_, command_sending_, confirmed ? QStringLiteral("sent") : QStringLiteral("not confirmed by the module"));
         if (confirmed) return;
         static const i18n::Bilingual title{"Write error", "写入错误"};
         static const i18n::Bilingual text{"The module did not confirm the command: it may not have been carried out. "
@@ -162,7 +175,13 @@ void Remote_Controller::Give_Command(int button)
 {
     static const i18n::Bilingual title{"Remote control", "远程控制"};
     static const i18n::Bilingual not_live{"Nothing was sent: the module is not connected.", "未发送：模块未连接。"};
+    // Journaled before it is queued; no journal, no command. One still waiting is replaced.
+    if (session_.Pending_Command() != 0) Record_Command_End(context_, command_waiting_, QStringLiteral("not sent: replaced by a later command"));
+    const QJsonObject command{{"command", QLatin1String(monitor::Command_Name(button, session_.State().inhibit_load_on))}};
+    if (!context_.Record(QStringLiteral("command"), QStringLiteral("before"), command)) return;
+    command_waiting_ = command;
     if (!session_.Queue_Command(monitor::Command_Of_Button(button, session_.State().auto_start))) {
+        Record_Command_End(context_, command_waiting_, QStringLiteral("not sent: the module is not connected"));
         Set_Remote_Commands_Enabled(false);
         context_.prompter.Information(title.Pick(context_.Language()), not_live.Pick(context_.Language()));
         return;
@@ -187,6 +206,12 @@ void Remote_Controller::Show_Pending_Command()
     page_.Pending_Command_Label->setText(text);
     page_.Pending_Command_Label->setVisible(!text.isEmpty());
     page_.Cancel_Command_Button->setVisible(waits);
+}
+
+void Remote_Controller::Record_Command_End(const Window_Context& context, QJsonObject& command, const QString& result)
+{
+    if (command.isEmpty()) return;
+    context.Record(QStringLiteral("command"), QStringLiteral("after"), std::exchange(command, {}), result);
 }
 
 void Remote_Controller::On_Command_Expired()

@@ -6,6 +6,7 @@
 #include "ui/Live_Controls.h"
 #include "ui/Window_Context.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QTimer>
 
@@ -77,6 +78,10 @@ private:
     bool link_was_lost_ = false;  // a loss was said: the next good read is "link back"
     QString pending_caption_;  // the button of the command waiting for the link
     QString expired_caption_;  // the button of the command given up, until the link is back
+    // The journaled command waiting to be sent, and the one going out, until their ends are journaled.
+    QJsonObject command_waiting_, command_sending_;
+    bool cancel_pressed_ = false;
+    static void Record_Command_End(const Window_Context& context, QJsonObject& command, const QString& result);
     monitor::Live_State shown_;                // the inhibit caption and lists now on screen
     std::optional<bool> styled_blink_;         // the SHUTDOWN labels' blink phase now on screen
     Trend_Recorder* trend_ = nullptr;

@@ -26,8 +26,13 @@ Setup_Controller::Setup_Controller(Setup_Page& page, Window_Context& context, co
             [this] { Change_Password(security::Store_Line::Engineer); });
     connect(page_.Comm_Log_Command, &QPushButton::clicked, this, &Setup_Controller::Open_Communication_Log);
     connect(page_.Control_Check, &QCheckBox::clicked, this, &Setup_Controller::Remote_Controls_Shown);
-    connect(page_.ModulePassSet_Command, &QPushButton::clicked, page_.ModulePassSet_Command,
-            [button = page_.ModulePassSet_Command] { button->setEnabled(false); });
+    // The module defines no request for its configuration password: Set sends nothing. Pressing it
+    // is journaled all the same (never the digits), so that nobody believes it was changed.
+    connect(page_.ModulePassSet_Command, &QPushButton::clicked, this, [this] {
+        page_.ModulePassSet_Command->setEnabled(false);
+        context_.Record(QStringLiteral("module-password"), QStringLiteral("after"), {},
+                        QStringLiteral("not sent: the controller has no request for its configuration password"));
+    });
 }
 
 Setup_Controller::~Setup_Controller()
@@ -106,7 +111,6 @@ void Setup_Controller::On_Port_Selected(int index)
 {
     const comlink::Port_Catalog::Selection selection = catalog_.Select(index + 1, context_.Language());
     context_.line_addresses.clear();  // another line: its controllers are not known
-    context_.global.ComPortNumber = catalog_.ComPortNumber();
     QStringList labels;
     for (int i = 0; i < page_.COM_Combo->count(); ++i) labels << page_.COM_Combo->itemText(i);
     emit Ports_Changed(catalog_.Entries(), labels, Chosen_Port());
@@ -148,15 +152,10 @@ void Setup_Controller::Change_Password(security::Store_Line line)
     const i18n::Language Language = context_.Language();
     static const i18n::Bilingual levels[] = {{"operator", "操作员"}, {"technician", "技术员"}, {"engineer", "工程师"}};
     // Journaled before and after (which level's password, never the password); no journal, no change.
-    journal::Journal journal(context_.data_folder);
     const QJsonObject which{{"password", levels[static_cast<int>(line) - 1].Pick(i18n::Language::English)}};
-    if (!journal.Append(context_.Journal_Context(), QStringLiteral("passwd"), QStringLiteral("before"), which, {}, &error, Language)) {
-        context_.prompter.Information(i18n::Error_Title.Pick(Language), error);
-        return;
-    }
+    if (!context_.Record(QStringLiteral("passwd"), QStringLiteral("before"), which)) return;
     const bool stored = services_.password_store.Change_Password(line, *password, &error);
-    journal.Append(context_.Journal_Context(), QStringLiteral("passwd"), QStringLiteral("after"), which,
-                   stored ? QStringLiteral("changed") : error, nullptr, Language);
+    context_.Record(QStringLiteral("passwd"), QStringLiteral("after"), which, stored ? QStringLiteral("changed") : error);
     if (!stored) {
         context_.prompter.Information(i18n::Error_Title.Pick(Language), error);
         return;

@@ -20,4 +20,19 @@ journal::Context Window_Context::Journal_Context() const
             config::Model_Short_Name(live.auto_start), live.version, live.date, QStringLiteral("kplconfig ") + app::Version_Text()};
 }
 
+bool Window_Context::Record(const QString& action, const QString& stage, const QJsonObject& values,
+                            const QString& result) const
+{
+    static const i18n::Bilingual not_made{"Nothing was changed: the journal of changes cannot be written.",
+                                          "未做任何更改：无法写入操作记录。"};
+    static const i18n::Bilingual not_recorded{"The change was made, but its result could not be written to the journal.",
+                                              "更改已完成，但其结果无法写入操作记录。"};
+    QString error;
+    if (journal::Journal(data_folder).Append(Journal_Context(), action, stage, values, result, &error, Language())) return true;
+    const bool before = stage == QLatin1String("before");
+    prompter.Warning(i18n::Error_Title.Pick(Language()),
+                     (before ? not_made : not_recorded).Pick(Language()) + QLatin1Char('\n') + error);
+    return false;
+}
+
 }  // namespace ui

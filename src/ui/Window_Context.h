@@ -59,6 +59,9 @@ struct Window_Context {
     bool Confirm_Shared_Line_Write() const;
     // Who changes what, for the journal: the level, the port, the address and the module.
     journal::Context Journal_Context() const;
+    // Appends a journal entry of a change. False when the journal cannot take it, which is said:
+    // after a failed "before" the change must not be made.
+    bool Record(const QString& action, const QString& stage, const QJsonObject& values, const QString& result = {}) const;
 };
 
 }  // namespace ui

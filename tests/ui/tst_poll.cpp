@@ -1,10 +1,12 @@
 // The poll against the simulator: live values, remote commands, alarms and counter settings.
 #include "common/Simulated_Module.h"
 #include "i18n/Language.h"
+#include "journal/Journal.h"
 #include "ui/Remote_Controller.h"
 #include "ui/Indicators.h"
 #include "ui/Remote_Instrumentation_Page.h"
 
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,6 +45,19 @@ class Tst_Poll : public QObject {
         return w;
     }
 
+    // The journal's entries of an action: "stage value result", value being the command or the new counter.
+    QStringList Journaled(const QString& action) const
+    {
+        QStringList found;
+        for (const QJsonObject& e : journal::Journal(f->dir.path()).Entries()) {
+            if (e["action"].toString() != action) continue;
+            const QJsonObject values = e["values"].toObject();
+            found << e["stage"].toString() + ' ' + (values.contains("command") ? values["command"] : values["new"]).toString() +
+                         ' ' + e["result"].toString();
+        }
+        return found;
+    }
+
 private slots:
     void cleanup() { setup.reset(); }
 
@@ -76,6 +91,13 @@ private slots:
         QTest::mouseClick(f->Find<QLabel>("SHUTDOWN_Label(1)"), Qt::LeftButton);
         QCOMPARE(f->Find<QTabWidget>("SSTab9")->currentIndex(), 1);
         QVERIFY(f->prompter.asked.isEmpty());
+        // Each command was journaled before it was queued, and how it ended once it went out.
+        QTRY_COMPARE(Journaled("command").size(), 8);
+        QCOMPARE(Journaled("command"), (QStringList{"before start ", "after start sent", "before inhibit-load ",
+                                                     "after inhibit-load sent", "before cancel-inhibit-load ",
+                                                     "after cancel-inhibit-load sent", "before emergency-stop ",
+                                                     "after emergency-stop sent"}));
+        QCOMPARE(journal::Journal(f->dir.path()).Entries().front()["access_level"].toString(), QStringLiteral("Engineer"));
         Q_UNUSED(w);
     }
 
@@ -100,6 +122,13 @@ private slots:
         QCOMPARE(f->prompter.asked[0], QStringLiteral("已设置|时钟已设置：模块确认了每个寄存器，现在显示的是新值。"));
         QVERIFY(f->prompter.asked[1].startsWith(QStringLiteral("已设置|运行时间已设置")));
         QVERIFY(f->prompter.asked[2].startsWith(QStringLiteral("已设置|累计电能已设置")));
+        // Journaled before each was queued, and what the module then showed.
+        QCOMPARE(Journaled("set-clock"), (QStringList{"before 2009-06-15 08:30:45 ", "after 2009-06-15 08:30:45 taken"}));
+        QCOMPARE(Journaled("set-run-time"), (QStringList{"before 1234:59 ", "after 1234:59 taken"}));
+        QCOMPARE(Journaled("set-energy"), (QStringList{"before 12345678 ", "after 12345678 taken"}));
+        const QJsonObject energy = journal::Journal(f->dir.path()).Entries().back()["values"].toObject();
+        QCOMPARE(energy["shown"].toString(), QStringLiteral("12345678"));
+        QVERIFY(!energy["old"].toString().isEmpty() && energy["old"] != energy["shown"]);
         // Typing stops at the counter's digits: hours up to 999999, energy up to 99999999 kWh.
         for (const auto& [field, digits] : {std::pair{"RunText(0)", 6}, std::pair{"RunText(3)", 8}}) {
             QLineEdit* typed = f->Find<QLineEdit>(field);

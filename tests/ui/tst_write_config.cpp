@@ -6,9 +6,16 @@
 #include "ui/Config_Manager_Controller.h"
 #include "ui/Remote_Controller.h"
 #include "ui/Config_Editor.h"
+#include "ui/History_Controller.h"
+#include "ui/History_Window.h"
 #include "ui/DeliverDialog.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -100,6 +107,59 @@ private slots:
         QVERIFY(w.SSTab1->isEnabled());
         // Everything now matches: a second write sends nothing and still ends with the note.
         QVERIFY(config::Encode_Editor(w.Editor().Values(), nullptr) == model->Image());
+    }
+
+    // History: the write's entry shows what went out, and the configuration kept before it comes
+    // back through the normal write; a kept file that is gone is said and offers nothing.
+    void a_write_is_restored_from_the_history()
+    {
+        FrmMain& w = Start(sim::Model::Amf, 3);
+        const config::ConfigImage before = model->Image();
+        f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
+        Write();
+        QCOMPARE(model->Image().Word(10), 250);
+
+        f->Find<QPushButton>("History_Command")->click();
+        History_Window* history = w.History().History();
+        QVERIFY(history);
+        QCOMPARE(history->Controller_Filter->count(), 2);  // all, and the one controller written
+        QCOMPARE(history->Entry_Table->rowCount(), 2);     // newest first: the write's end, then its start
+        QCOMPARE(history->Entry_Table->item(1, 5)->text(), QStringLiteral("write-config before"));
+        QVERIFY(!history->Restore_Backup_Command->isEnabled());  // nothing chosen yet
+        history->Entry_Table->selectRow(1);
+        QVERIFY(history->Entry_Details->toPlainText().contains(QStringLiteral("4106  Generator Over Volts  264V → 250V  (264 → 250)")));
+        QVERIFY(history->Restore_Backup_Command->isEnabled());
+
+        f->prompter.answers = {true};  // yes, restore
+        QSignalSpy ended(&window->Config_Manager(), &Config_Manager_Controller::Config_Write_Ended);
+        history->Restore_Backup_Command->click();
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(model->Image(), before);
+        QVERIFY(f->prompter.asked.value(0).startsWith(QStringLiteral("Restore|Write the configuration kept at ")));
+        const std::vector<QJsonObject> entries = journal::Journal(f->dir.path()).Entries();
+        QCOMPARE(entries.size(), size_t(4));  // the restore is a write of its own, with its own backup
+        QCOMPARE(entries[2]["values"]["registers"][0]["new"].toInt(), 264);
+        QCOMPARE(config::Read_Config_File(entries[2]["values"]["backup"].toString()).image->Word(10), 250);
+
+        // The kept file removed: the entry says so and offers nothing.
+        QVERIFY(QFile::remove(entries[0]["values"]["backup"].toString()));
+        f->Find<QPushButton>("History_Command")->click();
+        history = w.History().History();
+        history->Entry_Table->selectRow(3);
+        QVERIFY(history->Entry_Details->toPlainText().contains(QStringLiteral("no longer in history/")));
+        QVERIFY(!history->Load_Backup_Command->isEnabled() && !history->Restore_Backup_Command->isEnabled());
+    }
+
+    // A journal that cannot be written: the write is refused before anything goes out.
+    void no_journal_no_write()
+    {
+        Start(sim::Model::Amf, 3);
+        QVERIFY(QDir(f->dir.path()).mkdir("journal.jsonl"));  // a folder where the journal's file should be
+        f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
+        Write();
+        QCOMPARE(model->Image().Word(10), 264);
+        QCOMPARE(f->prompter.asked.size(), 1);
+        QVERIFY(f->prompter.asked[0].startsWith(QStringLiteral("Error|Nothing was changed: the journal of changes cannot be written.")));
     }
 
     void the_other_model_is_refused_unless_superuser()
