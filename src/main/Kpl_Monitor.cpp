@@ -6,6 +6,7 @@
 #include "monitor/Csv_Log.h"
 #include "monitor/Live_Report.h"
 #include "monitor/Poll_Cycle.h"
+#include "monitor/Poll_Pace.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -119,22 +120,12 @@ int Run_Monitor(const Options& options, const QStringList& args)
         if (const std::optional<QString> failure = Output_Failure()) QCoreApplication::exit(Fail(*failure));
     };
 
-    // One tick a second from tick start, as the window's timer. A tick that falls due while one is still
-    // running (a silent module takes whole reply windows) follows right after it, so that a line comes
-    // at least every two seconds whatever the module does.
-    QTimer pace;
-    pace.setTimerType(Qt::PreciseTimer);
-    pace.setInterval(1000);
-    bool overdue = false;
-    std::function<void()> tick = [&] {
-        if (poll.Busy()) {
-            overdue = true;
-            return;
-        }
-        overdue = false;
+    // The poll's pace, as the window's: a tick that falls due while one still runs (a silent module
+    // takes whole reply windows) follows right after it, so that a line comes at least every two seconds.
+    monitor::Poll_Pace pace([&] { return poll.Busy(); }, [&] {
         tick_started = QDateTime::currentDateTime();
         poll.Tick();
-    };
+    });
     QObject::connect(&poll, &monitor::Poll_Cycle::Finished, [&] {
         print();
         last_polled = !poll.State().link_lost;
@@ -146,19 +137,15 @@ int Run_Monitor(const Options& options, const QStringList& args)
                          .arg(Where(options), poll.Link_Lost_Reason())
                   << Qt::endl;
         if (++ticks == o->count) {
-            pace.stop();
+            pace.Stop();
             if (mqtt) mqtt->Finish([&status] { QCoreApplication::exit(status); });
             else QCoreApplication::exit(status);
-        } else if (overdue) {
-            QTimer::singleShot(0, &pace, tick);
+        } else {
+            pace.Round_Ended();
         }
     });
-    QObject::connect(&pace, &QTimer::timeout, tick);
     On_Interrupt(qApp, [] { QCoreApplication::exit(Exit_Ok); });
-    QTimer::singleShot(0, [&] {
-        pace.start();
-        tick();
-    });
+    QTimer::singleShot(0, [&] { pace.Start(); });
     const int exit_code = QCoreApplication::exec();
     if (exit_code != Exit_Ok) return exit_code;
     // A counted run that ends without the module answering its last tick has failed.

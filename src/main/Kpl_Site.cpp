@@ -8,6 +8,7 @@
 #include "link/Conversation.h"
 #include "link/Serial_Device.h"
 #include "monitor/Live_Report.h"
+#include "monitor/Poll_Pace.h"
 #include "monitor/Site_Line.h"
 
 #include <QCoreApplication>
@@ -27,15 +28,13 @@ struct Line_Of_Site {
     std::unique_ptr<comlink::Conversation> conversation;
     std::unique_ptr<monitor::Site_Line> controllers;
     QString given, device;
-    int rounds = 0;        // whole rounds polled
-    bool overdue = false;  // a round fell due while one was running
-    QTimer pace;
+    int rounds = 0;  // whole rounds polled
     QDateTime round_started;  // the lines of a round are stamped with its start
-    void Start_Round()
-    {
-        round_started = QDateTime::currentDateTime();
-        controllers->Tick();
-    }
+    // The poll's pace, as the window's, for each line on its own.
+    monitor::Poll_Pace pace{[this] { return controllers->Busy(); }, [this] {
+                                round_started = QDateTime::currentDateTime();
+                                controllers->Tick();
+                            }};
 };
 
 void Print_Plain(const Options& options, const monitor::Site_Line& line, const monitor::Site_Controller& c,
@@ -117,8 +116,6 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
                 if (lost) Err() << "kpl: link lost: " << self->device << ", address " << c.address << ": " << c.lost_reason << Qt::endl;
                 else Err() << "kpl: link back: " << self->device << ", address " << c.address << Qt::endl;
             });
-            // One round a second from its start; a round that falls due while one still runs (silent
-            // controllers take whole reply windows) follows right after it.
             QObject::connect(&site, &monitor::Site_Line::Tick_Done, [&, self] {
                 ++self->rounds;
                 if (self->rounds == 1)
@@ -128,22 +125,15 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
                                   << c.lost_reason << "; trying again every second" << Qt::endl;
                 // A counted run: each line stops after its N rounds; the run ends with the slowest.
                 if (o.count && self->rounds >= o.count) {
-                    self->pace.stop();
+                    self->pace.Stop();
                     if (site_rounds() < o.count) return;
                     if (mqtt) mqtt->Finish([&status] { QCoreApplication::exit(status); });
                     else QCoreApplication::exit(status);
                     return;
                 }
-                if (std::exchange(self->overdue, false)) self->Start_Round();
+                self->pace.Round_Ended();
             });
-            self->pace.setTimerType(Qt::PreciseTimer);
-            self->pace.setInterval(1000);
-            QObject::connect(&self->pace, &QTimer::timeout, [self] {
-                if (self->controllers->Busy()) self->overdue = true;
-                else self->Start_Round();
-            });
-            self->pace.start();
-            self->Start_Round();
+            self->pace.Start();
         }
     };
 

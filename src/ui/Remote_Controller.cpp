@@ -19,10 +19,9 @@ namespace ui {
 Remote_Controller::Remote_Controller(Remote_Instrumentation_Page& page, Window_Context& context)
     : page_(page), context_(context), session_(context.session), controls_(page)
 {
-    Sample_Timer.setInterval(1000);
     PCTime_Timer.setInterval(1000);
     Alarms_Timer.setInterval(500);
-    Sample_Timer.callOnTimeout(&session_, &monitor::Poll_Cycle::Tick);
+    connect(&session_, &monitor::Poll_Cycle::Finished, &Sample_Timer, &monitor::Poll_Pace::Round_Ended);
     PCTime_Timer.callOnTimeout(this, &Remote_Controller::On_PCTime_Tick);
     Alarms_Timer.callOnTimeout(this, &Remote_Controller::On_Alarms_Tick);
     trend_ = new Trend_Recorder(*page_.Trend, context_.prompter, [this] { return context_.Language(); }, this);
@@ -41,7 +40,7 @@ void Remote_Controller::Start()
 {
     PCTime_Timer.start();
     session_.Connect();
-    Sample_Timer.start();
+    Sample_Timer.Start_Later();
 }
 
 void Remote_Controller::Stop()
@@ -49,7 +48,7 @@ void Remote_Controller::Stop()
     // Off the live pages nothing is polled, and a command is neither taken nor kept.
     session_.Stop();
     Set_Remote_Commands_Enabled(false);
-    Sample_Timer.stop();
+    Sample_Timer.Stop();
     Alarms_Timer.stop();
     PCTime_Timer.stop();
 }
@@ -297,8 +296,8 @@ void Remote_Controller::Scan_Line()
     // The poll waits while the line is scanned (a tick under way ends first: the scan's questions
     // queue behind it); the replies drive the scan, nothing waits for them. The readings on show
     // are greyed meanwhile: they are not being read.
-    scan_paused_poll_ = Sample_Timer.isActive();
-    Sample_Timer.stop();
+    scan_paused_poll_ = Sample_Timer.Is_Active();
+    Sample_Timer.Stop();
     scan_at_ = Scan_Range.first;
     scan_found_ = 0;
     page_.Show_Scanning(true);
@@ -315,7 +314,7 @@ void Remote_Controller::On_Scanned(const std::vector<config::Found_Module>& foun
     page_.Link_State_Label->clear();
     page_.Show_Scanning(false);
     controls_.Show_Age(session_.State().link_lost);
-    if (std::exchange(scan_paused_poll_, false)) Sample_Timer.start();
+    if (std::exchange(scan_paused_poll_, false)) Sample_Timer.Start_Later();
     context_.line_addresses.clear();
     for (const config::Found_Module& m : found) context_.line_addresses.push_back(m.address);
     QStringList lines;

@@ -2,6 +2,7 @@
 #include "config/Module_Info.h"
 #include "config/Summary.h"
 #include "monitor/Live_State.h"
+#include "monitor/Poll_Pace.h"
 #include "monitor/Site_Line.h"
 #include "ui/Live_Controls.h"
 #include "ui/Window_Context.h"
@@ -31,12 +32,13 @@ public:
     void Start();
     void Stop();
     // Another port was chosen: its poll waits for the next page change.
-    void Pause_Poll() { Sample_Timer.stop(); }
+    void Pause_Poll() { Sample_Timer.Stop(); }
     // Reshapes the panel for the model the session holds.
     void Apply_ModuleType();
     void Show_Remote_Controls(bool shown);
 
-    QTimer Sample_Timer;
+    // The poll's pace (the sample timer): a tick a second.
+    monitor::Poll_Pace Sample_Timer{[this] { return session_.Busy(); }, [this] { session_.Tick(); }};
     QTimer PCTime_Timer;
     QTimer Alarms_Timer;
     // The addresses the Scan button asks; tests shorten it.

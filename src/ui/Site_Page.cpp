@@ -87,11 +87,6 @@ Site_Page::Site_Page(comlink::Conversation& line, i18n::Language Language, QWidg
     layout->addLayout(top);
     layout->addWidget(Site_Table, 1);
 
-    Site_Timer.setInterval(1000);
-    Site_Timer.callOnTimeout(this, [this] {
-        for (const auto& l : lines_)
-            if (!l->site->Busy() && !l->site->Controllers().empty()) l->site->Tick();
-    });
     connect(Site_Scan_Command, &QPushButton::clicked, this, [this] { scans_left_ > 0 ? Cancel_Scan() : Scan(); });
     connect(Site_Table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         QTableWidgetItem* item = Site_Table->item(row, Address);
@@ -215,6 +210,12 @@ std::unique_ptr<Site_Page::Line_Of_Site> Site_Page::Make_Line(int entry)
     }
     Line_Of_Site* self = l.get();
     connect(l->site, &monitor::Site_Line::Controller_Polled, self->context.get(), [this, self](int index) { Show_Row(*self, index); });
+    monitor::Site_Line* site = l->site;
+    l->pace = std::make_unique<monitor::Poll_Pace>([site] { return site->Busy(); }, [site] {
+        if (!site->Controllers().empty()) site->Tick();
+    });
+    l->pace->Set_Interval(Poll_Interval_Ms);
+    connect(l->site, &monitor::Site_Line::Tick_Done, l->pace.get(), &monitor::Poll_Pace::Round_Ended);
     return l;
 }
 
@@ -277,9 +278,20 @@ void Site_Page::Scanned()
     Site_Status_Label->setText(status);
     Site_Scan_Command->setText(Scan_Text.Pick(language_));
     if (!isVisible()) Release_Ports();
-    if (rows > 0 && isVisible())
-        for (const auto& l : lines_)
-            if (!l->site->Controllers().empty()) l->site->Tick();
+    if (rows > 0 && isVisible()) Start_Polling(true);
+}
+
+void Site_Page::Start_Polling(bool at_once)
+{
+    for (const auto& l : lines_) {
+        l->pace->Set_Interval(Poll_Interval_Ms);
+        at_once ? l->pace->Start() : l->pace->Start_Later();
+    }
+}
+
+bool Site_Page::Polling() const
+{
+    return std::any_of(lines_.begin(), lines_.end(), [](const auto& l) { return l->pace->Is_Active(); });
 }
 
 void Site_Page::Show_Row(const Line_Of_Site& line, int index)
@@ -316,13 +328,13 @@ void Site_Page::Show_Row(const Line_Of_Site& line, int index)
 void Site_Page::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    Site_Timer.start();
+    Start_Polling(false);
 }
 
 void Site_Page::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    Site_Timer.stop();
+    for (const auto& l : lines_) l->pace->Stop();
     // The other ports are free for the window (or another program) while the page does not show;
     // each line opens its port again on its next round.
     Release_Ports();

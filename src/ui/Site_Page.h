@@ -1,5 +1,6 @@
 #pragma once
 #include "i18n/Language.h"
+#include "monitor/Poll_Pace.h"
 #include "monitor/Site_Line.h"
 
 #include <QStringList>
@@ -52,7 +53,9 @@ public:
     QPushButton* Site_Scan_Command;
     QTableWidget* Site_Table;
     QLabel* Site_Status_Label;
-    QTimer Site_Timer;  // one round a second while the page shows
+    // Each line polls its controllers at the poll's pace while the page shows; tests shorten it.
+    int Poll_Interval_Ms = monitor::Poll_Pace::Interval_Ms;
+    bool Polling() const;
 
 signals:
     // `port`: the entry of the window's list it is on.
@@ -73,6 +76,7 @@ private:
         std::unique_ptr<comlink::Any_Port> own_port;
         std::unique_ptr<comlink::Conversation> own_line;
         std::unique_ptr<monitor::Site_Line> own_site;
+        std::unique_ptr<monitor::Poll_Pace> pace;
         int first_row = 0;
         // The receiver of its signals: the connections go with the line, also from the window's own
         // line, which outlives every scan.
@@ -90,6 +94,7 @@ private:
     void Scanned();
     void Show_Row(const Line_Of_Site& line, int index);
     void Release_Ports();
+    void Start_Polling(bool at_once);
     void Attach_Traffic(Line_Of_Site& line);
 
     i18n::Language language_;

@@ -81,7 +81,7 @@ private slots:
         QVERIFY(f.Shown("BA3_Label"));
         QCOMPARE(f.Find<QLabel>("BA3_Unit_Label")->text(), QStringLiteral("V"));
         QCOMPARE(w.Live().display.BA3_Type, 2);
-        QVERIFY(w.Remote().Sample_Timer.isActive() && w.Remote().PCTime_Timer.isActive() && w.Remote().Alarms_Timer.isActive());
+        QVERIFY(w.Remote().Sample_Timer.Is_Active() && w.Remote().PCTime_Timer.isActive() && w.Remote().Alarms_Timer.isActive());
         QVERIFY(f.prompter.asked.isEmpty());
 
         // The remote buttons record coils for this model: "Test_Run on load" is coil 4.
@@ -90,7 +90,7 @@ private slots:
 
         w.SSTab1->setCurrentIndex(FrmMain::Config_Manager_Tab);
         QVERIFY(!port.Is_Open());
-        QVERIFY(!w.Remote().Sample_Timer.isActive() && !w.Remote().PCTime_Timer.isActive() && !w.Remote().Alarms_Timer.isActive());
+        QVERIFY(!w.Remote().Sample_Timer.Is_Active() && !w.Remote().PCTime_Timer.isActive() && !w.Remote().Alarms_Timer.isActive());
     }
 
     void single_phase_amf_module_in_chinese()
@@ -146,7 +146,7 @@ private slots:
         QVERIFY(w.Live().link_lost);
         QVERIFY(!f.Find<QPushButton>("Remote_Command(0)")->isEnabled());
         QVERIFY(!f.Find<QPushButton>("Change_LN_Command(1)")->isEnabled());
-        QVERIFY(w.Remote().Sample_Timer.isActive());
+        QVERIFY(w.Remote().Sample_Timer.Is_Active());
         QVERIFY(!w.Remote().Alarms_Timer.isActive());
         QVERIFY(f.prompter.asked.isEmpty());
         // The page says at once where nothing answers, why, and what finds the controllers, in room
@@ -174,7 +174,7 @@ private slots:
         QSignalSpy polled(&w.Session(), &monitor::Poll_Cycle::Polled);
         // Not identified: the panel's commands are off, and a press keeps nothing.
         QCOMPARE(w.SSTab1->currentIndex(), int(FrmMain::Remote_Tab));
-        QVERIFY(w.Remote().Sample_Timer.isActive());
+        QVERIFY(w.Remote().Sample_Timer.Is_Active());
         QVERIFY(!f.Find<QPushButton>("Remote_Command(0)")->isEnabled());
         f.Find<QPushButton>("Remote_Command(0)")->click();
         QVERIFY(!w.Session().Queue_Command(1));
@@ -194,7 +194,7 @@ private slots:
         comlink::Qt_Serial_Port port;
         Window_Fixture f;
         FrmMain& w = f.Open(port, {module.Path()}, i18n::Language::English, 100);
-        w.Remote().Sample_Timer.setInterval(100);
+        w.Remote().Sample_Timer.Set_Interval(100);
         Show_Remote(w);
         w.Session().Set_Command_Expiry(1500);  // stands for the ten seconds
         QSignalSpy written(&w.Session(), &monitor::Poll_Cycle::Command_Written);

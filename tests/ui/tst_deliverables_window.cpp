@@ -251,7 +251,7 @@ private slots:
     void the_report_as_pdf_and_printed()
     {
         FrmMain& w = Start();
-        w.Remote().Sample_Timer.setInterval(100);
+        w.Remote().Sample_Timer.Set_Interval(100);
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         QTRY_VERIFY_WITH_TIMEOUT(w.Live().identified && monitor::Find_Reading(w.Live().measurements, "mains_frequency"), 5000);
         f->Find<QScrollBar>("Gens_OV_HScroll")->setValue(250);
@@ -281,7 +281,7 @@ private slots:
     void the_report_states_its_source_and_the_differences_from_the_controller()
     {
         FrmMain& w = Start();
-        w.Remote().Sample_Timer.setInterval(100);
+        w.Remote().Sample_Timer.Set_Interval(100);
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         QTRY_VERIFY_WITH_TIMEOUT(w.Live().identified, 5000);
         w.SSTab1->setCurrentIndex(FrmMain::Config_Manager_Tab);
@@ -324,7 +324,7 @@ private slots:
     void the_trend_follows_start_and_stop_and_records()
     {
         FrmMain& w = Start();
-        w.Remote().Sample_Timer.setInterval(100);
+        w.Remote().Sample_Timer.Set_Interval(100);
         w.show();
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         f->Find<QTabWidget>("SSTab9")->setCurrentIndex(2);

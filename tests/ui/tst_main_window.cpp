@@ -111,7 +111,7 @@ private slots:
         QVERIFY(!f.Find<QGroupBox>("Frame2(82)")->isHidden());
         QCOMPARE(f.Find<QLabel>("Access_Label")->text(), access_label);
         QCOMPARE(w.windowTitle(), QStringLiteral("Test Ver %1.%2 — kplconfig %1.%2").arg(KPL_VERSION_MAJOR).arg(KPL_VERSION_MINOR));
-        QCOMPARE(w.Remote().Sample_Timer.isActive(), selected == FrmMain::Remote_Tab);  // an operator's page polls at once
+        QCOMPARE(w.Remote().Sample_Timer.Is_Active(), selected == FrmMain::Remote_Tab);  // an operator's page polls at once
         QVERIFY(!f.fake_port.Is_Open());  // no port present: nothing was opened
         QVERIFY(f.prompter.asked.isEmpty());
     }
@@ -219,14 +219,14 @@ private slots:
         FrmMain& w = f.Open(3, i18n::Language::Chinese);
         w.show();
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
-        QVERIFY(w.Remote().Sample_Timer.isActive());
+        QVERIFY(w.Remote().Sample_Timer.Is_Active());
         f.prompter.answers = {false};
         QCloseEvent refused;
         QApplication::sendEvent(&w, &refused);
         QVERIFY(!refused.isAccepted());
         QCOMPARE(f.prompter.asked.last(), QStringLiteral("警  告|你确信退出吗？"));
         QVERIFY(w.isVisible());
-        QVERIFY(w.Remote().Sample_Timer.isActive());
+        QVERIFY(w.Remote().Sample_Timer.Is_Active());
         f.prompter.answers = {true};
         QCloseEvent confirmed;
         QApplication::sendEvent(&w, &confirmed);
@@ -241,14 +241,14 @@ private slots:
         QVERIFY(!f.fake_port.Is_Open());  // the load ends on Config Manager, port closed
         w.SSTab1->setCurrentIndex(FrmMain::Setup_Tab);
         QVERIFY(f.fake_port.Is_Open());
-        QVERIFY(!w.Remote().Sample_Timer.isActive());
+        QVERIFY(!w.Remote().Sample_Timer.Is_Active());
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         QVERIFY(f.fake_port.Is_Open());
-        QVERIFY(w.Remote().Sample_Timer.isActive() && w.Remote().PCTime_Timer.isActive());
+        QVERIFY(w.Remote().Sample_Timer.Is_Active() && w.Remote().PCTime_Timer.isActive());
         // Taken up once the connection under way (a silent port: one reply window) has ended.
         w.SSTab1->setCurrentIndex(FrmMain::Config_Manager_Tab);
         QTRY_VERIFY(!f.fake_port.Is_Open());
-        QVERIFY(!w.Remote().Sample_Timer.isActive() && !w.Remote().PCTime_Timer.isActive() && !w.Remote().Alarms_Timer.isActive());
+        QVERIFY(!w.Remote().Sample_Timer.Is_Active() && !w.Remote().PCTime_Timer.isActive() && !w.Remote().Alarms_Timer.isActive());
     }
 
     void a_held_port_is_reported_when_chosen()

@@ -39,7 +39,7 @@ class Tst_Poll : public QObject {
         model = &setup->module.model;
         // A short reply window keeps the one-second wait of every write short.
         FrmMain& w = setup->Open(3, Language, 150);
-        w.Remote().Sample_Timer.setInterval(100);
+        w.Remote().Sample_Timer.Set_Interval(100);
         w.Remote().Alarms_Timer.setInterval(50);
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         return w;

@@ -56,7 +56,7 @@ private slots:
         w.SSTab1->setCurrentIndex(FrmMain::Site_Tab);
         Site_Page& site = w.Site();
         site.Scan_Range = {1, 6};
-        site.Site_Timer.setInterval(200);
+        site.Poll_Interval_Ms = 200;
         QSignalSpy rounds(&site.Line(), &monitor::Site_Line::Tick_Done);
         QSignalSpy progress(&site.Line(), &monitor::Site_Line::Scan_Progress);
         QSignalSpy found(&site.Line(), &monitor::Site_Line::Found);
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(w.SSTab1->currentIndex(), int(FrmMain::Remote_Tab));
         QCOMPARE(line.f.Find<QLineEdit>("Soft_ADDR_TextBox")->text(), QStringLiteral("5"));
         QCOMPARE(w.Session().Address(), 5);
-        QVERIFY(!site.Site_Timer.isActive());  // the page no longer shows: it polls no more
+        QVERIFY(!site.Polling());  // the page no longer shows: it polls no more
     }
 
     // Both scans (the Site page's and the Remote page's) stop on Cancel with what they found so far.
@@ -155,7 +155,7 @@ private slots:
         w.SSTab1->setCurrentIndex(FrmMain::Site_Tab);
         Site_Page& site = w.Site();
         site.Scan_Range = {1, 6};
-        site.Site_Timer.setInterval(300);
+        site.Poll_Interval_Ms = 300;
         QCOMPARE(site.Site_Ports_List->count(), 2);
         QCOMPARE(site.Site_Ports_List->item(0)->checkState(), Qt::Checked);  // the window's own port
         site.Site_Ports_List->item(1)->setCheckState(Qt::Checked);
