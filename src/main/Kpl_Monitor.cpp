@@ -66,8 +66,8 @@ int Run_Monitor(const Options& options, const QStringList& args)
     const std::optional<Monitor_Options> o = Parse(args, &status);
     if (!o) return status;
     if (o->all_found || options.addresses.size() > 1 || options.ports.size() > 1) return Run_Site_Monitor(options, *o);
-    std::unique_ptr<Mqtt_Export> mqtt;
-    if (const int bad = Mqtt_Export::Prepare(o->mqtt, mqtt)) return bad;
+    std::unique_ptr<publish::Mqtt_Export> mqtt;
+    if (const int bad = Prepare_Mqtt(o->mqtt, mqtt)) return bad;
     monitor::Csv_Log csv;
     if (!o->csv_path.isEmpty() && !csv.Open(o->csv_path)) return Fail(csv.Error());
     Session session;

@@ -48,7 +48,7 @@ void Print_Plain(const Options& options, const monitor::Site_Line& line, const m
     Out().flush();
 }
 
-void Print(const Monitor_Options& o, const Options& options, const monitor::Site_Line& line, int index, Mqtt_Export* mqtt,
+void Print(const Monitor_Options& o, const Options& options, const monitor::Site_Line& line, int index, publish::Mqtt_Export* mqtt,
            const QDateTime& round_started)
 {
     const monitor::Site_Controller& c = line.Controllers()[size_t(index)];
@@ -70,8 +70,8 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
 {
     if (!o.csv_path.isEmpty()) return Usage_Error(QStringLiteral("monitor: --csv logs one controller; use --json for several"));
     if (options.ports.isEmpty()) return Usage_Error(QStringLiteral("this command needs --port PATH"));
-    std::unique_ptr<Mqtt_Export> mqtt;
-    if (const int bad = Mqtt_Export::Prepare(o.mqtt, mqtt)) return bad;
+    std::unique_ptr<publish::Mqtt_Export> mqtt;
+    if (const int bad = Prepare_Mqtt(o.mqtt, mqtt)) return bad;
     std::vector<std::unique_ptr<Line_Of_Site>> lines;
     for (const QString& given : options.ports) {
         auto line = std::make_unique<Line_Of_Site>();
