@@ -35,13 +35,18 @@ QString Shared_Line_Question(const std::vector<int>& addresses, i18n::Language L
     return question.Pick(Language).arg(addresses.size()).arg(list.join(QStringLiteral(", ")));
 }
 
+QString Read_Back_Text(Read_Back verdict, i18n::Language Language)
+{
+    static const i18n::Bilingual texts[] = {{"taken", "已写入"}, {"not taken", "未写入"},
+                                            {"unknown (no reply to the read-back)", "未知（回读无应答）"}};
+    return texts[static_cast<int>(verdict)].Pick(Language);
+}
+
 QString Read_Back_Line(const Register_Check& check, i18n::Language Language)
 {
-    static const i18n::Bilingual taken{"taken", "已写入"}, not_taken{"not taken (holds %1)", "未写入（现为%1）"},
-        unknown{"unknown (no reply to the read-back)", "未知（回读无应答）"};
-    const QString verdict = !check.held     ? unknown.Pick(Language)
-                            : check.Taken() ? taken.Pick(Language)
-                                            : not_taken.Pick(Language).arg(*check.held);
+    static const i18n::Bilingual holds{" (holds %1)", "（现为%1）"};
+    QString verdict = Read_Back_Text(check.Verdict(), Language);
+    if (check.Verdict() == Read_Back::Not_Taken) verdict += holds.Pick(Language).arg(*check.held);
     return QStringLiteral("%1  %2  %3: %4")
         .arg(check.reg)
         .arg(Word_Label(check.reg - First_Register, Language))

@@ -27,6 +27,12 @@ enum class Write_Result {
     Planned_Only,           // the plan hook asked not to write (a dry run)
 };
 
+// What a read after a write showed: the value written, another, or nothing (no valid reply). One
+// wording for the configuration's registers and the counters, in the window, `kpl` and the journal.
+enum class Read_Back { Taken, Not_Taken, Unknown };
+// "taken", "not taken", "unknown (no reply to the read-back)".
+QString Read_Back_Text(Read_Back verdict, i18n::Language Language);
+
 // What the module at its address holds in a register of the plan, read back after a write whose echo
 // was missing or damaged.
 struct Register_Check {
@@ -34,6 +40,7 @@ struct Register_Check {
     uint16_t wanted = 0;
     std::optional<uint16_t> held;  // empty: the read-back got no valid reply (unknown)
     bool Taken() const { return held == wanted; }
+    Read_Back Verdict() const { return !held ? Read_Back::Unknown : Taken() ? Read_Back::Taken : Read_Back::Not_Taken; }
 };
 // "4106  Generator Over Volts  250: taken" (or "not taken (holds 2)", "unknown (no reply to the read-back)").
 QString Read_Back_Line(const Register_Check& check, i18n::Language Language);

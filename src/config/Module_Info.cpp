@@ -56,13 +56,15 @@ void Read_Config_Block(comlink::Conversation& line, int Ats_Addr, Block_Read kin
               });
 }
 
-void Read_Module_Version(comlink::Conversation& line, int Ats_Addr, Version_Done done)
+void Read_Module_Version(comlink::Conversation& line, int Ats_Addr, Version_Done done, int window_ms)
 {
-    line.Read(Ats_Addr, comlink::Function::Report_Slave_Id, 0, 1,
-              [done = std::move(done)](const comlink::Transaction_Result& read) {
-                  if (!read.Ok()) return done(std::nullopt, read);
-                  done(Module_Version{Version_Text(read.reply), Date_Text(read.reply)}, read);
-              });
+    line.Read(
+        Ats_Addr, comlink::Function::Report_Slave_Id, 0, 1,
+        [done = std::move(done)](const comlink::Transaction_Result& read) {
+            if (!read.Ok()) return done(std::nullopt, read);
+            done(Module_Version{Version_Text(read.reply), Date_Text(read.reply)}, read);
+        },
+        window_ms);
 }
 
 void Identify_Module(comlink::Conversation& line, int Ats_Addr,

@@ -59,7 +59,9 @@ struct Module_Version {
 };
 using Version_Done =
     std::function<void(const std::optional<Module_Version>& version, const comlink::Transaction_Result& read)>;
-void Read_Module_Version(comlink::Conversation& line, int Ats_Addr, Version_Done done);
+// The module information (function 17); `window_ms` other than 0 replaces the line's reply window
+// (a scan asks with a short one).
+void Read_Module_Version(comlink::Conversation& line, int Ats_Addr, Version_Done done, int window_ms = 0);
 
 enum class Identify_Step { Ok, Configuration_Block, Module_Information };
 struct Identified {

@@ -47,7 +47,4 @@ struct Live_State {
     bool shutdown_blink = false;
 };
 
-// "Cancel Inhibit load" after a successful operate command.
-QString Cancel_Inhibit_Caption(i18n::Language Language);
-
 }  // namespace monitor

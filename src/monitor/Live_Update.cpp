@@ -38,12 +38,6 @@ void Take_Identification(Live_State& state, const config::ConfigImage& block, bo
     position(config::Word::Pressure_Unit, state.display.pressure_unit);
 }
 
-void Take_Version(Live_State& state, const QByteArray& reply)
-{
-    state.version = config::Version_Text(reply);
-    state.date = config::Date_Text(reply);
-}
-
 void Take_Summary(Live_State& state, const config::ConfigImage& summary, i18n::Language Language)
 {
     const config::Summary_View view = config::Set_Display_Value_B(summary, Language);
@@ -86,19 +80,23 @@ void Connect_Sequence(comlink::Conversation& line, int address, Live_State& stat
         }
         Take_Identification(state, *block, units_from_editor);
         if (hooks.identified) hooks.identified();
-        line.Read(address, comlink::Function::Report_Slave_Id, 0, 1,
-                  [&line, address, &state, Language, hooks, done](const comlink::Transaction_Result& version) {
-                      if (version.Ok()) Take_Version(state, version.reply);
-                      else if (hooks.failed) hooks.failed(Session_Read::Version, version);
-                      config::Read_Config_Block(line, address, config::Block_Read::Summary,
-                                                [&state, Language, hooks, done, version_ok = version.Ok()](
-                                                    const std::optional<config::ConfigImage>& summary,
-                                                    const comlink::Transaction_Result& read) {
-                                                    if (summary) Take_Summary(state, *summary, Language);
-                                                    else if (hooks.failed) hooks.failed(Session_Read::Summary, read);
-                                                    done(version_ok && summary ? Connection::Complete : Connection::Identified);
-                                                });
-                  });
+        config::Read_Module_Version(line, address, [&line, address, &state, Language, hooks, done](
+                                                        const std::optional<config::Module_Version>& version,
+                                                        const comlink::Transaction_Result& read) {
+            if (version) {
+                state.version = version->version;
+                state.date = version->date;
+            } else if (hooks.failed) {
+                hooks.failed(Session_Read::Version, read);
+            }
+            config::Read_Config_Block(line, address, config::Block_Read::Summary,
+                                      [&state, Language, hooks, done, version_ok = version.has_value()](
+                                          const std::optional<config::ConfigImage>& summary, const comlink::Transaction_Result& read) {
+                                          if (summary) Take_Summary(state, *summary, Language);
+                                          else if (hooks.failed) hooks.failed(Session_Read::Summary, read);
+                                          done(version_ok && summary ? Connection::Complete : Connection::Identified);
+                                      });
+        });
     });
 }
 

@@ -26,8 +26,6 @@ QString Read_Failure(Session_Read read, const QString& failure, i18n::Language L
 // The identification block: the model, the configuration and, unless the editor chose them, the
 // units its configuration selects.
 void Take_Identification(Live_State& state, const config::ConfigImage& block, bool units_from_editor);
-// The module information reply (function 17): version and date.
-void Take_Version(Live_State& state, const QByteArray& reply);
 // The configuration summary: the senders' types and the AC system.
 void Take_Summary(Live_State& state, const config::ConfigImage& summary, i18n::Language Language);
 void Take_Measurements(Live_State& state, const QByteArray& reply, const QDateTime& now);

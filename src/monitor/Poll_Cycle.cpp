@@ -7,14 +7,9 @@
 #include "monitor/Live_Presentation.h"
 #include "monitor/Live_Update.h"
 #include "monitor/Poll_Requests.h"
+#include "monitor/Status_Display.h"
 
 namespace monitor {
-
-QString Cancel_Inhibit_Caption(i18n::Language Language)
-{
-    static const i18n::Bilingual caption{"Cancel Inhibit load", "取消禁止带载"};
-    return caption.Pick(Language);
-}
 
 QString Counter_Action(Counter counter)
 {
@@ -252,7 +247,7 @@ void Poll_Cycle::Send_Pending_Command(Step then)
         echo_damaged_ = Echo_Damaged(result.outcome);
         if (result.Ok() && inhibit && !release) {
             state_.inhibit_load_on = true;
-            state_.inhibit_caption = Cancel_Inhibit_Caption(language_);
+            state_.inhibit_caption = Inhibit_Caption(true, std::nullopt, language_);
         }
         emit Command_Written(coil, result.Ok());
         then();

@@ -1,5 +1,6 @@
 #pragma once
 #include "i18n/Language.h"
+#include "config/Config_Writer.h"
 #include "maintenance/Counter_Registers.h"
 #include "monitor/Live_State.h"
 #include "monitor/Live_Update.h"
@@ -23,7 +24,7 @@ enum class Counter { Run_Time, Energy, Clock };
 
 // What the module's counter showed in the measurement read after its writes: what was set (a running
 // set may add a minute or a kWh meanwhile, and the clock runs on), something else, or nothing (no reply).
-enum class Read_Back { Taken, Not_Taken, Unknown };
+using Read_Back = config::Read_Back;
 
 struct Live_State;
 // A counter's change by the name `kpl` gives its command and the journal records ("set-clock").

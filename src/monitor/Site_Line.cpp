@@ -54,10 +54,10 @@ void Site_Line::Scan_From(int address, int to, std::vector<config::Found_Module>
     // The short question first; one that answers is identified with the normal reply window: its
     // identification block, then its module information again.
     const auto next = [this, address, to](std::vector<config::Found_Module> so_far) { Scan_From(address + 1, to, std::move(so_far)); };
-    line_.Read(
-        address, comlink::Function::Report_Slave_Id, 0, 1,
-        [this, address, next, found](const comlink::Transaction_Result& answer) mutable {
-            if (!answer.Ok()) return next(std::move(found));
+    config::Read_Module_Version(
+        line_, address,
+        [this, address, next, found](const std::optional<config::Module_Version>& answer, const comlink::Transaction_Result&) mutable {
+            if (!answer) return next(std::move(found));
             config::Identify_Module(line_, address, [this, address, next, found](const config::Identified& module,
                                                                                  const comlink::Transaction_Result&) mutable {
                 if (module.step == config::Identify_Step::Ok) {

@@ -184,10 +184,7 @@ void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& list
             case Effect::Inverted: view.indicators[QLatin1String(i.key)] = !set; break;
             case Effect::Inhibit:
                 view.inhibit_load_on = set;
-                if (chinese) view.inhibit_caption = QString::fromUtf8(set ? "取消禁止带载" : "禁止带载");
-                else view.inhibit_caption = set ? (auto_start ? QStringLiteral("Canel Inhibit load")
-                                                              : QStringLiteral("Cancel Inhibit load"))
-                                                : QStringLiteral("Inhibit load");
+                view.inhibit_caption = Inhibit_Caption(set, auto_start, chinese ? i18n::Language::Chinese : i18n::Language::English);
                 break;
             }
         }
@@ -219,6 +216,14 @@ QStringList Keys(const State_List& list)
     QStringList keys;
     for (const List_Entry& e : list) keys << e.key;
     return keys;
+}
+
+QString Inhibit_Caption(bool on, std::optional<bool> auto_start, i18n::Language Language)
+{
+    static const i18n::Bilingual off{"Inhibit load", "禁止带载"}, cancel{"Cancel Inhibit load", "取消禁止带载"},
+        cancel_auto_start{"Canel Inhibit load", "取消禁止带载"};
+    if (!on) return off.Pick(Language);
+    return (auto_start.value_or(false) ? cancel_auto_start : cancel).Pick(Language);
 }
 
 Status_View Display_Status_331_352(QByteArrayView reply, i18n::Language Language, bool auto_start, State_Lists& lists)

@@ -93,9 +93,9 @@ void Edit_Config_Controller::On_Counter_Read_Back(monitor::Counter counter, moni
     if (const auto journaled = counters_journaled_.find(counter); journaled != counters_journaled_.end()) {
         QJsonObject values = journaled->second;
         values.insert(QStringLiteral("shown"), monitor::Counter_Text(session_.State(), counter));
-        static const char* results[] = {"taken", "not taken", "unknown: no reply to the read-back"};
         context_.Record(monitor::Counter_Action(counter), QStringLiteral("after"), values,
-                        QLatin1String(results[static_cast<int>(verdict)]) + (complete ? QString() : QStringLiteral(" (not confirmed by an echo)")));
+                        config::Read_Back_Text(verdict, i18n::Language::English) +
+                            (complete ? QString() : QStringLiteral(", not confirmed by an echo")));
         counters_journaled_.erase(journaled);
     }
     if (complete) {
@@ -115,12 +115,10 @@ void Edit_Config_Controller::On_Counter_Read_Back(monitor::Counter counter, moni
     static const i18n::Bilingual title{"What the module took", "模块已写入的内容"};
     static const i18n::Bilingual text{"%1 was not confirmed by the module's echo. Read back from address %2: %3.",
                                       "%1未得到模块回显确认。从地址%2回读：%3。"};
-    static const i18n::Bilingual verdicts[] = {{"taken", "已写入"}, {"not taken", "未写入"},
-                                               {"unknown (no reply to the read-back)", "未知（回读无应答）"}};
     context_.prompter.Warning(title.Pick(Language), text.Pick(Language)
                                                         .arg(names[static_cast<int>(counter)].Pick(Language))
                                                         .arg(session_.Address())
-                                                        .arg(verdicts[static_cast<int>(verdict)].Pick(Language)));
+                                                        .arg(config::Read_Back_Text(verdict, Language)));
 }
 
 }  // namespace ui
