@@ -10,7 +10,7 @@
 #include <cmath>
 
 namespace {
-constexpr int Block = comlink::Config_Block_ComCount;
+constexpr int Block = comlink::Config_Block_Count;
 
 void Check_Acceptance(QByteArrayView reply, int ComCount)
 {

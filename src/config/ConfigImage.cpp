@@ -6,7 +6,7 @@ namespace config {
 
 std::optional<ConfigImage> ConfigImage::From_Block(QByteArrayView block)
 {
-    if (!comlink::Accept_Read_Reply(block, comlink::Config_Block_ComCount)) return std::nullopt;
+    if (!comlink::Accept_Read_Reply(block, comlink::Config_Block_Count)) return std::nullopt;
     return From_Data(block.first(comlink::Config_Data_Length));
 }
 

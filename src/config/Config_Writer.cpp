@@ -224,10 +224,10 @@ private:
 };
 }  // namespace
 
-void Write_AllConfig(comlink::Conversation& line, int Ats_Addr, const ConfigImage& edited, bool auto_start,
+void Write_AllConfig(comlink::Conversation& line, int address, const ConfigImage& edited, bool auto_start,
                      bool superuser, Write_Hooks hooks, Write_Done done)
 {
-    std::make_shared<Write_Run>(line, Ats_Addr, edited, auto_start, superuser, std::move(hooks), std::move(done))->Start();
+    std::make_shared<Write_Run>(line, address, edited, auto_start, superuser, std::move(hooks), std::move(done))->Start();
 }
 
 }  // namespace config

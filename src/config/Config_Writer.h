@@ -85,7 +85,7 @@ QString Shared_Line_Question(const std::vector<int>& addresses, i18n::Language L
 // last transaction's result (the failed read's, for the read failures). The hooks are called from
 // the line's callbacks, never from inside a transaction.
 using Write_Done = std::function<void(Write_Result result, const comlink::Transaction_Result& last)>;
-void Write_AllConfig(comlink::Conversation& line, int Ats_Addr, const ConfigImage& edited, bool auto_start,
+void Write_AllConfig(comlink::Conversation& line, int address, const ConfigImage& edited, bool auto_start,
                      bool superuser, Write_Hooks hooks, Write_Done done);
 
 }  // namespace config

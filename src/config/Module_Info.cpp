@@ -47,19 +47,19 @@ QString Date_Text(QByteArrayView reply)
 
 namespace config {
 
-void Read_Config_Block(comlink::Conversation& line, int Ats_Addr, Block_Read kind, Block_Done done)
+void Read_Config_Block(comlink::Conversation& line, int address, Block_Read kind, Block_Done done)
 {
     const int count = kind == Block_Read::Full ? comlink::Config_Block_Length : 0;
-    line.Read_Block(Ats_Addr, First_Register, count,
+    line.Read_Block(address, First_Register, count,
               [done = std::move(done)](const comlink::Transaction_Result& read) {
                   done(read.Ok() ? ConfigImage::From_Block(read.reply) : std::nullopt, read);
               });
 }
 
-void Read_Module_Version(comlink::Conversation& line, int Ats_Addr, Version_Done done, int window_ms)
+void Read_Module_Version(comlink::Conversation& line, int address, Version_Done done, int window_ms)
 {
     line.Read(
-        Ats_Addr, comlink::Function::Report_Slave_Id, 0, 1,
+        address, comlink::Function::Report_Slave_Id, 0, 1,
         [done = std::move(done)](const comlink::Transaction_Result& read) {
             if (!read.Ok()) return done(std::nullopt, read);
             done(Module_Version{Version_Text(read.reply), Date_Text(read.reply)}, read);
@@ -67,17 +67,17 @@ void Read_Module_Version(comlink::Conversation& line, int Ats_Addr, Version_Done
         window_ms);
 }
 
-void Identify_Module(comlink::Conversation& line, int Ats_Addr,
+void Identify_Module(comlink::Conversation& line, int address,
                      std::function<void(const Identified& module, const comlink::Transaction_Result& read)> done)
 {
-    Read_Config_Block(line, Ats_Addr, Block_Read::Full,
-                      [&line, Ats_Addr, done](const std::optional<ConfigImage>& block, const comlink::Transaction_Result& read) {
+    Read_Config_Block(line, address, Block_Read::Full,
+                      [&line, address, done](const std::optional<ConfigImage>& block, const comlink::Transaction_Result& read) {
                           Identified module;
                           if (!block) return done(module, read);
                           module.image = block;
                           module.identity.auto_start = block->Is_Auto_Start();
                           module.step = Identify_Step::Module_Information;
-                          Read_Module_Version(line, Ats_Addr,
+                          Read_Module_Version(line, address,
                                               [module, done](const std::optional<Module_Version>& version,
                                                              const comlink::Transaction_Result& read) mutable {
                                                   if (version) {

@@ -49,7 +49,7 @@ enum class Block_Read { Full, Summary };
 // The reads below queue their transactions on the line and hand the result to `done` (the
 // transaction's result says how a failed read failed).
 using Block_Done = std::function<void(const std::optional<ConfigImage>& block, const comlink::Transaction_Result& read)>;
-void Read_Config_Block(comlink::Conversation& line, int Ats_Addr, Block_Read kind, Block_Done done);
+void Read_Config_Block(comlink::Conversation& line, int address, Block_Read kind, Block_Done done);
 
 // The function-17 request; the version and date texts, or empty when there was no valid reply.
 
@@ -61,7 +61,7 @@ using Version_Done =
     std::function<void(const std::optional<Module_Version>& version, const comlink::Transaction_Result& read)>;
 // The module information (function 17); `window_ms` other than 0 replaces the line's reply window
 // (a scan asks with a short one).
-void Read_Module_Version(comlink::Conversation& line, int Ats_Addr, Version_Done done, int window_ms = 0);
+void Read_Module_Version(comlink::Conversation& line, int address, Version_Done done, int window_ms = 0);
 
 enum class Identify_Step { Ok, Configuration_Block, Module_Information };
 struct Identified {
@@ -71,7 +71,7 @@ struct Identified {
 };
 // The identification block read, then the function-17 request, on an open port; `read` is the
 // last read's result (the failed one's when a read failed).
-void Identify_Module(comlink::Conversation& line, int Ats_Addr,
+void Identify_Module(comlink::Conversation& line, int address,
                      std::function<void(const Identified& module, const comlink::Transaction_Result& read)> done);
 
 // Finding the controllers on a line. At 9600 baud the identity request (8 bytes) and its reply

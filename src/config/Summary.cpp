@@ -132,7 +132,7 @@ QString Display_InputConfig(int code, i18n::Language Language) { return Text_Of(
 
 QString outConfig(int code, i18n::Language Language) { return Text_Of(Output_Texts, code, Language); }
 
-Summary_View Set_Display_Value_B(const ConfigImage& image, i18n::Language Language)
+Summary_View Decode_Summary(const ConfigImage& image, i18n::Language Language)
 {
     Summary_View view;
     for (int i = 0; i < 6; ++i) {
@@ -155,7 +155,7 @@ Summary_View Set_Display_Value_B(const ConfigImage& image, i18n::Language Langua
 
 std::vector<std::pair<QString, QString>> Summary_Fields(const ConfigImage& image, i18n::Language Language)
 {
-    const Summary_View view = Set_Display_Value_B(image, Language);
+    const Summary_View view = Decode_Summary(image, Language);
     std::vector<std::pair<QString, QString>> fields;
     for (int i = 0; i < 6; ++i) fields.emplace_back(QStringLiteral("input_%1").arg(i + 1), view.input_captions[i]);
     for (int i = 0; i < 4; ++i) fields.emplace_back(QStringLiteral("output_%1").arg(i + 1), view.output_captions[i]);

@@ -32,7 +32,8 @@ struct Summary_View {
     Show three_phase = Show::Unchanged;      // the second and third phase readings
 };
 
-Summary_View Set_Display_Value_B(const ConfigImage& image, i18n::Language Language);
+// The configuration summary decoded for the monitoring panel (known as Set_Display_Value_B).
+Summary_View Decode_Summary(const ConfigImage& image, i18n::Language Language);
 
 // The summary as lines of text, for the command line.
 // The summary by stable keys ("input_1".."input_6", "output_1".."output_4", "sensor_1".."sensor_3",

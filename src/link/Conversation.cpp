@@ -232,7 +232,7 @@ void Conversation::Evaluate_Read()
         return;
     }
     port_.Clear();
-    const bool valid = current_->block ? Accept_Read_Reply(waiting, Config_Block_ComCount) : Has_Valid_Crc(waiting);
+    const bool valid = current_->block ? Accept_Read_Reply(waiting, Config_Block_Count) : Has_Valid_Crc(waiting);
     Complete(valid ? Outcome::Ok : Outcome::Bad_Checksum, waiting);
 }
 

@@ -75,7 +75,7 @@ QByteArray With_Crc(QByteArray frame)
     return frame;
 }
 
-int Expected_Length(int ComCount) { return ComCount == Config_Block_ComCount ? Config_Block_Length : ComCount; }
+int Expected_Length(int count) { return count == Config_Block_Count ? Config_Block_Length : count; }
 
 int Expected_Reply_Length(int function, qint64 count)
 {
@@ -95,11 +95,11 @@ bool Has_Valid_Crc(QByteArrayView frame)
     return static_cast<uint8_t>(frame[n - 2]) == crc.VL && static_cast<uint8_t>(frame[n - 1]) == crc.VH;
 }
 
-bool Accept_Read_Reply(QByteArrayView reply, int ComCount)
+bool Accept_Read_Reply(QByteArrayView reply, int count)
 {
-    const int n = Expected_Length(ComCount);
+    const int n = Expected_Length(count);
     if (reply.size() != n || n < 3) return false;
-    if (ComCount == Config_Block_ComCount)
+    if (count == Config_Block_Count)
         return Block_Checksum_Bytes(reply.first(Config_Data_Length)) == reply.sliced(Config_Data_Length);
     return Has_Valid_Crc(reply);
 }

@@ -46,7 +46,8 @@ constexpr int Coil_Off = 0;
 // on the line takes.
 constexpr int Broadcast_Address = 0;
 
-constexpr int Config_Block_ComCount = 255;
+// The count (ComCount) that asks for the configuration block.
+constexpr int Config_Block_Count = 255;
 constexpr int Config_Block_Length = 384;
 constexpr int Config_Data_Length = 382;
 constexpr int Request_Length = 8;
@@ -56,8 +57,8 @@ constexpr int Write_Echo_Length = 8;
 // start and count or value 0-65535), so the frame is never sent.
 std::optional<QByteArray> Encode_Request(int address, int function, qint64 start, qint64 count_or_value);
 
-// Expected reply length for a read: 384 for the configuration block (ComCount 255), else ComCount.
-int Expected_Length(int ComCount);
+// Expected reply length for a read: 384 for the configuration block (count 255), else the count.
+int Expected_Length(int count);
 
 // The controller's module information (function 17) is always this long.
 constexpr int Module_Info_Reply_Length = 21;
@@ -73,7 +74,7 @@ int Expected_Reply_Length(int function, qint64 count);
 bool Has_Valid_Crc(QByteArrayView frame);
 
 // Acceptance of a read reply: exact length, then the CRC or for the block the additive checksum.
-bool Accept_Read_Reply(QByteArrayView reply, int ComCount);
+bool Accept_Read_Reply(QByteArrayView reply, int count);
 
 // A write is answered by an 8-byte echo whose content is not compared.
 bool Accept_Write_Reply(QByteArrayView reply);

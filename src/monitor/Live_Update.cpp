@@ -40,7 +40,7 @@ void Take_Identification(Live_State& state, const config::ConfigImage& block, bo
 
 void Take_Summary(Live_State& state, const config::ConfigImage& summary, i18n::Language Language)
 {
-    const config::Summary_View view = config::Set_Display_Value_B(summary, Language);
+    const config::Summary_View view = config::Decode_Summary(summary, Language);
     state.summary = view;
     state.display.BA1_Type = view.sensors[0].type;
     state.display.BA2_Type = view.sensors[1].type;
@@ -57,7 +57,7 @@ void Take_Measurements(Live_State& state, const QByteArray& reply, const QDateTi
 
 void Take_Status(Live_State& state, const QByteArray& reply, i18n::Language Language)
 {
-    const Status_View view = Display_Status_331_352(reply, Language, state.auto_start, state.lists);
+    const Status_View view = Decode_Status(reply, Language, state.auto_start, state.lists);
     for (auto it = view.indicators.begin(); it != view.indicators.end(); ++it) state.indicators[it.key()] = it.value();
     if (view.alarm) {
         state.alarm = view.alarm;

@@ -50,10 +50,10 @@ bool Poll_Cycle::Queue_Command(int pending_command)
 
 void Poll_Cycle::Cancel_Command() { Set_Pending_Command(0); }
 
-void Poll_Cycle::Set_Address(int Ats_Addr)
+void Poll_Cycle::Set_Address(int address)
 {
-    if (address_ == Ats_Addr) return;
-    address_ = Ats_Addr;
+    if (address_ == address) return;
+    address_ = address;
     emit Address_Changed(address_);
 }
 

@@ -47,7 +47,7 @@ public:
 
     void Set_Language(i18n::Language Language) { language_ = Language; }
     // The module the session talks to; a change is told by Address_Changed.
-    void Set_Address(int Ats_Addr);
+    void Set_Address(int address);
     int Address() const { return address_; }
     // The model chosen in the editor; identification sets it from the module.
     void Set_Model(bool auto_start) { state_.auto_start = auto_start; }
@@ -104,7 +104,7 @@ signals:
     // The identification block named the model: the face reshapes for it.
     void Model_Identified(bool auto_start);
     // Set_Address moved the session to another module address.
-    void Address_Changed(int Ats_Addr);
+    void Address_Changed(int address);
     // The connection sequence ended; `identified` as Connect returns.
     void Connected(bool identified);
     // A tick starts talking to the module.

@@ -226,7 +226,7 @@ QString Inhibit_Caption(bool on, std::optional<bool> auto_start, i18n::Language 
     return (auto_start.value_or(false) ? cancel_auto_start : cancel).Pick(Language);
 }
 
-Status_View Display_Status_331_352(QByteArrayView reply, i18n::Language Language, bool auto_start, State_Lists& lists)
+Status_View Decode_Status(QByteArrayView reply, i18n::Language Language, bool auto_start, State_Lists& lists)
 {
     Status_View view;
     const bool chinese = i18n::Is_Chinese(Language);

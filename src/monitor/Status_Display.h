@@ -42,13 +42,14 @@ struct Status_View {
     std::optional<bool> inhibit_load_on;     // the inhibit-load coil, with the caption it gives
 };
 
-// One decoding pass over bytes 3 to 11 of a coil reply. `lists` are updated in place.
 // The inhibit-load button's caption, one table for both of its sources: the controller's bit, in
 // the words of the model (`auto_start`; the auto-start model spells "Canel"), or a successful
 // operate command (no model given: "Cancel Inhibit load" for both).
 QString Inhibit_Caption(bool on, std::optional<bool> auto_start, i18n::Language Language);
 
-Status_View Display_Status_331_352(QByteArrayView reply, i18n::Language Language, bool auto_start, State_Lists& lists);
+// One decoding pass over bytes 3 to 11 of a coil reply (known as Display_Status_331_352). `lists`
+// are updated in place.
+Status_View Decode_Status(QByteArrayView reply, i18n::Language Language, bool auto_start, State_Lists& lists);
 
 // The ..._ITEM_ADDR operations, by name as the window's lists work.
 void Add_Once(State_List& list, const List_Entry& entry);

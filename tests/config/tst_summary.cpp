@@ -30,7 +30,7 @@ private slots:
         image.Set_Word(68, 5);
         image.Set_Word(69, 0);
         image.Set_Word(73, 2);
-        const Summary_View v = Set_Display_Value_B(image, i18n::Language::English);
+        const Summary_View v = Decode_Summary(image, i18n::Language::English);
         QCOMPARE(v.input_captions[0], QStringLiteral("over speed input"));
         QCOMPARE(v.input_captions[1], QString());
         QCOMPARE(v.output_captions[1], QStringLiteral("over current"));
@@ -43,7 +43,7 @@ private slots:
         QCOMPARE(v.three_phase, Show::Hidden);
         image.Set_Word(73, 1);
         image.Set_Word(69, 3);
-        const Summary_View three = Set_Display_Value_B(image, i18n::Language::Chinese);
+        const Summary_View three = Decode_Summary(image, i18n::Language::Chinese);
         QCOMPARE(three.three_phase, Show::Shown);
         QCOMPARE(three.sensors[2].unit, QStringLiteral("kPa"));
         QCOMPARE(three.input_captions[0], QStringLiteral("超速输入"));
@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(v.input_functions[1], QString());
         QCOMPARE(v.output_functions[1], QStringLiteral("over_current"));
         image.Set_Word(73, 7);
-        QCOMPARE(Set_Display_Value_B(image, i18n::Language::English).three_phase, Show::Unchanged);
+        QCOMPARE(Decode_Summary(image, i18n::Language::English).three_phase, Show::Unchanged);
     }
 };
 

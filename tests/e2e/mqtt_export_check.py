@@ -184,7 +184,10 @@ def check_broker_outage(kpl):
             age = time.time() - time.mktime(time.strptime(json.loads(state[0][1])["time"][:19], "%Y-%m-%dT%H:%M:%S"))
             check(age < 5, "and it is fresh", age)
         check(run.process.poll() is None, "kpl ran on through the outage")
-        time.sleep(0.5)
+        # The return is said before the state goes out; its line may still be on its way through the pipe.
+        deadline = time.monotonic() + 10
+        while not any("MQTT" in line and "back" in line for line in run.err) and time.monotonic() < deadline:
+            time.sleep(0.05)
         check(any("MQTT" in line and "back" in line for line in run.err), "the broker's return is said", run.err)
     finally:
         run.stop(signal.SIGKILL)

@@ -1,5 +1,6 @@
 // The journal: entries chained by their hashes across rotated files; an edited, removed or moved
 // entry is found and named; a folder that cannot take an entry refuses it.
+#include "journal/History.h"
 #include "journal/Journal.h"
 
 #include <QDir>
@@ -82,6 +83,30 @@ private slots:
         // A whole older file removed breaks the chain where the next one begins.
         QFile::remove(QDir(dir.path()).filePath(QDir(dir.path()).entryList({"journal-*.jsonl"}, QDir::Files, QDir::Name).first()));
         QVERIFY(journal.Verify());
+    }
+
+    // The History window's choice of controllers: one per line and address, named by the model of
+    // its latest entry; logins and password changes name none.
+    void the_history_names_each_controller_once()
+    {
+        QTemporaryDir dir;
+        Journal journal(dir.path());
+        const Context unknown{"Technician", "COM3", 2, "", "", "", "kplconfig 1.0"};
+        const Context amf{"Technician", "COM3", 2, "AMF", "V1.05", "2019-01-01", "kplconfig 1.0"};
+        const Context other_line{"Technician", "COM4", 2, "ASM", "V1.01", "2018-01-01", "kpl 1.0"};
+        QVERIFY(journal.Append({}, "login", "after", {}, "granted", nullptr));
+        QVERIFY(journal.Append(unknown, "command", "before", QJsonObject{{"command", "start"}}, {}, nullptr));
+        QVERIFY(journal.Append(other_line, "set-energy", "before", QJsonObject{{"old", "1"}, {"new", "2"}}, {}, nullptr));
+        QVERIFY(journal.Append(amf, "command", "after", QJsonObject{{"command", "start"}}, "sent", nullptr));
+        const std::vector<Controller_Choice> choices = Controllers_Named(journal.Entries(), i18n::Language::English);
+        QCOMPARE(choices.size(), size_t(2));
+        QCOMPARE(choices[0].caption, QStringLiteral("AMF · address 2 · COM3"));
+        QCOMPARE(choices[1].caption, QStringLiteral("ASM · address 2 · COM4"));
+        const QString details = Entry_Details(journal.Entries()[2], i18n::Language::English);
+        QVERIFY2(details.contains("Controller: ASM at address 2 on COM4") && details.contains("old: 1") &&
+                     details.contains("new: 2") && details.contains("Tool: kpl 1.0"),
+                 qPrintable(details));
+        QVERIFY(!Entry_Details(journal.Entries()[0], i18n::Language::English).contains("Controller:"));
     }
 
     // A full disk (here a file-size limit): the entry is refused, said, and the journal stays whole.

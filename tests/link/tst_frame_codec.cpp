@@ -84,10 +84,10 @@ private slots:
         const QByteArray check = Block_Checksum_Bytes(data);
         const int word = static_cast<uint8_t>(check[0]) * 256 + static_cast<uint8_t>(check[1]);
         QCOMPARE((sum + word) % 65536, 0);
-        QVERIFY(Accept_Read_Reply(data + check, Config_Block_ComCount));
+        QVERIFY(Accept_Read_Reply(data + check, Config_Block_Count));
         data[5] = static_cast<char>(data[5] + 1);
-        QVERIFY(!Accept_Read_Reply(data + check, Config_Block_ComCount));
-        QVERIFY(!Accept_Read_Reply(data + check + 'x', Config_Block_ComCount));
+        QVERIFY(!Accept_Read_Reply(data + check, Config_Block_Count));
+        QVERIFY(!Accept_Read_Reply(data + check + 'x', Config_Block_Count));
     }
 
     void register_reply_acceptance()

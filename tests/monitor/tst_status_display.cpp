@@ -22,22 +22,22 @@ private slots:
     void lists_keep_order_and_no_duplicates()
     {
         State_Lists lists;
-        Display_Status_331_352(Coils({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
+        Decode_Status(Coils({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
         QCOMPARE(Names(lists.SHUTDOWN_List), (QStringList{"High temperature stop", "Low oil pressure stop", "Fail to start"}));
         QCOMPARE(Names(lists.GENS_State_List), (QStringList{"Crank success", "Stop mode"}));
-        Display_Status_331_352(Coils({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
+        Decode_Status(Coils({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
         QCOMPARE(lists.SHUTDOWN_List.size(), 3);
-        Display_Status_331_352(Coils({2, 5, 15, 41}), i18n::Language::English, false, lists);
-        Display_Status_331_352(Coils({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
+        Decode_Status(Coils({2, 5, 15, 41}), i18n::Language::English, false, lists);
+        Decode_Status(Coils({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
         QCOMPARE(Names(lists.SHUTDOWN_List), (QStringList{"Low oil pressure stop", "Fail to start", "High temperature stop"}));
     }
 
     void emergency_stop_from_pc_replaces_the_plain_one()
     {
         State_Lists lists;
-        Display_Status_331_352(Coils({8, 10}), i18n::Language::Chinese, false, lists);
+        Decode_Status(Coils({8, 10}), i18n::Language::Chinese, false, lists);
         QCOMPARE(Names(lists.SHUTDOWN_List), QStringList{"遥控紧急停机"});
-        Display_Status_331_352(Coils({8}), i18n::Language::Chinese, false, lists);
+        Decode_Status(Coils({8}), i18n::Language::Chinese, false, lists);
         QCOMPARE(Names(lists.SHUTDOWN_List), QStringList{"紧急停机"});
     }
 
@@ -49,8 +49,8 @@ private slots:
             for (int coil = 1; coil < 69; ++coil) {
                 State_Lists en, zh;
                 const QByteArray coils = Coils({coil, 10, 11, 15, 19});  // with neighbours already listed
-                Display_Status_331_352(coils, i18n::Language::English, auto_start, en);
-                Display_Status_331_352(coils, i18n::Language::Chinese, auto_start, zh);
+                Decode_Status(coils, i18n::Language::English, auto_start, en);
+                Decode_Status(coils, i18n::Language::Chinese, auto_start, zh);
                 QStringList all_en, all_zh;
                 for (auto list : {&State_Lists::MAINS_State_List, &State_Lists::GENS_State_List, &State_Lists::WARN_List,
                                   &State_Lists::SHUTDOWN_List}) {
@@ -64,7 +64,7 @@ private slots:
             }
         }
         State_Lists en;
-        Display_Status_331_352(Coils({10, 11, 63}), i18n::Language::English, false, en);
+        Decode_Status(Coils({10, 11, 63}), i18n::Language::English, false, en);
         QCOMPARE(Keys(en.SHUTDOWN_List), QStringList{"emergency_stop_from_pc"});
         QCOMPARE(Keys(en.WARN_List), (QStringList{"low_fuel_level", "breaker_tripped_input"}));
     }
@@ -72,31 +72,31 @@ private slots:
     void language_and_model_differences()
     {
         State_Lists en;
-        Display_Status_331_352(Coils({9, 12, 29}), i18n::Language::English, false, en);
+        Decode_Status(Coils({9, 12, 29}), i18n::Language::English, false, en);
         QVERIFY(Names(en.WARN_List).contains("Charge alternator failure"));
         QVERIFY(Names(en.SHUTDOWN_List).contains("Inhibit start"));
         QCOMPARE(Names(en.GENS_State_List), QStringList{"Generator over frequency"});
         QVERIFY(Names(en.SHUTDOWN_List).contains("Generator over frequency"));
         State_Lists zh;
-        Display_Status_331_352(Coils({9, 12, 24}), i18n::Language::Chinese, true, zh);
+        Decode_Status(Coils({9, 12, 24}), i18n::Language::Chinese, true, zh);
         QVERIFY(Names(zh.SHUTDOWN_List).contains("充电失败报警"));
         QVERIFY(Names(zh.WARN_List).contains("禁止油机开机"));
         QCOMPARE(Names(zh.GENS_State_List), QStringList{"发电过频"});
         QVERIFY(Names(zh.SHUTDOWN_List).contains("发电过频停机"));
 
         State_Lists lists;
-        QCOMPARE(*Display_Status_331_352(Coils({49}, 13), i18n::Language::English, true, lists).inhibit_caption,
+        QCOMPARE(*Decode_Status(Coils({49}, 13), i18n::Language::English, true, lists).inhibit_caption,
                  QStringLiteral("Canel Inhibit load"));
-        QCOMPARE(*Display_Status_331_352(Coils({60}), i18n::Language::English, false, lists).inhibit_caption,
+        QCOMPARE(*Decode_Status(Coils({60}), i18n::Language::English, false, lists).inhibit_caption,
                  QStringLiteral("Cancel Inhibit load"));
-        QCOMPARE(*Display_Status_331_352(Coils({}), i18n::Language::Chinese, false, lists).inhibit_caption,
+        QCOMPARE(*Decode_Status(Coils({}), i18n::Language::Chinese, false, lists).inhibit_caption,
                  QStringLiteral("禁止带载"));
         // Byte 11 of an auto-start reply is a checksum byte and changes nothing.
         State_Lists a, b;
         QByteArray with_noise = Coils({}, 13);
         with_noise[11] = char(0xFF);
-        Display_Status_331_352(with_noise, i18n::Language::English, true, a);
-        Display_Status_331_352(Coils({}, 13), i18n::Language::English, true, b);
+        Decode_Status(with_noise, i18n::Language::English, true, a);
+        Decode_Status(Coils({}, 13), i18n::Language::English, true, b);
         QCOMPARE(Names(a.WARN_List), Names(b.WARN_List));
         QCOMPARE(Names(a.SHUTDOWN_List), Names(b.SHUTDOWN_List));
     }
@@ -104,7 +104,7 @@ private slots:
     void indicators()
     {
         State_Lists lists;
-        const Status_View v = Display_Status_331_352(Coils({0, 18, 38, 44, 42, 50}), i18n::Language::English, false, lists);
+        const Status_View v = Decode_Status(Coils({0, 18, 38, 44, 42, 50}), i18n::Language::English, false, lists);
         QCOMPARE(v.alarm, true);
         QVERIFY(v.indicators["auto_mode"] && !v.indicators["manual_mode"]);
         QVERIFY(!v.indicators["mimic_mains_breaker"]);  // coil 46 clear overrides coil 38
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(looks.colours["fuel_out_LED"], Colour::Yellow);
         QCOMPARE(looks.colours["OUT1_LED"], Colour::Button_Face);
         QCOMPARE(Window_Looks(v.indicators, v.alarm, false).colours["Test_Misc_Lamp(5)"], Colour::White);
-        const Status_View calm = Display_Status_331_352(Coils({}), i18n::Language::English, false, lists);
+        const Status_View calm = Decode_Status(Coils({}), i18n::Language::English, false, lists);
         looks = Window_Looks(calm.indicators, calm.alarm, false);
         QCOMPARE(looks.colours["Test_Misc_Lamp(5)"], Colour::White);
         QVERIFY(looks.visible["NORMAL_Label"]);
