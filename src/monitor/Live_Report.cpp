@@ -1,7 +1,6 @@
 #include "monitor/Live_Report.h"
 
 #include "config/Module_Info.h"
-#include "i18n/Chinese_Captions.h"
 #include "i18n/Language.h"
 
 #include <QJsonArray>
@@ -12,10 +11,13 @@ namespace monitor {
 
 namespace {
 
-QString Caption(const QString& control, bool chinese)
-{
-    return chinese ? i18n::Chinese_Caption(control) : i18n::English_Caption(control);
-}
+// The indicators' names, as the window's labels beside them read.
+const i18n::Bilingual Auto_Name{"Auto", "自动"}, Manual_Name{"Man", "手动"}, Manual_Start_Name{"Start In Man", "手动开机"},
+    Remote_Start_Name{"Remote Start", "远端开机"}, Alarm_Name{"Alarm", "报警"}, Input_Name{"Digital input %1", "开关量输入%1"},
+    Emergency_Stop_Input_Name{"Emerg.Stop input", "紧急停机输入"}, Mains_Closed_Input_Name{"MAINS closed input", "市电供电输入"},
+    Fuel_Relay_Name{"Fuel relay active", "燃油继电器输出"}, Start_Relay_Name{"Start relay active", "起动继电器输出"},
+    Generator_Close_Name{"Gens close relay active", "发电合闸继电器输出"},
+    Mains_Close_Name{"Mains close relay active", "市电合闸继电器输出"};
 
 void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
 {
@@ -24,12 +26,12 @@ void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
             report.indicators.push_back({key, name, kind, *it, function});
     };
     // The mode and alarm lamps, named by their captions in the window.
-    add(QStringLiteral("auto_mode"), Indicator_Kind::Lamp, Caption(QStringLiteral("Test_Misc_Label(0)"), chinese));
-    add(QStringLiteral("manual_mode"), Indicator_Kind::Lamp, Caption(QStringLiteral("Test_Misc_Label(1)"), chinese));
-    add(QStringLiteral("manual_start"), Indicator_Kind::Lamp, Caption(QStringLiteral("Test_Misc_Label(3)"), chinese));
-    add(QStringLiteral("remote_start"), Indicator_Kind::Lamp, Caption(QStringLiteral("Test_Misc_Label(4)"), chinese));
+    add(QStringLiteral("auto_mode"), Indicator_Kind::Lamp, Auto_Name.Pick(chinese));
+    add(QStringLiteral("manual_mode"), Indicator_Kind::Lamp, Manual_Name.Pick(chinese));
+    add(QStringLiteral("manual_start"), Indicator_Kind::Lamp, Manual_Start_Name.Pick(chinese));
+    add(QStringLiteral("remote_start"), Indicator_Kind::Lamp, Remote_Start_Name.Pick(chinese));
     // The alarm lamp blinks; the alarm is on whenever NORMAL does not show.
-    report.indicators.push_back({QStringLiteral("alarm"), Caption(QStringLiteral("Test_Misc_Label(5)"), chinese),
+    report.indicators.push_back({QStringLiteral("alarm"), Alarm_Name.Pick(chinese),
                                  Indicator_Kind::Lamp, !report.normal});
     // The one-line diagram.
     const i18n::Bilingual mains{"Mains", "市电"}, mains_breaker{"Mains breaker", "市电开关"},
@@ -44,20 +46,20 @@ void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
     // Input contacts: inputs 1 to 6 carry the functions the configuration gives them.
     for (int k = 0; k < 6; ++k) {
         const QString name = state.summary ? state.summary->input_captions[k]
-                                           : Caption(QStringLiteral("Input_Label(%1)").arg(k + 1), chinese);
+                                           : Input_Name.Pick(chinese).arg(k + 1);
         add(QStringLiteral("input_%1").arg(k + 1), Indicator_Kind::Contact, name,
             state.summary ? state.summary->input_functions[k] : QString());
     }
-    add(QStringLiteral("emergency_stop_input"), Indicator_Kind::Contact, Caption(QStringLiteral("Input_Label(7)"), chinese));
+    add(QStringLiteral("emergency_stop_input"), Indicator_Kind::Contact, Emergency_Stop_Input_Name.Pick(chinese));
     if (!state.auto_start)
-        add(QStringLiteral("mains_closed_input"), Indicator_Kind::Contact, Caption(QStringLiteral("Input_Label(8)"), chinese));
+        add(QStringLiteral("mains_closed_input"), Indicator_Kind::Contact, Mains_Closed_Input_Name.Pick(chinese));
 
     // Relay LEDs.
-    add(QStringLiteral("fuel_relay"), Indicator_Kind::Led, Caption(QStringLiteral("Label57(4)"), chinese));
-    add(QStringLiteral("start_relay"), Indicator_Kind::Led, Caption(QStringLiteral("Label57(5)"), chinese));
-    add(QStringLiteral("generator_close_relay"), Indicator_Kind::Led, Caption(QStringLiteral("Label57(0)"), chinese));
+    add(QStringLiteral("fuel_relay"), Indicator_Kind::Led, Fuel_Relay_Name.Pick(chinese));
+    add(QStringLiteral("start_relay"), Indicator_Kind::Led, Start_Relay_Name.Pick(chinese));
+    add(QStringLiteral("generator_close_relay"), Indicator_Kind::Led, Generator_Close_Name.Pick(chinese));
     if (!state.auto_start)
-        add(QStringLiteral("mains_close_relay"), Indicator_Kind::Led, Caption(QStringLiteral("Label57(1)"), chinese));
+        add(QStringLiteral("mains_close_relay"), Indicator_Kind::Led, Mains_Close_Name.Pick(chinese));
     const i18n::Bilingual output{"Relay output %1", "继电器输出%1"};
     for (int k = 0; k < 4; ++k) {
         const QString name = state.summary ? state.summary->output_captions[k] : output.Pick(chinese).arg(k + 1);

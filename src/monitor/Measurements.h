@@ -48,9 +48,6 @@ Readings Decode_Readings(QByteArrayView reply, bool auto_start, const Display_Op
 // Null when the key is not among them.
 const Reading* Find_Reading(const Readings& readings, const QString& key);
 
-// Label objectName -> new text; a label that is not in the map keeps its text.
-using Label_Texts = QHash<QString, QString>;
-
 // The module's counters from a measurement reply, as numbers (empty where the module's digits are
 // not decimal): run time in minutes, energy in kWh, the clock.
 struct Counter_Readings {

@@ -1,20 +1,21 @@
 #include "ui/Live_Controls.h"
 
 #include "ui/Indicators.h"
+#include "ui/Live_Bindings.h"
 
 #include <QLabel>
 
 namespace ui {
 
 namespace {
-QColor Colour_Of(monitor::Colour colour, const QWidget* widget)
+QColor Colour_Of(Colour colour, const QWidget* widget)
 {
     switch (colour) {
-    case monitor::Colour::Green: return Colours::Green;
-    case monitor::Colour::Red: return Colours::Red;
-    case monitor::Colour::Yellow: return Colours::Yellow;
-    case monitor::Colour::Button_Face: return widget->palette().button().color();
-    case monitor::Colour::White: break;
+    case Colour::Green: return Colours::Green;
+    case Colour::Red: return Colours::Red;
+    case Colour::Yellow: return Colours::Yellow;
+    case Colour::Button_Face: return widget->palette().button().color();
+    case Colour::White: break;
     }
     return Colours::White;
 }
@@ -29,13 +30,13 @@ QWidget* Live_Controls::Find_Widget(const QString& name)
 
 void Live_Controls::Show(const monitor::Live_State& live)
 {
-    const monitor::Label_Texts labels = monitor::Window_Labels(live.measurements);
+    const Label_Texts labels = Window_Labels(live.measurements);
     for (auto it = labels.begin(); it != labels.end(); ++it) {
         if (shown_labels_.value(it.key()) == it.value()) continue;
         if (auto* label = Find<QLabel>(it.key())) label->setText(it.value());
         shown_labels_[it.key()] = it.value();
     }
-    const monitor::Indicator_Looks looks = monitor::Window_Looks(live.indicators, live.alarm, live.alarm_lamp_lit);
+    const Indicator_Looks looks = Window_Looks(live.indicators, live.alarm, live.alarm_lamp_lit);
     for (auto it = looks.colours.begin(); it != looks.colours.end(); ++it)
         if (auto* lamp = Find<Lamp>(it.key())) {
             lamp->Set_Colour(Colour_Of(it.value(), lamp));

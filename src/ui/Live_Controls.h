@@ -1,5 +1,5 @@
 #pragma once
-#include "monitor/Live_Presentation.h"
+#include "ui/Live_Bindings.h"
 #include "monitor/Live_State.h"
 
 #include <QHash>
@@ -30,7 +30,7 @@ private:
 
     QWidget& page_;
     QHash<QString, QWidget*> found_;
-    monitor::Label_Texts shown_labels_;  // the reading labels' texts now on screen
+    Label_Texts shown_labels_;  // the reading labels' texts now on screen
     QSet<QString> drawn_lamps_;           // the lamps and the status labels the state has drawn
     QSet<QString> status_labels_;
 };

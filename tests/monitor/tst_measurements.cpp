@@ -1,5 +1,4 @@
 #include "link/FrameCodec.h"
-#include "Reference_Decoder.h"
 #include "monitor/Measurements.h"
 #include "monitor/Live_Presentation.h"
 
@@ -23,6 +22,20 @@ QByteArray Reply(int count, std::initializer_list<std::pair<int, int>> registers
     }
     return comlink::With_Crc(body);
 }
+
+// The window's texts of a reply by reading key: "KEY.unit" for a configured unit, and the clock's
+// date as "controller_clock.date". Absent readings have none.
+QHash<QString, QString> Texts(QByteArrayView reply, bool auto_start, const Display_Options& o)
+{
+    QHash<QString, QString> t;
+    for (const Reading& r : Decode_Readings(reply, auto_start, o)) {
+        if (r.validity == Validity::Absent) continue;
+        t[r.key] = Window_Text(r);
+        if (!r.unit.isEmpty()) t[r.key + ".unit"] = r.unit;
+        if (r.key == QLatin1String("controller_clock")) t["controller_clock.date"] = Window_Date_Text(r);
+    }
+    return t;
+}
 }  // namespace
 
 class Tst_Measurements : public QObject {
@@ -34,36 +47,35 @@ private slots:
         const QByteArray reply = Reply(24, {{0, 230}, {1, 230}, {2, 230}, {7, 243}, {8, 98}, {9, 103}, {12, 500},
                                             {13, 1500}, {14, 0x0012}, {15, 0x3456}, {17, 0x0001}, {18, 0x2345},
                                             {19, 850}, {20, 83}, {21, 0x5634}, {22, 0x1215}, {23, 0x0609}});
-        Label_Texts t = Set_Display_Value_331_A(reply, o);
-        QCOMPARE(t["GENS_ULN_Label(0)"], QStringLiteral("230"));
-        QCOMPARE(t["Bat_Label"], QStringLiteral("24.3"));
-        QCOMPARE(t["Wt_Label"], QStringLiteral("98"));
-        QCOMPARE(t["Test_Lamp_Label(16)"], QStringLiteral("°C"));
-        QCOMPARE(t["Op_Label"], QStringLiteral("103"));
-        QCOMPARE(t["GENS_Freq_Label"], QStringLiteral("50.0"));
-        QCOMPARE(t["Speed_Label"], QStringLiteral("1500"));
-        QCOMPARE(t["Label24"], QStringLiteral("001234:56"));
-        QCOMPARE(t["Run_Label(0)"], QStringLiteral("001234:56"));
-        QCOMPARE(t["Label25"], QStringLiteral("12345"));
-        QCOMPARE(t["Label15"], QStringLiteral("0.85"));
-        QCOMPARE(t["Label16"], QStringLiteral("12:34:56"));
-        QCOMPARE(t["Label17"], QStringLiteral("2009-06-15"));
-        QVERIFY(!t.contains("MAINS_Freq_Label"));
-        QVERIFY(!t.contains("BA1_Label"));  // sensor types not known yet: unchanged
+        QHash<QString, QString> t = Texts(reply, true, o);
+        QCOMPARE(t["generator_voltage_1"], QStringLiteral("230"));
+        QCOMPARE(t["battery_voltage"], QStringLiteral("24.3"));
+        QCOMPARE(t["engine_temperature"], QStringLiteral("98"));
+        QCOMPARE(t["engine_temperature.unit"], QStringLiteral("°C"));
+        QCOMPARE(t["oil_pressure"], QStringLiteral("103"));
+        QCOMPARE(t["generator_frequency"], QStringLiteral("50.0"));
+        QCOMPARE(t["engine_speed"], QStringLiteral("1500"));
+        QCOMPARE(t["run_time"], QStringLiteral("001234:56"));
+        QCOMPARE(t["energy"], QStringLiteral("12345"));
+        QCOMPARE(t["power_factor"], QStringLiteral("0.85"));
+        QCOMPARE(t["controller_clock"], QStringLiteral("12:34:56"));
+        QCOMPARE(t["controller_clock.date"], QStringLiteral("2009-06-15"));
+        QVERIFY(!t.contains("mains_frequency"));
+        QVERIFY(!t.contains("sensor_1"));  // sensor types not known yet: unchanged
 
         o.gens_line_to_neutral = false;
         o.temperature_unit = 1;
         o.pressure_unit = 2;
-        t = Set_Display_Value_331_A(reply, o);
-        QCOMPARE(t["GENS_ULN_Label(1)"], QStringLiteral("398"));
-        QCOMPARE(t["Wt_Label"], QStringLiteral("208"));
-        QCOMPARE(t["Test_Lamp_Label(16)"], QStringLiteral("°F"));
-        QCOMPARE(t["Op_Label"], QStringLiteral("14.9"));
-        QCOMPARE(t["Test_Lamp_Label(14)"], QStringLiteral("Psi"));
+        t = Texts(reply, true, o);
+        QCOMPARE(t["generator_voltage_2"], QStringLiteral("398"));
+        QCOMPARE(t["engine_temperature"], QStringLiteral("208"));
+        QCOMPARE(t["engine_temperature.unit"], QStringLiteral("°F"));
+        QCOMPARE(t["oil_pressure"], QStringLiteral("14.9"));
+        QCOMPARE(t["oil_pressure.unit"], QStringLiteral("Psi"));
         o.pressure_unit = 1;
-        QCOMPARE(Set_Display_Value_331_A(reply, o)["Op_Label"], QStringLiteral("1.0"));
+        QCOMPARE(Texts(reply, true, o)["oil_pressure"], QStringLiteral("1.0"));
         o.pressure_unit = -1;  // no unit chosen: the pressure labels keep their texts
-        QVERIFY(!Set_Display_Value_331_A(reply, o).contains("Op_Label"));
+        QVERIFY(!Texts(reply, true, o).contains("oil_pressure"));
     }
 
     void unknown_values_and_sensors()
@@ -72,16 +84,16 @@ private slots:
         o.BA1_Type = 3;
         o.BA2_Type = 2;
         o.BA3_Type = 2;
-        Label_Texts t = Set_Display_Value_331_A(Reply(24, {{8, 65535}, {10, 65535}, {11, 65535}, {16, 65535}}), o);
-        QCOMPARE(t["Wt_Label"], QStringLiteral("+++"));
-        QCOMPARE(t["BA1_Label"], QStringLiteral("++++"));
-        QCOMPARE(t["BA1_Unit_Label"], QStringLiteral("%"));
-        QCOMPARE(t["BA2_Label"], QStringLiteral("++++"));
-        QCOMPARE(t["BA2_Unit_Label"], QStringLiteral("kPa"));
-        QCOMPARE(t["BA3_Label"], QStringLiteral("6553.5"));
-        t = Set_Display_Value_331_A(Reply(24, {{16, 241}}), o);
-        QCOMPARE(t["BA3_Label"], QStringLiteral("24.1"));
-        QCOMPARE(Set_Display_Value_331_A(Reply(24, {{16, 240}}), o)["BA3_Label"], QStringLiteral("24"));
+        QHash<QString, QString> t = Texts(Reply(24, {{8, 65535}, {10, 65535}, {11, 65535}, {16, 65535}}), true, o);
+        QCOMPARE(t["engine_temperature"], QStringLiteral("+++"));
+        QCOMPARE(t["sensor_1"], QStringLiteral("++++"));
+        QCOMPARE(t["sensor_1.unit"], QStringLiteral("%"));
+        QCOMPARE(t["sensor_2"], QStringLiteral("++++"));
+        QCOMPARE(t["sensor_2.unit"], QStringLiteral("kPa"));
+        QCOMPARE(t["sensor_3"], QStringLiteral("6553.5"));
+        t = Texts(Reply(24, {{16, 241}}), true, o);
+        QCOMPARE(t["sensor_3"], QStringLiteral("24.1"));
+        QCOMPARE(Texts(Reply(24, {{16, 240}}), true, o)["sensor_3"], QStringLiteral("24"));
     }
 
     void amf_registers()
@@ -90,48 +102,15 @@ private slots:
         o.mains_line_to_neutral = false;
         const QByteArray reply = Reply(28, {{0, 220}, {1, 221}, {2, 219}, {3, 230}, {15, 500}, {16, 0},
                                             {25, 0x5634}, {26, 0x1215}, {27, 0x0609}});
-        const Label_Texts t = Set_Display_Value_352_A(reply, o);
-        QCOMPARE(t["MAINS_ULN_Label(0)"], QStringLiteral("381"));
-        QCOMPARE(t["MAINS_ULN_Label(1)"], QStringLiteral("381"));
-        QCOMPARE(t["MAINS_ULN_Label(2)"], QStringLiteral("380"));
-        QCOMPARE(t["GENS_ULN_Label(0)"], QStringLiteral("230"));  // still line to neutral
-        QCOMPARE(t["MAINS_Freq_Label"], QStringLiteral("50.0"));
-        QCOMPARE(t["GENS_Freq_Label"], QStringLiteral("0.0"));
-        QCOMPARE(t["Label16"], QStringLiteral("12:34:56"));
-        QCOMPARE(t["Label17"], QStringLiteral("2009-06-15"));
-    }
-
-    void window_labels_match_the_old_decoder()
-    {
-        // Replies of random registers (with the module's 65535, packed and unpacked digits among them)
-        // under every unit, voltage mode and sensor kind: every label text as before, in both models.
-        QRandomGenerator random(20261213);
-        const int specials[] = {0, 1, 9, 10, 99, 100, 415, 912, 999, 1000, 0x1234, 0x5634, 0x00A1, 0x9999, 65534, 65535};
-        int compared = 0;
-        for (int round = 0; round < 300; ++round) {
-            const bool auto_start = round % 2 == 0;
-            const int count = auto_start ? 24 : 28;
-            QByteArray body(3 + 2 * count, '\0');
-            for (int r = 0; r < count; ++r) {
-                const int v = random.bounded(3) == 0 ? specials[random.bounded(int(std::size(specials)))]
-                                                     : int(random.bounded(65536));
-                body[3 + 2 * r] = char(v >> 8);
-                body[4 + 2 * r] = char(v & 0xFF);
-            }
-            Display_Options o;
-            o.temperature_unit = random.bounded(2);
-            o.pressure_unit = int(random.bounded(5)) - 1;
-            o.mains_line_to_neutral = random.bounded(2);
-            o.gens_line_to_neutral = random.bounded(2);
-            o.BA1_Type = random.bounded(7);
-            o.BA2_Type = random.bounded(7);
-            o.BA3_Type = random.bounded(5);
-            const Label_Texts typed = Window_Labels(Decode_Readings(body, auto_start, o));
-            const Label_Texts old = reference::Labels(body, auto_start, o);
-            QCOMPARE(typed, old);
-            compared += int(old.size());
-        }
-        QVERIFY(compared > 300 * 20);  // every reply compared a panel full of labels
+        const QHash<QString, QString> t = Texts(reply, false, o);
+        QCOMPARE(t["mains_voltage_1"], QStringLiteral("381"));
+        QCOMPARE(t["mains_voltage_2"], QStringLiteral("381"));
+        QCOMPARE(t["mains_voltage_3"], QStringLiteral("380"));
+        QCOMPARE(t["generator_voltage_1"], QStringLiteral("230"));  // still line to neutral
+        QCOMPARE(t["mains_frequency"], QStringLiteral("50.0"));
+        QCOMPARE(t["generator_frequency"], QStringLiteral("0.0"));
+        QCOMPARE(t["controller_clock"], QStringLiteral("12:34:56"));
+        QCOMPARE(t["controller_clock.date"], QStringLiteral("2009-06-15"));
     }
 
     void readings_at_full_resolution_data()
@@ -204,8 +183,8 @@ private slots:
 
     void energy_that_is_not_bcd()
     {
-        const Label_Texts t = Set_Display_Value_331_A(Reply(24, {{17, 0x00A1}, {18, 0x2345}}), {});
-        QCOMPARE(t["Label25"], QStringLiteral("00A12345"));
+        const QHash<QString, QString> t = Texts(Reply(24, {{17, 0x00A1}, {18, 0x2345}}), true, {});
+        QCOMPARE(t["energy"], QStringLiteral("00A12345"));
     }
 };
 

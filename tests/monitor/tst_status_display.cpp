@@ -1,4 +1,3 @@
-#include "monitor/Live_Presentation.h"
 #include "i18n/Language.h"
 #include "monitor/Status_Display.h"
 
@@ -113,22 +112,6 @@ private slots:
         QVERIFY(v.indicators["input_1"] && !v.indicators["input_2"]);
         QVERIFY(v.indicators["fuel_relay"] && !v.indicators["output_1"]);
 
-        // The window draws them: lamps green, LEDs yellow, contacts as strokes, the alarm lamp blinking.
-        Indicator_Looks looks = Window_Looks(v.indicators, v.alarm, true);
-        QCOMPARE(looks.colours["Test_Misc_Lamp(5)"], Colour::Red);
-        QVERIFY(!looks.visible["NORMAL_Label"]);
-        QCOMPARE(looks.colours["Test_Misc_Lamp(0)"], Colour::Green);
-        QCOMPARE(looks.colours["Test_Misc_Lamp(1)"], Colour::White);
-        QCOMPARE(looks.colours["Test_Lamp(1)"], Colour::White);
-        QVERIFY(looks.visible["Line3(6)"] && !looks.visible["Line4(6)"]);
-        QVERIFY(looks.visible["Line4(0)"] && !looks.visible["Line3(0)"]);
-        QCOMPARE(looks.colours["fuel_out_LED"], Colour::Yellow);
-        QCOMPARE(looks.colours["OUT1_LED"], Colour::Button_Face);
-        QCOMPARE(Window_Looks(v.indicators, v.alarm, false).colours["Test_Misc_Lamp(5)"], Colour::White);
-        const Status_View calm = Decode_Status(Coils({}), i18n::Language::English, false, lists);
-        looks = Window_Looks(calm.indicators, calm.alarm, false);
-        QCOMPARE(looks.colours["Test_Misc_Lamp(5)"], Colour::White);
-        QVERIFY(looks.visible["NORMAL_Label"]);
     }
 };
 

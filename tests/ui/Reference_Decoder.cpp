@@ -8,7 +8,7 @@
 namespace reference {
 
 using monitor::Display_Options;
-using monitor::Label_Texts;
+using ui::Label_Texts;
 
 namespace {
 QString Fixed(double value, int decimals)
