@@ -1,19 +1,12 @@
 #include "i18n/Language.h"
 #include "monitor/Status_Display.h"
 
+#include "common/Coil_Reply.h"
+
 #include <QTest>
 
 using namespace monitor;
 
-namespace {
-// A coil reply with the given coils set (bytes 3 to 11 carry the coils).
-QByteArray Coils(std::initializer_list<int> set, int length = 14)
-{
-    QByteArray reply(length, '\0');
-    for (int n : set) reply[3 + n / 8] = static_cast<char>(reply[3 + n / 8] | (1 << (n % 8)));
-    return reply;
-}
-}  // namespace
 
 class Tst_Status_Display : public QObject {
     Q_OBJECT
@@ -21,22 +14,22 @@ private slots:
     void lists_keep_order_and_no_duplicates()
     {
         State_Lists lists;
-        Decode_Status(Coils({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
+        Decode_Status(Coil_Reply({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
         QCOMPARE(Names(lists.SHUTDOWN_List), (QStringList{"High temperature stop", "Low oil pressure stop", "Fail to start"}));
         QCOMPARE(Names(lists.GENS_State_List), (QStringList{"Crank success", "Stop mode"}));
-        Decode_Status(Coils({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
+        Decode_Status(Coil_Reply({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
         QCOMPARE(lists.SHUTDOWN_List.size(), 3);
-        Decode_Status(Coils({2, 5, 15, 41}), i18n::Language::English, false, lists);
-        Decode_Status(Coils({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
+        Decode_Status(Coil_Reply({2, 5, 15, 41}), i18n::Language::English, false, lists);
+        Decode_Status(Coil_Reply({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
         QCOMPARE(Names(lists.SHUTDOWN_List), (QStringList{"Low oil pressure stop", "Fail to start", "High temperature stop"}));
     }
 
     void emergency_stop_from_pc_replaces_the_plain_one()
     {
         State_Lists lists;
-        Decode_Status(Coils({8, 10}), i18n::Language::Chinese, false, lists);
+        Decode_Status(Coil_Reply({8, 10}), i18n::Language::Chinese, false, lists);
         QCOMPARE(Names(lists.SHUTDOWN_List), QStringList{"遥控紧急停机"});
-        Decode_Status(Coils({8}), i18n::Language::Chinese, false, lists);
+        Decode_Status(Coil_Reply({8}), i18n::Language::Chinese, false, lists);
         QCOMPARE(Names(lists.SHUTDOWN_List), QStringList{"紧急停机"});
     }
 
@@ -47,7 +40,7 @@ private slots:
         for (const bool auto_start : {false, true}) {
             for (int coil = 1; coil < 69; ++coil) {
                 State_Lists en, zh;
-                const QByteArray coils = Coils({coil, 10, 11, 15, 19});  // with neighbours already listed
+                const QByteArray coils = Coil_Reply({coil, 10, 11, 15, 19});  // with neighbours already listed
                 Decode_Status(coils, i18n::Language::English, auto_start, en);
                 Decode_Status(coils, i18n::Language::Chinese, auto_start, zh);
                 QStringList all_en, all_zh;
@@ -63,7 +56,7 @@ private slots:
             }
         }
         State_Lists en;
-        Decode_Status(Coils({10, 11, 63}), i18n::Language::English, false, en);
+        Decode_Status(Coil_Reply({10, 11, 63}), i18n::Language::English, false, en);
         QCOMPARE(Keys(en.SHUTDOWN_List), QStringList{"emergency_stop_from_pc"});
         QCOMPARE(Keys(en.WARN_List), (QStringList{"low_fuel_level", "breaker_tripped_input"}));
     }
@@ -71,31 +64,31 @@ private slots:
     void language_and_model_differences()
     {
         State_Lists en;
-        Decode_Status(Coils({9, 12, 29}), i18n::Language::English, false, en);
+        Decode_Status(Coil_Reply({9, 12, 29}), i18n::Language::English, false, en);
         QVERIFY(Names(en.WARN_List).contains("Charge alternator failure"));
         QVERIFY(Names(en.SHUTDOWN_List).contains("Inhibit start"));
         QCOMPARE(Names(en.GENS_State_List), QStringList{"Generator over frequency"});
         QVERIFY(Names(en.SHUTDOWN_List).contains("Generator over frequency"));
         State_Lists zh;
-        Decode_Status(Coils({9, 12, 24}), i18n::Language::Chinese, true, zh);
+        Decode_Status(Coil_Reply({9, 12, 24}), i18n::Language::Chinese, true, zh);
         QVERIFY(Names(zh.SHUTDOWN_List).contains("充电失败报警"));
         QVERIFY(Names(zh.WARN_List).contains("禁止油机开机"));
         QCOMPARE(Names(zh.GENS_State_List), QStringList{"发电过频"});
         QVERIFY(Names(zh.SHUTDOWN_List).contains("发电过频停机"));
 
         State_Lists lists;
-        QCOMPARE(*Decode_Status(Coils({49}, 13), i18n::Language::English, true, lists).inhibit_caption,
+        QCOMPARE(*Decode_Status(Coil_Reply({49}, 13), i18n::Language::English, true, lists).inhibit_caption,
                  QStringLiteral("Canel Inhibit load"));
-        QCOMPARE(*Decode_Status(Coils({60}), i18n::Language::English, false, lists).inhibit_caption,
+        QCOMPARE(*Decode_Status(Coil_Reply({60}), i18n::Language::English, false, lists).inhibit_caption,
                  QStringLiteral("Cancel Inhibit load"));
-        QCOMPARE(*Decode_Status(Coils({}), i18n::Language::Chinese, false, lists).inhibit_caption,
+        QCOMPARE(*Decode_Status(Coil_Reply({}), i18n::Language::Chinese, false, lists).inhibit_caption,
                  QStringLiteral("禁止带载"));
         // Byte 11 of an auto-start reply is a checksum byte and changes nothing.
         State_Lists a, b;
-        QByteArray with_noise = Coils({}, 13);
+        QByteArray with_noise = Coil_Reply({}, 13);
         with_noise[11] = char(0xFF);
         Decode_Status(with_noise, i18n::Language::English, true, a);
-        Decode_Status(Coils({}, 13), i18n::Language::English, true, b);
+        Decode_Status(Coil_Reply({}, 13), i18n::Language::English, true, b);
         QCOMPARE(Names(a.WARN_List), Names(b.WARN_List));
         QCOMPARE(Names(a.SHUTDOWN_List), Names(b.SHUTDOWN_List));
     }
@@ -103,7 +96,7 @@ private slots:
     void indicators()
     {
         State_Lists lists;
-        const Status_View v = Decode_Status(Coils({0, 18, 38, 44, 42, 50}), i18n::Language::English, false, lists);
+        const Status_View v = Decode_Status(Coil_Reply({0, 18, 38, 44, 42, 50}), i18n::Language::English, false, lists);
         QCOMPARE(v.alarm, true);
         QVERIFY(v.indicators["auto_mode"] && !v.indicators["manual_mode"]);
         QVERIFY(!v.indicators["mimic_mains_breaker"]);  // coil 46 clear overrides coil 38

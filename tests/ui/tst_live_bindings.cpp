@@ -12,20 +12,13 @@
 #include "ui/Remote_Instrumentation_Page.h"
 
 #include <QRandomGenerator>
+#include "common/Coil_Reply.h"
+
 #include <QTest>
 
 using namespace monitor;
 using namespace ui;
 
-namespace {
-// A coil reply with the given coils set (bytes 3 to 11 carry the coils).
-QByteArray Coils(std::initializer_list<int> set, int length = 14)
-{
-    QByteArray reply(length, '\0');
-    for (int n : set) reply[3 + n / 8] = static_cast<char>(reply[3 + n / 8] | (1 << (n % 8)));
-    return reply;
-}
-}  // namespace
 
 class Tst_Live_Bindings : public QObject {
     Q_OBJECT
@@ -85,7 +78,7 @@ private slots:
             State_Lists lists;
             Live_State state;
             state.identified = true;
-            const Status_View v = Decode_Status(Coils({}), language, false, lists);
+            const Status_View v = Decode_Status(Coil_Reply({}), language, false, lists);
             state.indicators = v.indicators;
             state.alarm = v.alarm;
             const Live_Report report = Describe_Live_State(state, language);
@@ -103,7 +96,7 @@ private slots:
     void indicators_are_drawn_in_their_colours()
     {
         State_Lists lists;
-        const Status_View v = Decode_Status(Coils({0, 18, 38, 44, 42, 50}), i18n::Language::English, false, lists);
+        const Status_View v = Decode_Status(Coil_Reply({0, 18, 38, 44, 42, 50}), i18n::Language::English, false, lists);
         // The window draws them: lamps green, LEDs yellow, contacts as strokes, the alarm lamp blinking.
         Indicator_Looks looks = Window_Looks(v.indicators, v.alarm, true);
         QCOMPARE(looks.colours["Test_Misc_Lamp(5)"], Colour::Red);
@@ -116,7 +109,7 @@ private slots:
         QCOMPARE(looks.colours["fuel_out_LED"], Colour::Yellow);
         QCOMPARE(looks.colours["OUT1_LED"], Colour::Button_Face);
         QCOMPARE(Window_Looks(v.indicators, v.alarm, false).colours["Test_Misc_Lamp(5)"], Colour::White);
-        const Status_View calm = Decode_Status(Coils({}), i18n::Language::English, false, lists);
+        const Status_View calm = Decode_Status(Coil_Reply({}), i18n::Language::English, false, lists);
         looks = Window_Looks(calm.indicators, calm.alarm, false);
         QCOMPARE(looks.colours["Test_Misc_Lamp(5)"], Colour::White);
         QVERIFY(looks.visible["NORMAL_Label"]);
