@@ -15,6 +15,7 @@
 #include "config/Module_Info.h"
 #include "monitor/Live_Report.h"
 #include "monitor/Poll_Cycle.h"
+#include "monitor/Poll_Pace.h"
 #include "monitor/Poll_Requests.h"
 
 #include <QCoreApplication>
@@ -539,14 +540,10 @@ int Run_Command(const Options& options, const QStringList& args)
                                    .arg(name, Where(options))));
         finish(Fail(Say(options, "%1 was not sent: stopped by Ctrl-C after %2 s", "%1 未发送：%2 秒后被 Ctrl-C 停止").arg(name).arg(seconds)));
     });
-    QTimer pace;
-    pace.setTimerType(Qt::PreciseTimer);
-    pace.setInterval(1000);
-    QObject::connect(&pace, &QTimer::timeout, step);
-    QTimer::singleShot(0, [&] {
-        pace.start();
-        step();
-    });
+    // At the poll's pace; a step that got somewhere is followed at once by the next (above).
+    monitor::Poll_Pace pace([&] { return poll.Busy(); }, [&] { step(); });
+    QObject::connect(&poll, &monitor::Poll_Cycle::Finished, &pace, &monitor::Poll_Pace::Round_Ended);
+    QTimer::singleShot(0, [&] { pace.Start(); });
     QCoreApplication::exec();
     return journaled(status.value_or(Exit_Failure));
 }
