@@ -129,8 +129,8 @@ std::vector<Live_Section> Live_Sections(const Live_Report& report, const State_L
     static const i18n::Bilingual list_names[] = {
         {"Mains state", "市电状态"}, {"Generator state", "油机状态"}, {"Warnings", "警告"}, {"Shutdowns", "停机"}};
     static const i18n::Bilingual none{"none", "无"};
-    const State_List* list_entries[] = {&lists.MAINS_State_List, &lists.GENS_State_List, &lists.WARN_List,
-                                        &lists.SHUTDOWN_List};
+    const State_List* list_entries[] = {&lists.mains, &lists.generator, &lists.warnings,
+                                        &lists.shutdowns};
     std::vector<Live_Section> sections(5);
     for (size_t k = 0; k < sections.size(); ++k) sections[k].title = titles[k].Pick(chinese);
     for (const Reported_Reading& r : report.readings)
@@ -193,10 +193,10 @@ QJsonObject Json_Lists(const State_Lists& lists, bool current)
         for (const List_Entry& e : list) entries.append(QJsonObject{{"key", e.key}, {"name", e.name}});
         return QJsonValue(entries);
     };
-    return QJsonObject{{"mains", array(lists.MAINS_State_List)},
-                       {"generator", array(lists.GENS_State_List)},
-                       {"warnings", array(lists.WARN_List)},
-                       {"shutdowns", array(lists.SHUTDOWN_List)}};
+    return QJsonObject{{"mains", array(lists.mains)},
+                       {"generator", array(lists.generator)},
+                       {"warnings", array(lists.warnings)},
+                       {"shutdowns", array(lists.shutdowns)}};
 }
 }  // namespace
 

@@ -136,10 +136,10 @@ const Indicator Auto_Start_Indicators[] = {
 State_List& List_Of(State_Lists& lists, List list)
 {
     switch (list) {
-    case List::Mains: return lists.MAINS_State_List;
-    case List::Gens: return lists.GENS_State_List;
-    case List::Warn: return lists.WARN_List;
-    default: return lists.SHUTDOWN_List;
+    case List::Mains: return lists.mains;
+    case List::Gens: return lists.generator;
+    case List::Warn: return lists.warnings;
+    default: return lists.shutdowns;
     }
 }
 

@@ -23,10 +23,10 @@ using State_List = QList<List_Entry>;
 
 // The four lists: no duplicate names, each new entry at the end.
 struct State_Lists {
-    State_List MAINS_State_List;
-    State_List GENS_State_List;
-    State_List WARN_List;
-    State_List SHUTDOWN_List;
+    State_List mains;
+    State_List generator;
+    State_List warnings;
+    State_List shutdowns;
 };
 QStringList Names(const State_List& list);
 QStringList Keys(const State_List& list);

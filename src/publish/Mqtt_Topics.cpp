@@ -48,7 +48,7 @@ std::vector<Mqtt_Message> Controller_Topics::Tick(const monitor::Live_State& sta
     // of lists that were never read.
     if (state.link_lost || !report.status_current) return out;
     QJsonArray alarms;
-    for (const QString& key : monitor::Keys(state.lists.WARN_List) + monitor::Keys(state.lists.SHUTDOWN_List)) alarms.append(key);
+    for (const QString& key : monitor::Keys(state.lists.warnings) + monitor::Keys(state.lists.shutdowns)) alarms.append(key);
     Add(out, base_ + QStringLiteral("/alarms"), QJsonDocument(alarms).toJson(QJsonDocument::Compact), now_s, false);
     for (const monitor::Reported_Reading& r : report.readings)
         Add(out, base_ + QStringLiteral("/reading/") + r.key, Number_Payload(r.number), now_s, true);

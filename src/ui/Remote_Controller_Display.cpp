@@ -105,10 +105,10 @@ void Remote_Controller::Show_Live_State()
     if (live.inhibit_caption && live.inhibit_caption != shown_.inhibit_caption)
         page_.Remote_Command[6]->setText(*live.inhibit_caption);
     const std::pair<QListWidget*, monitor::State_List monitor::State_Lists::*> lists[] = {
-        {page_.MAINS_State_List, &monitor::State_Lists::MAINS_State_List},
-        {page_.GENS_State_List, &monitor::State_Lists::GENS_State_List},
-        {page_.WARN_List, &monitor::State_Lists::WARN_List},
-        {page_.SHUTDOWN_List, &monitor::State_Lists::SHUTDOWN_List}};
+        {page_.MAINS_State_List, &monitor::State_Lists::mains},
+        {page_.GENS_State_List, &monitor::State_Lists::generator},
+        {page_.WARN_List, &monitor::State_Lists::warnings},
+        {page_.SHUTDOWN_List, &monitor::State_Lists::shutdowns}};
     for (auto [widget, list] : lists)
         if (live.lists.*list != shown_.lists.*list) Show_List(widget, live.lists.*list);
     shown_.inhibit_caption = live.inhibit_caption;
@@ -123,10 +123,10 @@ void Remote_Controller::On_Alarms_Tick()
         for (QWidget* w : with)
             if (w) w->setVisible(!entries.isEmpty());
     };
-    show(live.lists.GENS_State_List, {page_.GENS_State_List, controls_.Find<QWidget>(QStringLiteral("GENS_State_Label"))});
-    show(live.lists.MAINS_State_List, {page_.MAINS_State_List, controls_.Find<QWidget>(QStringLiteral("MAINS_State_Label"))});
-    show(live.lists.WARN_List, {page_.WARN_List, page_.WARN_Label[0], page_.WARN_Label[1]});
-    show(live.lists.SHUTDOWN_List, {page_.SHUTDOWN_List, page_.SHUTDOWN_Label[0], page_.SHUTDOWN_Label[1]});
+    show(live.lists.generator, {page_.GENS_State_List, controls_.Find<QWidget>(QStringLiteral("GENS_State_Label"))});
+    show(live.lists.mains, {page_.MAINS_State_List, controls_.Find<QWidget>(QStringLiteral("MAINS_State_Label"))});
+    show(live.lists.warnings, {page_.WARN_List, page_.WARN_Label[0], page_.WARN_Label[1]});
+    show(live.lists.shutdowns, {page_.SHUTDOWN_List, page_.SHUTDOWN_Label[0], page_.SHUTDOWN_Label[1]});
     // Both SHUTDOWN labels blink together.
     const QString style = live.shutdown_blink ? QStringLiteral("background: red; color: white; font-weight: bold;")
                                               : QStringLiteral("background: white; color: red; font-weight: bold;");
@@ -134,7 +134,7 @@ void Remote_Controller::On_Alarms_Tick()
     // again they take the phase of that step).
     // While the link is lost the labels keep the old look they were given; the blink takes them up
     // again with the next step after the link is back.
-    if (live.lists.SHUTDOWN_List.isEmpty() || live.link_lost) {
+    if (live.lists.shutdowns.isEmpty() || live.link_lost) {
         styled_blink_.reset();
         return;
     }

@@ -314,7 +314,7 @@ void Site_Page::Show_Row(const Line_Of_Site& line, int index)
                                                         : QStringLiteral("—"));
     const monitor::State_Lists& lists = c.state.lists;
     QString alarm;
-    for (const monitor::State_List* list : {&lists.SHUTDOWN_List, &lists.WARN_List})
+    for (const monitor::State_List* list : {&lists.shutdowns, &lists.warnings})
         if (alarm.isEmpty() && !monitor::Names(*list).isEmpty()) alarm = monitor::Names(*list).first();
     set(First_Alarm, alarm);
     // The side that carries the load: the mains while the mains breaker is closed, else the set.

@@ -106,7 +106,7 @@ private slots:
         QVERIFY(!s.poll.Pending_Counter());
         const double hz = Find_Reading(live.measurements, "mains_frequency")->value.value_or(0);
         QVERIFY(hz >= 49 && hz <= 51);
-        QVERIFY(Names(live.lists.MAINS_State_List).contains("Mains closed"));
+        QVERIFY(Names(live.lists.mains).contains("Mains closed"));
         QCOMPARE(live.alarm, false);
     }
 
@@ -316,7 +316,7 @@ private slots:
         QCOMPARE(seen[0], !seen[1]);
         QCOMPARE(seen[0], seen[2]);
         QCOMPARE(seen[1], seen[3]);
-        QVERIFY(Names(s.poll.State().lists.SHUTDOWN_List).contains("Emergency stop from PC"));
+        QVERIFY(Names(s.poll.State().lists.shutdowns).contains("Emergency stop from PC"));
         const bool phase = s.poll.State().shutdown_blink;
         s.poll.Blink_Step();
         QCOMPARE(s.poll.State().shutdown_blink, !phase);

@@ -15,22 +15,22 @@ private slots:
     {
         State_Lists lists;
         Decode_Status(Coil_Reply({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
-        QCOMPARE(Names(lists.SHUTDOWN_List), (QStringList{"High temperature stop", "Low oil pressure stop", "Fail to start"}));
-        QCOMPARE(Names(lists.GENS_State_List), (QStringList{"Crank success", "Stop mode"}));
+        QCOMPARE(Names(lists.shutdowns), (QStringList{"High temperature stop", "Low oil pressure stop", "Fail to start"}));
+        QCOMPARE(Names(lists.generator), (QStringList{"Crank success", "Stop mode"}));
         Decode_Status(Coil_Reply({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
-        QCOMPARE(lists.SHUTDOWN_List.size(), 3);
+        QCOMPARE(lists.shutdowns.size(), 3);
         Decode_Status(Coil_Reply({2, 5, 15, 41}), i18n::Language::English, false, lists);
         Decode_Status(Coil_Reply({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
-        QCOMPARE(Names(lists.SHUTDOWN_List), (QStringList{"Low oil pressure stop", "Fail to start", "High temperature stop"}));
+        QCOMPARE(Names(lists.shutdowns), (QStringList{"Low oil pressure stop", "Fail to start", "High temperature stop"}));
     }
 
     void emergency_stop_from_pc_replaces_the_plain_one()
     {
         State_Lists lists;
         Decode_Status(Coil_Reply({8, 10}), i18n::Language::Chinese, false, lists);
-        QCOMPARE(Names(lists.SHUTDOWN_List), QStringList{"遥控紧急停机"});
+        QCOMPARE(Names(lists.shutdowns), QStringList{"遥控紧急停机"});
         Decode_Status(Coil_Reply({8}), i18n::Language::Chinese, false, lists);
-        QCOMPARE(Names(lists.SHUTDOWN_List), QStringList{"紧急停机"});
+        QCOMPARE(Names(lists.shutdowns), QStringList{"紧急停机"});
     }
 
     void keys_do_not_depend_on_the_language()
@@ -44,8 +44,8 @@ private slots:
                 Decode_Status(coils, i18n::Language::English, auto_start, en);
                 Decode_Status(coils, i18n::Language::Chinese, auto_start, zh);
                 QStringList all_en, all_zh;
-                for (auto list : {&State_Lists::MAINS_State_List, &State_Lists::GENS_State_List, &State_Lists::WARN_List,
-                                  &State_Lists::SHUTDOWN_List}) {
+                for (auto list : {&State_Lists::mains, &State_Lists::generator, &State_Lists::warnings,
+                                  &State_Lists::shutdowns}) {
                     if (coil != 9 && coil != 12) QCOMPARE(Keys(en.*list), Keys(zh.*list));
                     all_en << Keys(en.*list);
                     all_zh << Keys(zh.*list);
@@ -57,24 +57,24 @@ private slots:
         }
         State_Lists en;
         Decode_Status(Coil_Reply({10, 11, 63}), i18n::Language::English, false, en);
-        QCOMPARE(Keys(en.SHUTDOWN_List), QStringList{"emergency_stop_from_pc"});
-        QCOMPARE(Keys(en.WARN_List), (QStringList{"low_fuel_level", "breaker_tripped_input"}));
+        QCOMPARE(Keys(en.shutdowns), QStringList{"emergency_stop_from_pc"});
+        QCOMPARE(Keys(en.warnings), (QStringList{"low_fuel_level", "breaker_tripped_input"}));
     }
 
     void language_and_model_differences()
     {
         State_Lists en;
         Decode_Status(Coil_Reply({9, 12, 29}), i18n::Language::English, false, en);
-        QVERIFY(Names(en.WARN_List).contains("Charge alternator failure"));
-        QVERIFY(Names(en.SHUTDOWN_List).contains("Inhibit start"));
-        QCOMPARE(Names(en.GENS_State_List), QStringList{"Generator over frequency"});
-        QVERIFY(Names(en.SHUTDOWN_List).contains("Generator over frequency"));
+        QVERIFY(Names(en.warnings).contains("Charge alternator failure"));
+        QVERIFY(Names(en.shutdowns).contains("Inhibit start"));
+        QCOMPARE(Names(en.generator), QStringList{"Generator over frequency"});
+        QVERIFY(Names(en.shutdowns).contains("Generator over frequency"));
         State_Lists zh;
         Decode_Status(Coil_Reply({9, 12, 24}), i18n::Language::Chinese, true, zh);
-        QVERIFY(Names(zh.SHUTDOWN_List).contains("充电失败报警"));
-        QVERIFY(Names(zh.WARN_List).contains("禁止油机开机"));
-        QCOMPARE(Names(zh.GENS_State_List), QStringList{"发电过频"});
-        QVERIFY(Names(zh.SHUTDOWN_List).contains("发电过频停机"));
+        QVERIFY(Names(zh.shutdowns).contains("充电失败报警"));
+        QVERIFY(Names(zh.warnings).contains("禁止油机开机"));
+        QCOMPARE(Names(zh.generator), QStringList{"发电过频"});
+        QVERIFY(Names(zh.shutdowns).contains("发电过频停机"));
 
         State_Lists lists;
         QCOMPARE(*Decode_Status(Coil_Reply({49}, 13), i18n::Language::English, true, lists).inhibit_caption,
@@ -89,8 +89,8 @@ private slots:
         with_noise[11] = char(0xFF);
         Decode_Status(with_noise, i18n::Language::English, true, a);
         Decode_Status(Coil_Reply({}, 13), i18n::Language::English, true, b);
-        QCOMPARE(Names(a.WARN_List), Names(b.WARN_List));
-        QCOMPARE(Names(a.SHUTDOWN_List), Names(b.SHUTDOWN_List));
+        QCOMPARE(Names(a.warnings), Names(b.warnings));
+        QCOMPARE(Names(a.shutdowns), Names(b.shutdowns));
     }
 
     void indicators()
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(v.alarm, true);
         QVERIFY(v.indicators["auto_mode"] && !v.indicators["manual_mode"]);
         QVERIFY(!v.indicators["mimic_mains_breaker"]);  // coil 46 clear overrides coil 38
-        QVERIFY(Names(lists.MAINS_State_List).contains("Mains closed"));
+        QVERIFY(Names(lists.mains).contains("Mains closed"));
         QVERIFY(!v.indicators["emergency_stop_input"]);  // coil 44 set: the normally closed input opened
         QVERIFY(v.indicators["input_1"] && !v.indicators["input_2"]);
         QVERIFY(v.indicators["fuel_relay"] && !v.indicators["output_1"]);

@@ -113,7 +113,7 @@ private slots:
         // The same values a second later: only the state.
         QCOMPARE(Topics(topics.Tick(state, Report(24.5, true), "{}", t0.addSecs(1))), QStringList{"p/s/1/state"});
         // What changed goes out at once, an alarm too.
-        state.lists.SHUTDOWN_List.push_back({QStringLiteral("emergency_stop"), QStringLiteral("Emergency stop")});
+        state.lists.shutdowns.push_back({QStringLiteral("emergency_stop"), QStringLiteral("Emergency stop")});
         const auto changed = topics.Tick(state, Report(24.4, true), "{}", t0.addSecs(2));
         QCOMPARE(Topics(changed), (QStringList{"p/s/1/state", "p/s/1/alarms", "p/s/1/reading/battery_voltage"}));
         QCOMPARE(changed[1].payload, QByteArray("[\"emergency_stop\"]"));
