@@ -12,7 +12,10 @@ using monitor::Poll_Pace;
 class Tst_Poll_Pace : public QObject {
     Q_OBJECT
 
-    static constexpr int Interval_Ms = 60;
+    static constexpr int Interval_Ms = 100;
+    // Timers may fire a little early (by a system tick of up to 16 ms on Windows); a round made up
+    // in a burst comes far sooner than this.
+    static constexpr int Least_Gap_Ms = Interval_Ms * 3 / 4;
 
     // Rounds that take `durations` in turn (the last one for every later round).
     struct Rounds {
@@ -39,7 +42,7 @@ private slots:
     void an_overdue_round_is_not_made_up_in_a_burst()
     {
         Rounds r;
-        r.durations = {Interval_Ms * 2 + Interval_Ms / 2, 5};
+        r.durations = {Interval_Ms * 2 + Interval_Ms * 4 / 5, 5};
         r.pace.Set_Interval(Interval_Ms);
         r.clock.start();
         r.pace.Start();
@@ -48,7 +51,7 @@ private slots:
         // The second round waited for the slow first one, and started as it ended.
         QVERIFY(r.starts[1] >= r.durations[0]);
         for (size_t i = 1; i < r.starts.size(); ++i)
-            QVERIFY2(r.starts[i] - r.starts[i - 1] >= Interval_Ms - 2,
+            QVERIFY2(r.starts[i] - r.starts[i - 1] >= Least_Gap_Ms,
                      qPrintable(QStringLiteral("rounds %1 and %2 came %3 ms apart").arg(i - 1).arg(i).arg(r.starts[i] - r.starts[i - 1])));
     }
 

@@ -63,6 +63,17 @@ def kpl_round_trip(kpl_exe, port, data, folder, name):
           f"{name}: write-config --dry-run of what it holds", run.returncode, run.stdout, run.stderr)
     run = wine(base + ["diff", windows_path(saved), "controller"])
     check(run.returncode == 0, f"{name}: diff against the controller", run.returncode, run.stdout, run.stderr)
+    # A change is journaled (synced, locked, hash-chained) before it goes out, and the chain holds.
+    run = wine(base + ["set-energy", "12345"], stdin="\n")
+    check(run.returncode == 0 and "12345" in run.stdout, f"{name}: set-energy", run.returncode, run.stdout, run.stderr)
+    run = wine(base + ["journal", "--json"])
+    entries = json.loads(run.stdout) if run.returncode == 0 else []
+    energy = [(e["stage"], e["result"]) for e in entries if e["action"] == "set-energy"]
+    check(energy[-2:] == [("before", ""), ("after", "taken")], f"{name}: the change is journaled before and after",
+          run.returncode, energy, run.stderr)
+    run = wine(base + ["journal", "--verify"])
+    check(run.returncode == 0 and "none edited" in run.stderr, f"{name}: the journal's chain holds", run.returncode,
+          run.stderr)
 
 
 def window_polls(kplconfig_exe, data, folder):
