@@ -68,19 +68,19 @@ void Edit_Config_Controller::Queue_Counter(monitor::Counter counter)
         return;
     }
     if (!context_.Confirm_Shared_Line_Write()) return;
-    // Journaled before it is queued, with the value it replaces; no journal, no write. A counter
-    // still waiting for the poll is replaced by this one: it is journaled as not sent.
-    if (const std::optional<monitor::Counter> waiting = session_.Pending_Counter(); waiting && counters_journaled_.count(*waiting)) {
-        context_.Record(monitor::Counter_Action(*waiting), QStringLiteral("after"), counters_journaled_[*waiting],
-                        QStringLiteral("not sent: replaced by a later setting"));
-        counters_journaled_.erase(*waiting);
-    }
+    // Journaled before it is queued, with the value it replaces; no journal, no write (and a setting
+    // still waiting for the poll stays). One still waiting is replaced: it is journaled as not sent.
     const QString new_text = counter == monitor::Counter::Run_Time
                                  ? page_.RunText[0]->text() + QLatin1Char(':') + page_.RunText[1]->text()
                              : counter == monitor::Counter::Energy ? page_.RunText[3]->text()
                                                                    : context_.clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QJsonObject values{{"old", monitor::Counter_Text(session_.State(), counter)}, {"new", new_text}};
     if (!context_.Record(monitor::Counter_Action(counter), QStringLiteral("before"), values)) return;
+    if (const std::optional<monitor::Counter> waiting = session_.Pending_Counter(); waiting && counters_journaled_.count(*waiting)) {
+        context_.Record(monitor::Counter_Action(*waiting), QStringLiteral("after"), counters_journaled_[*waiting],
+                        QStringLiteral("not sent: replaced by a later setting"));
+        counters_journaled_.erase(*waiting);
+    }
     counters_journaled_[counter] = values;
     session_.Queue_Counter(counter, *writes);
 }

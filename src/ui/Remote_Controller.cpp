@@ -174,10 +174,11 @@ void Remote_Controller::Give_Command(int button)
 {
     static const i18n::Bilingual title{"Remote control", "远程控制"};
     static const i18n::Bilingual not_live{"Nothing was sent: the module is not connected.", "未发送：模块未连接。"};
-    // Journaled before it is queued; no journal, no command. One still waiting is replaced.
-    if (session_.Pending_Command() != 0) Record_Command_End(context_, command_waiting_, QStringLiteral("not sent: replaced by a later command"));
+    // Journaled before it is queued; no journal, no command (and one still waiting stays). One still
+    // waiting is replaced by this one.
     const QJsonObject command{{"command", QLatin1String(monitor::Command_Name(button, session_.State().inhibit_load_on))}};
     if (!context_.Record(QStringLiteral("command"), QStringLiteral("before"), command)) return;
+    if (session_.Pending_Command() != 0) Record_Command_End(context_, command_waiting_, QStringLiteral("not sent: replaced by a later command"));
     command_waiting_ = command;
     if (!session_.Queue_Command(monitor::Command_Of_Button(button, session_.State().auto_start))) {
         Record_Command_End(context_, command_waiting_, QStringLiteral("not sent: the module is not connected"));
