@@ -1,15 +1,12 @@
 #include "config/Config_Layout.h"
 
-#include "i18n/Chinese_Captions.h"
-
 #include <stdexcept>
 
 namespace config {
 
 QString Crank_Source_Name(const Crank_Source& source, i18n::Language Language)
 {
-    return i18n::Is_Chinese(Language) ? i18n::Chinese_Caption(QStringLiteral("hide_Check(%1)").arg(source.box))
-                                      : QLatin1String(source.english);
+    return i18n::Is_Chinese(Language) ? QString::fromUtf8(source.chinese) : QLatin1String(source.english);
 }
 
 namespace {

@@ -46,16 +46,18 @@ struct Word_Layout {
     int Register() const { return First_Register + word; }
 };
 
-// The crank-disconnect sources: their bit in the mask word, their English name and the box that
-// ticks them in the editor (hide_Check(0) to (2)).
+// The crank-disconnect sources: their bit in the mask word, their names (as the editor's boxes that
+// tick them read) and the box (hide_Check(0) to (2)).
 struct Crank_Source {
     int bit;
     const char* english;
+    const char* chinese;  // UTF-8
     int box;
 };
-inline constexpr Crank_Source Crank_Sources[] = {
-    {4, "Generator frequency", 0}, {2, "Charge alternator voltage", 2}, {1, "Magnetic pickup", 1}};
-// A crank-disconnect source's name as the editor captions it, in either language.
+inline constexpr Crank_Source Crank_Sources[] = {{4, "Generator frequency", "发电频率", 0},
+                                                 {2, "Charge alternator voltage", "充电机电压", 2},
+                                                 {1, "Magnetic pickup", "磁电传感器", 1}};
+// A crank-disconnect source's name in either language.
 QString Crank_Source_Name(const Crank_Source& source, i18n::Language Language);
 
 // Whether a word means anything to a model: the mains settings do not to the auto-start model. The

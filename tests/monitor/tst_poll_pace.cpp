@@ -3,6 +3,7 @@
 #include "monitor/Poll_Pace.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <vector>
@@ -67,7 +68,13 @@ private slots:
         r.pace.Stop();
         QTRY_VERIFY(!r.running);
         QVERIFY(!r.pace.Is_Active());
-        QTest::qWait(Interval_Ms * 2);  // the time in which an overdue round would have started
+        // An overdue round would start from the event loop right after the round's end: one more
+        // turn of the loop (a zero timer queued after it) shows that none did.
+        QTimer turn;
+        turn.setSingleShot(true);
+        QSignalSpy turned(&turn, &QTimer::timeout);
+        turn.start(0);
+        QVERIFY(turned.wait());
         QCOMPARE(r.starts.size(), size_t(1));
     }
 };

@@ -2,6 +2,7 @@
 // of the pages that show live values, the labels say what the decoder of the original window said,
 // and the indicators are drawn in their colours.
 #include "Reference_Decoder.h"
+#include "config/Config_Layout.h"
 #include "i18n/Chinese_Captions.h"
 #include "i18n/Language.h"
 #include "link/FrameCodec.h"
@@ -89,6 +90,12 @@ private slots:
                 const QString caption = i18n::Is_Chinese(language) ? i18n::Chinese_Caption(QLatin1String(control))
                                                                    : i18n::English_Caption(QLatin1String(control));
                 QCOMPARE(it->name, caption.trimmed());
+            }
+            // So are the crank-disconnect sources' names what their boxes in the editor read.
+            for (const config::Crank_Source& source : config::Crank_Sources) {
+                const QString box = QStringLiteral("hide_Check(%1)").arg(source.box);
+                QCOMPARE(config::Crank_Source_Name(source, language),
+                         (i18n::Is_Chinese(language) ? i18n::Chinese_Caption(box) : i18n::English_Caption(box)).trimmed());
             }
         }
     }
