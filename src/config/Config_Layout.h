@@ -33,10 +33,28 @@ enum class Word_Kind {
 
 enum class Model_Use { Both, Amf_Only, None };
 
+// The editor's pages, in the order of its tabs.
+enum class Editor_Page {
+    Module,
+    Misc,
+    Analogue_Inputs,
+    Digital_Inputs,
+    Relay_Outputs,
+    Start_Timers,
+    Load_Timers,
+    Threshold_1,
+    Threshold_2,
+};
+inline constexpr Editor_Page Editor_Pages_In_Order[] = {
+    Editor_Page::Module,       Editor_Page::Misc,        Editor_Page::Analogue_Inputs,
+    Editor_Page::Digital_Inputs, Editor_Page::Relay_Outputs, Editor_Page::Start_Timers,
+    Editor_Page::Load_Timers,  Editor_Page::Threshold_1, Editor_Page::Threshold_2};
+
 struct Word_Layout {
     int word = 0;
     QString meaning;  // the editor's label
-    QString control;  // objectName of the editor control that shows it
+    QString chinese;  // the editor's label in Chinese; empty where it has none (reserved, curve points)
+    Editor_Page page = Editor_Page::Misc;  // the page that shows it
     QString unit;
     int min = 0;
     int max = 65535;
@@ -47,7 +65,7 @@ struct Word_Layout {
 };
 
 // The crank-disconnect sources: their bit in the mask word, their names (as the editor's boxes that
-// tick them read) and the box (hide_Check(0) to (2)).
+// tick them read) and which of the editor's three boxes ticks it.
 struct Crank_Source {
     int bit;
     const char* english;
@@ -66,14 +84,13 @@ bool Applies_To(int word, bool auto_start);
 
 const std::vector<Word_Layout>& Layout();
 const Word_Layout& Layout_Of(int word);
-// The row a control of the editor shows; null for a control that shows no word.
-const Word_Layout* Layout_Of_Control(const QString& control);
 
 // Named words used by the code beyond the generic table walk.
 namespace Word {
 constexpr int Last_Amf_Only = 6;  // words 0 to 6 are the mains settings
 constexpr int CT_Primary = 14;
 constexpr int Full_Load_Rating = 15;
+constexpr int Overcurrent_Percentage = 16;
 constexpr int Crank_Disconnect_Mask = 30;
 constexpr int Fuel_Output = 38;
 constexpr int Digital_Input_Function_1 = 48;

@@ -6,7 +6,6 @@
 #include "config/Factory_Config.h"
 #include "editor/Scroll_Rules.h"
 #include "editor/Vocabularies.h"
-#include "i18n/Chinese_Captions.h"
 #include "i18n/Language.h"
 
 namespace config {
@@ -14,69 +13,34 @@ namespace config {
 namespace {
 using editor::Vocabulary;
 
-// The control whose caption names a field that has no scroll bar of its own.
-QString Caption_Control(const QString& control)
+// The editor's page of a field: its tab and, where that tab has inner tabs, the inner one.
+QString Page_Text(Editor_Page page, i18n::Language Language)
 {
-    static const std::pair<const char*, const char*> captions[] = {
-        {"CT_Prinary_Text", "Label2(62)"},  {"Gen_FullLoad_Text", "Label2(63)"}, {"StartNum_Text", "Label2(8)"},
-        {"Magnetic_pickup", "Label2(1)"},   {"Generator", "Label2(0)"},          {"Edit_TemIn_Combo", "Label2(5)"},
-        {"Edit_OilIn_Combo", "Label2(10)"}, {"Edit_BA1In_Combo", "Label2(6)"},   {"Edit_BA2In_Combo", "Label2(7)"},
-        {"Edit_BA3In_Combo", "Label2(9)"},  {"Tem_unit_Combo", "Label2(11)"},    {"Press_unit_Combo", "Label2(12)"},
-        {"Edit_Misc_ACsys_Combo", "Label2(4)"}, {"Edit_Oiloutputs", "Frame8"},   {"hide_Check", "Frame1"},
-        {"Soft_Addr_HScroll(1)", "Frame2(101)"}, {"Module_Option", "Frame3"}};
-    for (auto [c, caption] : captions)
-        if (control == QLatin1String(c)) return QLatin1String(caption);
-    if (const editor::Bar_Rule* bar_rule = editor::Bar_Rule_Of(control)) return bar_rule->caption;
-    return {};
-}
-
-// The editor page of a control: the tab of the outer strip and, where it has one, of the inner strip.
-struct Page_Place {
-    int outer;
-    const char* inner_strip;  // null: the outer tab has no inner strip
-    int inner;
-};
-
-constexpr int Analogue_Tab = 0;
-const Page_Place Module_Place{0, nullptr, 0}, Misc_Place{1, nullptr, 0}, Analogue_Place{2, "SSTab3", Analogue_Tab},
-    Digital_Place{2, "SSTab3", 1}, Outputs_Place{2, "SSTab3", 2};
-
-Page_Place Place_Of_Control(const QString& control)
-{
-    if (const editor::Bar_Rule* bar_rule = editor::Bar_Rule_Of(control)) {
-        switch (bar_rule->page) {
-        case editor::Editor_Page::Threshold_1: return {4, "SSTab4", 0};
-        case editor::Editor_Page::Threshold_2: return {4, "SSTab4", 1};
-        case editor::Editor_Page::Start_Timers: return {3, "SSTab6", 0};
-        case editor::Editor_Page::Load_Timers: return {3, "SSTab6", 1};
-        case editor::Editor_Page::Digital_Inputs: return Digital_Place;
-        case editor::Editor_Page::Misc: return Misc_Place;
-        }
+    struct Page_Name {
+        Editor_Page page;
+        i18n::Bilingual outer, inner;
+    };
+    static const Page_Name names[] = {
+        {Editor_Page::Module, {"Module", "模块"}, {"", ""}},
+        {Editor_Page::Misc, {"Misc", "杂项"}, {"", ""}},
+        {Editor_Page::Analogue_Inputs, {"Inputs and Outputs", "输入/输出"}, {"Analogue inputs", "模拟量输入"}},
+        {Editor_Page::Digital_Inputs, {"Inputs and Outputs", "输入/输出"}, {"Digital inputs", "开关量输入"}},
+        {Editor_Page::Relay_Outputs, {"Inputs and Outputs", "输入/输出"}, {"Outputs", "开关量输出"}},
+        {Editor_Page::Start_Timers, {"Timers", "定时器"}, {"Start Timers", "开机定时器"}},
+        {Editor_Page::Load_Timers, {"Timers", "定时器"}, {"Load/Stopping Timers", "带载/停机定时器"}},
+        {Editor_Page::Threshold_1, {"Threshold", "阈值"}, {"Threshold 1", "阈值1"}},
+        {Editor_Page::Threshold_2, {"Threshold", "阈值"}, {"Threshold 2", "阈值2"}}};
+    for (const Page_Name& name : names) {
+        if (name.page != page) continue;
+        const QString inner = name.inner.Pick(Language);
+        return inner.isEmpty() ? name.outer.Pick(Language) : name.outer.Pick(Language) + QStringLiteral(" › ") + inner;
     }
-    if (control.startsWith(QLatin1String("Soft_Addr_HScroll")) || control == QLatin1String("Module_Option"))
-        return Module_Place;
-    if (control.startsWith(QLatin1String("Edit_DIn_Combo"))) return Digital_Place;
-    if (control.startsWith(QLatin1String("Edit_Out_Combo"))) return Outputs_Place;
-    if (control.startsWith(QLatin1String("Edit_")) && control.endsWith(QLatin1String("In_Combo"))) return Analogue_Place;
-    return Misc_Place;
-}
-
-QString Page_Text(const Page_Place& place, i18n::Language Language)
-{
-    const QString outer = i18n::Tab_Caption(QStringLiteral("SSTab2"), place.outer, Language);
-    if (!place.inner_strip) return outer;
-    return outer + QStringLiteral(" › ") + i18n::Tab_Caption(QLatin1String(place.inner_strip), place.inner, Language);
+    return {};
 }
 
 QString Label_Of(const Word_Layout& row, i18n::Language Language)
 {
-    if (!i18n::Is_Chinese(Language)) return row.meaning;
-    if (row.control.startsWith(QLatin1String("Edit_DIn_Combo")))
-        return i18n::Chinese_Caption(QStringLiteral("Frame2(16)")) + QString::number(row.word - Word::Digital_Input_Function_1 + 1);
-    if (row.control.startsWith(QLatin1String("Edit_Out_Combo")))
-        return i18n::Chinese_Caption(QStringLiteral("Frame2(18)")) + QString::number(row.word - Word::Relay_Output_Function_1 + 1);
-    const QString zh = i18n::Chinese_Caption(Caption_Control(row.control)).trimmed();  // captions carry padding
-    return zh.isEmpty() ? row.meaning : zh;
+    return i18n::Is_Chinese(Language) && !row.chinese.isEmpty() ? row.chinese : row.meaning;
 }
 
 Vocabulary Vocabulary_Of_Word(int word)
@@ -117,7 +81,7 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, i18n::Language
         f.word = row.word;
         f.raw = image.Word(row.word);
         f.label = Label_Of(row, Language);
-        f.page = Page_Text(Place_Of_Control(row.control), Language);
+        f.page = Page_Text(row.page, Language);
         const bool in_range = row.kind == Word_Kind::Module_Type || (f.raw >= row.min && f.raw <= row.max) ||
                               (row.kind == Word_Kind::Bit_Mask && f.raw == 0);
         f.out_of_range = !in_range;
@@ -128,10 +92,8 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, i18n::Language
         } else if (row.kind == Word_Kind::Bit_Mask) {
             f.text = Mask_Text(f.raw, Language);
         } else if (row.kind == Word_Kind::Module_Type) {
-            f.text = i18n::Is_Chinese(Language)
-                         ? i18n::Chinese_Caption(auto_start ? QStringLiteral("Module_Option(0)") : QStringLiteral("Module_Option(1)"))
-                         : (auto_start ? QStringLiteral("Auto Start Module") : QStringLiteral("AMF Module"));
-        } else if (const editor::Bar_Rule* bar_rule = editor::Bar_Rule_Of(row.control)) {
+            f.text = Module_Option_Text(auto_start, Language);
+        } else if (const editor::Bar_Rule* bar_rule = editor::Bar_Rule_Of(row.word)) {
             f.text = editor::Scroll_Label_Text(*bar_rule, f.raw, image.Word(15));
         } else {
             f.text = QString::number(f.raw);
@@ -147,7 +109,7 @@ std::vector<Field_Text> Describe_Config(const ConfigImage& image, i18n::Language
         static const i18n::Bilingual signal_suffix{" curve signal", " 曲线信号"};
         static const i18n::Bilingual reading_suffix{" curve reading", " 曲线读数"};
         Field_Text signal;
-        signal.page = Page_Text(Analogue_Place, Language);
+        signal.page = Page_Text(Editor_Page::Analogue_Inputs, Language);
         signal.label = name + signal_suffix.Pick(Language);
         signal.text = QStringList(curve.SignalPoints.begin(), curve.SignalPoints.end()).join(' ');
         signal.curve = input;
@@ -190,10 +152,7 @@ std::optional<curves::Curve_Input> Curve_Of_Key(const QString& key)
 QStringList Editor_Pages(i18n::Language Language)
 {
     QStringList pages;
-    for (const Page_Place& place : {Module_Place, Misc_Place, Analogue_Place, Digital_Place, Outputs_Place,
-                                    Page_Place{3, "SSTab6", 0}, Page_Place{3, "SSTab6", 1}, Page_Place{4, "SSTab4", 0},
-                                    Page_Place{4, "SSTab4", 1}})
-        pages << Page_Text(place, Language);
+    for (Editor_Page page : Editor_Pages_In_Order) pages << Page_Text(page, Language);
     return pages;
 }
 
@@ -238,11 +197,14 @@ std::vector<Field_Difference> Compare_Configs(const ConfigImage& left, const Con
 
 QString Curve_Name(curves::Curve_Input input, i18n::Language Language)
 {
-    static const char* labels[] = {"Engine temperature", "Oil pressure", "Configurable sensor 1",
-                                   "Configurable sensor 2", "Configurable sensor 3"};
-    static const char* captions[] = {"Label2(5)", "Label2(10)", "Label2(6)", "Label2(7)", "Label2(9)"};
-    const int i = static_cast<int>(input);
-    return i18n::Is_Chinese(Language) ? i18n::Chinese_Caption(QLatin1String(captions[i])) : QLatin1String(labels[i]);
+    return Word_Label(Sender_Word_Of(input), Language);  // the sender list's own label
+}
+
+QString Module_Option_Text(bool auto_start, i18n::Language Language)
+{
+    static const i18n::Bilingual auto_start_module{"Auto Start Module", "自起动模块"};
+    static const i18n::Bilingual amf_module{"AMF Module", "带检测市电模块"};
+    return (auto_start ? auto_start_module : amf_module).Pick(Language);
 }
 
 }  // namespace config

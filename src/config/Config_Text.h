@@ -33,6 +33,9 @@ std::optional<curves::Curve_Input> Curve_Of_Key(const QString& key);
 QString Word_Label(int word, i18n::Language Language);
 // The name of a sender curve in the chosen language ("Engine temperature").
 QString Curve_Name(curves::Curve_Input input, i18n::Language Language);
+// The model's name as the editor's module-type buttons give it ("AMF Module"; in Chinese not the
+// module information's name).
+QString Module_Option_Text(bool auto_start, i18n::Language Language);
 
 std::vector<Field_Text> Describe_Config(const ConfigImage& image, i18n::Language Language);
 

@@ -4,7 +4,6 @@
 #include "config/Config_Text.h"
 #include "config/Factory_Config.h"
 #include "config/Module_Info.h"
-#include "i18n/Chinese_Captions.h"
 #include "editor/Scroll_Rules.h"
 #include "editor/Vocabularies.h"
 
@@ -21,7 +20,7 @@ std::optional<int> Number_Of(const Word_Layout& row, QString text, bool tenths)
 {
     text = text.trimmed();
     if (!row.unit.isEmpty() && text.endsWith(row.unit, Qt::CaseInsensitive)) text.chop(row.unit.size());
-    if (const editor::Bar_Rule* rule = editor::Bar_Rule_Of(row.control))
+    if (const editor::Bar_Rule* rule = editor::Bar_Rule_Of(row.word))
         if (!rule->unit.trimmed().isEmpty() && text.trimmed().endsWith(rule->unit.trimmed(), Qt::CaseInsensitive))
             text = text.trimmed().chopped(rule->unit.trimmed().size());
     static const QRegularExpression number(QStringLiteral("^\\s*(-?[0-9]+)(?:\\.([0-9]))?\\s*$"));
@@ -219,7 +218,7 @@ bool Set_Known_Field(Editor_Values& values, const QString& key, const QString& v
     }
     case Word_Kind::Value:
     case Word_Kind::Address: {
-        const editor::Bar_Rule* rule = editor::Bar_Rule_Of(row.control);
+        const editor::Bar_Rule* rule = editor::Bar_Rule_Of(row.word);
         const bool tenths = rule && rule->text_rule == editor::Label_Rule::Tenths;
         const std::optional<int> n = Number_Of(row, value, tenths);
         if ((!n || *n < row.min || *n > row.max) && Set_With_Companion(values, row, *word, tenths, key, value)) return true;

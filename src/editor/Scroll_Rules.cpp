@@ -3,101 +3,62 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <span>
 
 namespace editor {
 
 namespace {
 using R = Label_Rule;
-using P = Editor_Page;
 
-QString Idx(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 std::vector<Bar_Rule> Build()
 {
     std::vector<Bar_Rule> rules;
-    const auto threshold = [&](const char* bar, const char* label, int caption, int large, R rule,
-                               const char* unit, const char* lo, const char* hi, QString lo_name, QString hi_name,
-                               P page) {
-        rules.push_back({S(bar), S(label), Idx("Hard_Threshold_Label", caption), large, rule, S(unit), S(lo),
-                         S(hi), lo_name, hi_name, page});
+    const auto bar = [&](int word, int large, R rule, const char* unit, const char* lo = "", const char* hi = "") {
+        rules.push_back({word, large, rule, S(unit), S(lo), S(hi)});
     };
-    const auto legend = [](const char* bar, const char* end) { return QStringLiteral("%1_%2").arg(S(bar), S(end)); };
-#define LEGENDS(bar) legend(bar, "Min"), legend(bar, "Max")
-    threshold("Mains_OV_HScroll", "Mains_OV_Label", 0, 50, R::Whole, "V", "30V", "360V", Idx("ADJ_Label", 8),
-              Idx("ADJ_Label", 93), P::Threshold_1);
-    threshold("Mains_LV_HScroll", "Mains_LV_Label", 1, 50, R::Whole, "V", "30V", "360V", Idx("ADJ_Label", 11),
-              Idx("ADJ_Label", 94), P::Threshold_1);
-    threshold("Gens_OV_HScroll", "Gens_OV_Label", 8, 50, R::Whole, "V", "30V", "360V",
-              LEGENDS("Gens_OV_HScroll"), P::Threshold_1);
-    threshold("Gens_LV_HScroll", "Gens_LV_Label", 9, 50, R::Whole, "V", "30V", "360V",
-              LEGENDS("Gens_LV_HScroll"), P::Threshold_1);
-    threshold("Mains_OF_HScroll", "Mains_OF_Label", 4, 100, R::Tenths, "Hz", "0Hz", "75.0Hz",
-              Idx("ADJ_Label", 17), Idx("ADJ_Label", 97), P::Threshold_1);
-    threshold("Mains_LF_HScroll", "Mains_LF_Label", 5, 100, R::Tenths, "Hz", "0Hz", "75.0Hz",
-              Idx("ADJ_Label", 19), Idx("ADJ_Label", 98), P::Threshold_1);
-    threshold("Gen_OF_Hscroll", "Gen_OF_Label", 6, 100, R::Tenths, "Hz", "0Hz", "75.0Hz",
-              LEGENDS("Gen_OF_Hscroll"), P::Threshold_1);
-    threshold("Gen_LF_Hscroll", "Gen_LF_Label", 7, 100, R::Tenths, "Hz", "0Hz", "75.0Hz",
-              LEGENDS("Gen_LF_Hscroll"), P::Threshold_1);
-
-    threshold("Bat_OV_HScroll", "Bat_OV_Label", 2, 10, R::Tenths, "V", "12V", "40V",
-              LEGENDS("Bat_OV_HScroll"), P::Threshold_2);
-    threshold("Bat_LV_HScroll", "Bat_LV_Label", 3, 10, R::Tenths, "V", "4V", "30V", LEGENDS("Bat_LV_HScroll"),
-              P::Threshold_2);
-    threshold("Gen_OS_Hscroll", "Gen_OS_Label", 11, 100, R::Whole, "RPM", "0RPM", "6000RPM",
-              LEGENDS("Gen_OS_Hscroll"), P::Threshold_2);
-    threshold("Gen_LS_Hscroll", "Gen_LS_Label", 10, 100, R::Whole, "RPM", "0RPM", "6000RPM",
-              LEGENDS("Gen_LS_Hscroll"), P::Threshold_2);
-    threshold("Low_Fuel_HScroll", "Low_Fuel_Label", 14, 10, R::Whole, "%", "0%", "100%",
-              LEGENDS("Low_Fuel_HScroll"), P::Threshold_2);
-    threshold("High_Water_HScroll", "High_Water_Label", 13, 10, R::Temperature, "", "80°C", "140°C",
-              Idx("ADJ_Label", 118), Idx("ADJ_Label", 121), P::Threshold_2);
-    threshold("Low_Oil_Hscroll", "Low_Oil_Label", 12, 10, R::Oil_Pressure, "", "0kPa", "400kPa",
-              LEGENDS("Low_Oil_Hscroll"), P::Threshold_2);
-    threshold("Charge_Volt_HScroll", "Charge_Volt_Label", 15, 10, R::Tenths, "V", "0V", "30V",
-              LEGENDS("Charge_Volt_HScroll"), P::Threshold_2);
-#undef LEGENDS
+    // Threshold 1
+    bar(2, 50, R::Whole, "V", "30V", "360V");
+    bar(3, 50, R::Whole, "V", "30V", "360V");
+    bar(10, 50, R::Whole, "V", "30V", "360V");
+    bar(11, 50, R::Whole, "V", "30V", "360V");
+    bar(4, 100, R::Tenths, "Hz", "0Hz", "75.0Hz");
+    bar(5, 100, R::Tenths, "Hz", "0Hz", "75.0Hz");
+    bar(12, 100, R::Tenths, "Hz", "0Hz", "75.0Hz");
+    bar(13, 100, R::Tenths, "Hz", "0Hz", "75.0Hz");
+    // Threshold 2
+    bar(44, 10, R::Tenths, "V", "12V", "40V");
+    bar(45, 10, R::Tenths, "V", "4V", "30V");
+    bar(32, 100, R::Whole, "RPM", "0RPM", "6000RPM");
+    bar(33, 100, R::Whole, "RPM", "0RPM", "6000RPM");
+    bar(43, 10, R::Whole, "%", "0%", "100%");
+    bar(41, 10, R::Temperature, "", "80°C", "140°C");
+    bar(39, 10, R::Oil_Pressure, "", "0kPa", "400kPa");
+    bar(46, 10, R::Tenths, "V", "0V", "30V");
 
     struct Timer {
+        int word;
         int large;
         bool tenths;
         const char *lo, *hi;
     };
-    const Timer start[] = {{60, false, "0s", "9999s"}, {60, false, "0s", "9999s"},
-                           {60, true, "0s", "999.9s"}, {60, false, "0s", "9999s"},
-                           {1, true, "0s", "10s"},      {10, false, "3s", "60s"},
-                           {10, false, "3s", "60s"},     {60, false, "0s", "9999s"},
-                           {60, false, "3s", "9999s"}, {10, false, "0s", "300s"},
-                           {10, false, "0s", "300s"}};
-    for (int k = 0; k < 11; ++k) {
-        const Timer& t = start[k];
-        rules.push_back({Idx("Start_Timers_HScroll", k), Idx("Start_Timers", k), Idx("Start_Timer_Label", k),
-                         t.large, t.tenths ? R::Tenths : R::Whole, S("s"), S(t.lo), S(t.hi), Idx("time_min", k),
-                         Idx("Label28", k), P::Start_Timers});
-    }
-    const Timer load[] = {{60, false, "0s", "9999s"}, {60, false, "3s", "9999s"},
-                          {60, false, "0s", "9999s"}, {10, false, "0s", "120s"},
-                          {10, false, "0s", "120s"},   {1, false, "1s", "25s"},
-                          {1, false, "1s", "60s"},      {1, false, "0s", "9999s"},
-                          {1, true, "0s", "20.0s"},    {1, true, "0s", "20.0s"}};
-    for (int k = 0; k < 10; ++k) {
-        const Timer& t = load[k];
-        rules.push_back({Idx("Load_Timers_HScroll", k), Idx("Load_Timers", k), Idx("Load_Timer_Label", k),
-                         t.large, t.tenths ? R::Tenths : R::Whole, S("s"), S(t.lo), S(t.hi), Idx("Load_time_min", k), Idx("Load_time_max", k), P::Load_Timers});
-    }
-    for (int k = 0; k < 6; ++k)
-        rules.push_back({Idx("Analog_Timers_HScroll", k), Idx("Analog_Delay", k), Idx("Analog_Delay_Label", k), 1,
-                         R::Tenths, S("s"), S("0s"), S("20s"), Idx("Analog_min", k), Idx("Analog_max", k),
-                         P::Digital_Inputs});
-    rules.push_back({S("OICurrent_Trip"), S("OICurrent_Trip_Label"), Idx("Label2", 66), 1, R::Overcurrent, {},
-                     {}, {}, {}, {}, P::Misc});
-    rules.push_back({S("Gen_FDis"), S("Gen_FDis_Label"), Idx("Label2", 69), 1, R::Free, S(" Hz"), {}, {}, {},
-                     {}, P::Misc});
-    rules.push_back({S("Gen_MagDis"), S("Gen_MagDis_label"), Idx("Label2", 121), 1, R::Free, S(" RPM"), {}, {},
-                     {}, {}, P::Misc});
-    rules.push_back({S("BATDis"), S("BATDis_label"), Idx("Label2", 70), 1, R::Tenths, S(" V"), {}, {}, {}, {},
-                     P::Misc});
+    const Timer start[] = {{0, 60, false, "0s", "9999s"},  {1, 60, false, "0s", "9999s"}, {6, 60, true, "0s", "999.9s"},
+                           {7, 60, false, "0s", "9999s"},  {9, 1, true, "0s", "10s"},      {19, 10, false, "3s", "60s"},
+                           {20, 10, false, "3s", "60s"},   {22, 60, false, "0s", "9999s"}, {23, 60, false, "3s", "9999s"},
+                           {28, 10, false, "0s", "300s"},  {29, 10, false, "0s", "300s"}};
+    const Timer load[] = {{8, 60, false, "0s", "9999s"},  {24, 60, false, "3s", "9999s"}, {25, 60, false, "0s", "9999s"},
+                          {26, 10, false, "0s", "120s"},  {27, 10, false, "0s", "120s"},  {47, 1, false, "1s", "25s"},
+                          {21, 1, false, "1s", "60s"},    {17, 1, false, "0s", "9999s"},  {40, 1, true, "0s", "20.0s"},
+                          {42, 1, true, "0s", "20.0s"}};
+    for (const auto& timers : {std::span<const Timer>(start), std::span<const Timer>(load)})
+        for (const Timer& t : timers) bar(t.word, t.large, t.tenths ? R::Tenths : R::Whole, "s", t.lo, t.hi);
+    for (int k = 0; k < 6; ++k) bar(54 + k, 1, R::Tenths, "s", "0s", "20s");  // the digital inputs' delays
+    // Misc: the overcurrent trip and the crank-disconnect thresholds
+    bar(16, 1, R::Overcurrent, "");
+    bar(35, 1, R::Free, " Hz");
+    bar(37, 1, R::Free, " RPM");
+    bar(36, 1, R::Tenths, " V");
     return rules;
 }
 }  // namespace
@@ -108,10 +69,10 @@ const std::vector<Bar_Rule>& Bar_Rules()
     return rules;
 }
 
-const Bar_Rule* Bar_Rule_Of(const QString& bar)
+const Bar_Rule* Bar_Rule_Of(int word)
 {
     for (const Bar_Rule& s : Bar_Rules())
-        if (s.bar == bar) return &s;
+        if (s.word == word) return &s;
     return nullptr;
 }
 

@@ -17,24 +17,20 @@ enum class Label_Rule {
     Overcurrent,  // 120%    600.0A
 };
 
-enum class Editor_Page { Threshold_1, Threshold_2, Start_Timers, Load_Timers, Digital_Inputs, Misc };
-
+// A bar's rule, by the configuration word it shows (its range is that word's, from the layout).
 struct Bar_Rule {
-    QString bar;          // objectName of the scroll bar
-    QString value_label;  // objectName of its value label
-    QString caption;      // objectName of its row caption
-    int large_step;       // the range is the one of the word the bar shows (the configuration layout)
+    int word;
+    int large_step;
     Label_Rule text_rule;
     QString unit;
-    QString min_legend;   // empty: no legends
+    QString min_legend;  // empty: no legends
     QString max_legend;
-    QString min_legend_name;
-    QString max_legend_name;
-    Editor_Page page;
 };
 
+// Every bar, in the order the editor's pages show them.
 const std::vector<Bar_Rule>& Bar_Rules();
-const Bar_Rule* Bar_Rule_Of(const QString& bar);
+// The rule of the bar that shows a word; null when the word has no bar.
+const Bar_Rule* Bar_Rule_Of(int word);
 
 // The value label's text. `full_load` is the generator full-load rating, for the overcurrent rule.
 QString Scroll_Label_Text(const Bar_Rule& bar_rule, int value, double full_load = 0);

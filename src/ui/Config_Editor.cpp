@@ -5,6 +5,7 @@
 #include "editor/Validated_Fields.h"
 #include "editor/Vocabularies.h"
 #include "ui/Edit_Config_Page.h"
+#include "ui/Editor_Controls.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -30,11 +31,6 @@ const QStringList Crank_Rows[3] = {{"Gen_FDis", "Gen_FDis_Label", "Label2(69)"},
                                    {"Gen_MagDis", "Gen_MagDis_label", "Label2(121)"},
                                    {"BATDis", "BATDis_label", "Label2(70)"}};
 
-Vocabulary Vocabulary_Of(const QString& list)
-{
-    const config::Word_Layout* row = config::Layout_Of_Control(list);
-    return row && row->vocabulary ? *row->vocabulary : Vocabulary::OutFunction;
-}
 }  // namespace
 
 Config_Editor::Config_Editor(Edit_Config_Page& page, config::Editor_Model& model, i18n::Language Language,
@@ -53,8 +49,8 @@ Config_Editor::Config_Editor(Edit_Config_Page& page, config::Editor_Model& model
 void Config_Editor::Connect_Scroll_Bars()
 {
     for (const editor::Bar_Rule& bar_rule : editor::Bar_Rules()) {
-        QScrollBar* bar = page_.Bar(bar_rule.bar);
-        QLabel* label = page_.Value_Label(bar_rule.bar);
+        QScrollBar* bar = page_.Bar(bar_rule.word);
+        QLabel* label = page_.Value_Label(bar_rule.word);
         if (!bar || !label) continue;
         const auto update = [this, &bar_rule, label](int value) {
             if (bar_rule.text_rule == editor::Label_Rule::Overcurrent) {
@@ -78,7 +74,7 @@ void Config_Editor::Connect_Scroll_Bars()
 bool Config_Editor::eventFilter(QObject* watched, QEvent* event)
 {
     for (const editor::Bar_Rule& bar_rule : editor::Bar_Rules()) {
-        QScrollBar* bar = page_.Bar(bar_rule.bar);
+        QScrollBar* bar = page_.Bar(bar_rule.word);
         if (watched == bar && event->type() == QEvent::KeyPress) {
             const QString text = static_cast<QKeyEvent*>(event)->text();
             static const QRegularExpression starts_number(QStringLiteral("^[0-9.,-]$"));
@@ -86,7 +82,7 @@ bool Config_Editor::eventFilter(QObject* watched, QEvent* event)
             Type_Value(bar_rule, text);
             return true;
         }
-        if (watched == page_.Value_Label(bar_rule.bar) && event->type() == QEvent::MouseButtonDblClick && bar &&
+        if (watched == page_.Value_Label(bar_rule.word) && event->type() == QEvent::MouseButtonDblClick && bar &&
             bar->isEnabled()) {
             const int value = bar->value();
             Type_Value(bar_rule, bar_rule.text_rule == editor::Label_Rule::Tenths ? editor::Tenths_Text(value)
@@ -99,8 +95,8 @@ bool Config_Editor::eventFilter(QObject* watched, QEvent* event)
 
 void Config_Editor::Type_Value(const editor::Bar_Rule& bar_rule, const QString& start)
 {
-    QScrollBar* bar = page_.Bar(bar_rule.bar);
-    QLabel* label = page_.Value_Label(bar_rule.bar);
+    QScrollBar* bar = page_.Bar(bar_rule.word);
+    QLabel* label = page_.Value_Label(bar_rule.word);
     auto* typed = new QLineEdit(label->parentWidget());
     typed->setObjectName(QStringLiteral("Typed_Value"));
     typed->setGeometry(label->geometry().adjusted(0, -2, 0, 2));
@@ -128,10 +124,10 @@ void Config_Editor::Type_Value(const editor::Bar_Rule& bar_rule, const QString& 
 
 void Config_Editor::Update_Overcurrent_Label(bool red)
 {
-    const editor::Bar_Rule* bar_rule = editor::Bar_Rule_Of(QStringLiteral("OICurrent_Trip"));
-    QLabel* label = page_.Value_Label(bar_rule->bar);
+    const int word = config::Word::Overcurrent_Percentage;
+    QLabel* label = page_.Value_Label(word);
     const double full_load = editor::Leading_Number(page_.Gen_FullLoad_Text->text());
-    label->setText(editor::Scroll_Label_Text(*bar_rule, page_.Bar(bar_rule->bar)->value(), full_load));
+    label->setText(editor::Scroll_Label_Text(*editor::Bar_Rule_Of(word), page_.Bar(word)->value(), full_load));
     label->setStyleSheet(red ? QStringLiteral("font-weight: bold; color: red;")
                              : QStringLiteral("font-weight: bold; color: black;"));
 }
@@ -203,9 +199,9 @@ void Config_Editor::Fill_OptionLists()
 {
     for (const config::Word_Layout& row : config::Layout()) {
         if (row.kind != config::Word_Kind::List_Code) continue;
-        auto* list = page_.findChild<QComboBox*>(row.control);
+        auto* list = page_.findChild<QComboBox*>(Control_Of(row.word));
         if (!list || list->count() > 0) continue;
-        list->addItems(editor::Entries(Vocabulary_Of(row.control), language_));
+        list->addItems(editor::Entries(row.vocabulary.value_or(Vocabulary::OutFunction), language_));
     }
     const std::pair<QComboBox*, int> starting[] = {
         {page_.Tem_unit_Combo, 0},    {page_.Press_unit_Combo, 0}, {page_.Edit_Misc_ACsys_Combo, 0},
@@ -219,7 +215,7 @@ void Config_Editor::Fill_OptionLists()
 
 int Config_Editor::Field_Number(int word) const
 {
-    const auto* field = page_.findChild<QLineEdit*>(config::Layout_Of(word).control);
+    const auto* field = page_.findChild<QLineEdit*>(Control_Of(word));
     return field ? static_cast<int>(std::floor(editor::Leading_Number(field->text()) + 0.5)) : 0;
 }
 
@@ -231,13 +227,13 @@ void Config_Editor::Bind_Model()
         const int word = row.word;
         switch (row.kind) {
         case config::Word_Kind::Value:
-            if (QScrollBar* bar = page_.Bar(row.control))
+            if (QScrollBar* bar = page_.Bar(word))
                 connect(bar, &QScrollBar::valueChanged, this, [this, word](int v) { model_.Set_Word(word, v); });
-            else if (auto* field = page_.findChild<QLineEdit*>(row.control))
+            else if (auto* field = page_.findChild<QLineEdit*>(Control_Of(word)))
                 connect(field, &QLineEdit::textChanged, this, [this, word] { model_.Set_Word(word, Field_Number(word)); });
             break;
         case config::Word_Kind::List_Code:
-            if (auto* list = page_.findChild<QComboBox*>(row.control))
+            if (auto* list = page_.findChild<QComboBox*>(Control_Of(word)))
                 connect(list, &QComboBox::currentIndexChanged, this, [this, word](int i) { model_.Set_Word(word, i + 1); });
             break;
         case config::Word_Kind::Bit_Mask:
@@ -269,9 +265,9 @@ void Config_Editor::Show_Word(int word)
     const int v = values.word[word];
     switch (row.kind) {
     case config::Word_Kind::Value:
-        if (QScrollBar* bar = page_.Bar(row.control)) {
+        if (QScrollBar* bar = page_.Bar(word)) {
             bar->setValue(v);
-        } else if (auto* field = page_.findChild<QLineEdit*>(row.control); field && Field_Number(word) != v) {
+        } else if (auto* field = page_.findChild<QLineEdit*>(Control_Of(word)); field && Field_Number(word) != v) {
             // The coupled up-downs follow the two current fields (the CT primary first, so the
             // full-load maximum is right); the field then shows the stored word as it is. A field
             // that already reads as the value is left as typed.
@@ -281,7 +277,7 @@ void Config_Editor::Show_Word(int word)
         }
         break;
     case config::Word_Kind::List_Code:
-        if (auto* list = page_.findChild<QComboBox*>(row.control)) list->setCurrentIndex(v - 1);
+        if (auto* list = page_.findChild<QComboBox*>(Control_Of(word))) list->setCurrentIndex(v - 1);
         break;
     case config::Word_Kind::Bit_Mask:
         for (const config::Crank_Source& source : config::Crank_Sources) page_.hide_Check[source.box]->setChecked(v & source.bit);
@@ -319,11 +315,11 @@ QStringList Config_Editor::EditConfig_Value(const config::ConfigImage& image)
 
 void Config_Editor::Apply_ModuleType(bool auto_start)
 {
-    for (const editor::Bar_Rule& bar_rule : editor::Bar_Rules()) {
-        const config::Word_Layout* row = config::Layout_Of_Control(bar_rule.bar);
-        if (!row || config::Applies_To(row->word, true)) continue;  // shown for both models
-        for (const QString& name : {bar_rule.bar, bar_rule.value_label, bar_rule.caption, bar_rule.min_legend_name, bar_rule.max_legend_name})
-            if (QWidget* w = page_.findChild<QWidget*>(name)) w->setVisible(!auto_start);
+    for (const Bar_Controls& controls : Every_Bar_Controls()) {
+        if (config::Applies_To(controls.word, true)) continue;  // shown for both models
+        for (const QString& name : {controls.bar, controls.value_label, controls.caption, controls.min_legend, controls.max_legend})
+            if (!name.isEmpty())
+                if (QWidget* w = page_.findChild<QWidget*>(name)) w->setVisible(!auto_start);
     }
     const QStringList amf_texts = editor::Entries(Vocabulary::OutFunction, language_);
     for (QComboBox* list : page_.Edit_Out_Combo)

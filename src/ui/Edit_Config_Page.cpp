@@ -3,6 +3,7 @@
 #include "config/Config_Layout.h"
 #include "editor/Scroll_Rules.h"
 #include "i18n/Language.h"
+#include "ui/Editor_Controls.h"
 #include "ui/Up_Down.h"
 #include "ui/Widgets.h"
 
@@ -125,8 +126,9 @@ Edit_Config_Page::Edit_Config_Page(QWidget* parent) : QWidget(parent)
 QList<QWidget*> Edit_Config_Page::Controls_Of(const config::Field_Difference& difference) const
 {
     if (difference.curve) return {Curve_Buttons.at(static_cast<size_t>(*difference.curve))};
-    const QString control = config::Layout_Of(difference.word).control;
-    if (QLabel* value = Value_Label(control)) return {value};
+    if (QLabel* value = Value_Label(difference.word)) return {value};
+    const QString control = Control_Of(difference.word);
+    if (control.isEmpty()) return {};
     // A row names one control, or a group of them with their index in brackets.
     QList<QWidget*> controls;
     for (QWidget* w : findChildren<QWidget*>())
@@ -164,34 +166,45 @@ void Edit_Config_Page::Mark_Differences(const std::vector<config::Field_Differen
 
 QWidget* Edit_Config_Page::Page(int index) const { return SSTab2->widget(index); }
 
-QScrollBar* Edit_Config_Page::Bar(const QString& name) const { return findChild<QScrollBar*>(name); }
-
-QLabel* Edit_Config_Page::Value_Label(const QString& bar) const
+QScrollBar* Edit_Config_Page::Bar(int word) const
 {
-    const editor::Bar_Rule* bar_rule = editor::Bar_Rule_Of(bar);
-    return bar_rule ? findChild<QLabel*>(bar_rule->value_label) : nullptr;
+    const Bar_Controls* controls = Bar_Controls_Of(word);
+    return controls ? findChild<QScrollBar*>(controls->bar) : nullptr;
+}
+
+QLabel* Edit_Config_Page::Value_Label(int word) const
+{
+    const Bar_Controls* controls = Bar_Controls_Of(word);
+    return controls ? findChild<QLabel*>(controls->value_label) : nullptr;
+}
+
+void Edit_Config_Page::Add_Scroll_Rows(QGridLayout* grid, config::Editor_Page page, int row)
+{
+    for (const editor::Bar_Rule& bar_rule : editor::Bar_Rules())
+        if (config::Layout_Of(bar_rule.word).page == page) Add_Scroll_Row(grid, row++, bar_rule);
 }
 
 void Edit_Config_Page::Add_Scroll_Row(QGridLayout* grid, int row, const editor::Bar_Rule& bar_rule)
 {
     QWidget* parent = grid->parentWidget();
-    QLabel* caption = Label(parent, bar_rule.caption);
+    const Bar_Controls* names = Bar_Controls_Of(bar_rule.word);
+    Q_ASSERT(names);  // every bar rule has its controls
+    QLabel* caption = Label(parent, names->caption);
     caption->setMinimumWidth(200);
-    auto* bar = Named<QScrollBar>(parent, bar_rule.bar);
+    auto* bar = Named<QScrollBar>(parent, names->bar);
     bar->setOrientation(Qt::Horizontal);
-    const config::Word_Layout* word = config::Layout_Of_Control(bar_rule.bar);
-    Q_ASSERT(word);  // every bar shows a word of the configuration
-    bar->setRange(word->min, word->max);
+    const config::Word_Layout& word = config::Layout_Of(bar_rule.word);
+    bar->setRange(word.min, word.max);
     bar->setSingleStep(1);
     bar->setPageStep(bar_rule.large_step);
     bar->setMinimumWidth(220);
-    QLabel* value = Label(parent, bar_rule.value_label, QStringLiteral(" "));
+    QLabel* value = Label(parent, names->value_label, QStringLiteral(" "));
     value->setMinimumWidth(120);
     value->setStyleSheet(QStringLiteral("font-weight: bold;"));
     grid->addWidget(caption, row, 0);
     if (!bar_rule.min_legend.isEmpty()) {
-        QLabel* lo = Label(parent, bar_rule.min_legend_name, bar_rule.min_legend);
-        QLabel* hi = Label(parent, bar_rule.max_legend_name, bar_rule.max_legend);
+        QLabel* lo = Label(parent, names->min_legend, bar_rule.min_legend);
+        QLabel* hi = Label(parent, names->max_legend, bar_rule.max_legend);
         lo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         for (QLabel* l : {lo, hi}) l->setStyleSheet(QStringLiteral("color: #666;"));
         grid->addWidget(lo, row, 1);
@@ -257,8 +270,8 @@ void Edit_Config_Page::Build_Misc_Page()
     threshold_grid->setVerticalSpacing(10);
     threshold_grid->setHorizontalSpacing(16);
     int row = 0;
-    for (const char* bar : {"Gen_FDis", "BATDis", "Gen_MagDis"})
-        Add_Scroll_Row(threshold_grid, row++, *editor::Bar_Rule_Of(QLatin1String(bar)));
+    for (int word : {35, 36, 37})  // generator frequency, charge alternator, magnetic pickup
+        Add_Scroll_Row(threshold_grid, row++, *editor::Bar_Rule_Of(word));
     crank_grid->addWidget(thresholds, 1, 0, 1, 3);
     layout->addWidget(crank, 0, 0, 1, 2);
 
@@ -276,7 +289,7 @@ void Edit_Config_Page::Build_Misc_Page()
     auto* overcurrent = new QWidget(load);
     auto* overcurrent_grid = new QGridLayout(overcurrent);
     overcurrent_grid->setContentsMargins(0, 0, 0, 0);
-    Add_Scroll_Row(overcurrent_grid, 0, *editor::Bar_Rule_Of(QStringLiteral("OICurrent_Trip")));
+    Add_Scroll_Row(overcurrent_grid, 0, *editor::Bar_Rule_Of(config::Word::Overcurrent_Percentage));
     load_grid->addWidget(overcurrent, 2, 0, 1, 5);
     load_grid->setColumnStretch(4, 1);
     layout->addWidget(load, 1, 0, 1, 2);
@@ -371,9 +384,7 @@ void Edit_Config_Page::Build_Inputs_Outputs()
     QGroupBox* delays = Frame(digital, QStringLiteral("Frame10"));
     auto* delay_grid = new QGridLayout(delays);
     delay_grid->addWidget(Label(delays, Indexed("Label18", 6)), 0, 2);
-    int row = 1;
-    for (const editor::Bar_Rule& bar_rule : editor::Bar_Rules())
-        if (bar_rule.page == editor::Editor_Page::Digital_Inputs) Add_Scroll_Row(delay_grid, row++, bar_rule);
+    Add_Scroll_Rows(delay_grid, config::Editor_Page::Digital_Inputs, 1);
     digital_layout->addWidget(delays, 1, Qt::AlignTop);
     // Input k's function and its delay sit on one line: both frames have the same rows.
     for (QGridLayout* grid : {function_grid, delay_grid}) {
@@ -397,16 +408,14 @@ void Edit_Config_Page::Build_Inputs_Outputs()
 
 void Edit_Config_Page::Build_Scroll_Pages()
 {
-    const std::pair<editor::Editor_Page, QWidget*> pages[] = {
-        {editor::Editor_Page::Threshold_1, SSTab4->widget(0)}, {editor::Editor_Page::Threshold_2, SSTab4->widget(1)},
-        {editor::Editor_Page::Start_Timers, SSTab6->widget(0)}, {editor::Editor_Page::Load_Timers, SSTab6->widget(1)}};
+    using P = config::Editor_Page;
+    const std::pair<P, QWidget*> pages[] = {{P::Threshold_1, SSTab4->widget(0)}, {P::Threshold_2, SSTab4->widget(1)},
+                                            {P::Start_Timers, SSTab6->widget(0)}, {P::Load_Timers, SSTab6->widget(1)}};
     for (auto [kind, page] : pages) {
         QWidget* body = Scroll_Area_Page(page);
         auto* grid = new QGridLayout(body);
         grid->setVerticalSpacing(6);
-        int row = 0;
-        for (const editor::Bar_Rule& bar_rule : editor::Bar_Rules())
-            if (bar_rule.page == kind) Add_Scroll_Row(grid, row++, bar_rule);
+        Add_Scroll_Rows(grid, kind);
         grid->setColumnStretch(2, 1);
     }
 }

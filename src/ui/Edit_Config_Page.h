@@ -1,5 +1,6 @@
 #pragma once
 #include "i18n/Language.h"
+#include "config/Config_Layout.h"
 #include "config/Config_Text.h"
 
 #include <QPointer>
@@ -90,8 +91,9 @@ public:
     QPushButton* Clear_Marks_Command = nullptr;
 
     // Every scroll bar with its value label, by the bar's objectName.
-    QScrollBar* Bar(const QString& name) const;
-    QLabel* Value_Label(const QString& bar) const;
+    // The bar that shows a configuration word, and its value label; null for a word without a bar.
+    QScrollBar* Bar(int word) const;
+    QLabel* Value_Label(int word) const;
 
 private:
     void Build_Module_Page();
@@ -100,6 +102,8 @@ private:
     void Build_Scroll_Pages();
     void Build_Engine_Run_Page();
     void Add_Scroll_Row(QGridLayout* grid, int row, const editor::Bar_Rule& bar_rule);
+    // The rows of a page's bars, from grid row `row` on.
+    void Add_Scroll_Rows(QGridLayout* grid, config::Editor_Page page, int row = 0);
     QList<QWidget*> Controls_Of(const config::Field_Difference& difference) const;
     QList<QPointer<QWidget>> marked_;
 };

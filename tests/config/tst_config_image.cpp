@@ -14,12 +14,13 @@ private slots:
         QCOMPARE(static_cast<int>(Layout().size()), Word_Count);
         QCOMPARE(Layout_Of(0).Register(), 4096);
         QCOMPARE(Layout_Of(190).Register(), 4286);
-        QCOMPARE(Layout_Of(14).control, QStringLiteral("CT_Prinary_Text"));
+        QCOMPARE(Layout_Of(14).meaning, QStringLiteral("CT primary (L1,L2,L3)"));
         QCOMPARE(Layout_Of(41).min, 80);
         QCOMPARE(Layout_Of(41).max, 140);
         QCOMPARE(Layout_Of(2).model, Model_Use::Amf_Only);
         QCOMPARE(Layout_Of(7).model, Model_Use::Both);
-        QCOMPARE(Layout_Of(53).control, QStringLiteral("Edit_DIn_Combo(5)"));
+        QCOMPARE(Layout_Of(53).chinese, QStringLiteral("开关量输入6"));
+        QCOMPARE(Layout_Of(53).page, Editor_Page::Digital_Inputs);
         QCOMPARE(Layout_Of(59).meaning, QStringLiteral("Digital input6 delay"));
         QCOMPARE(Layout_Of(63).max, 60);
         for (int w : {72, 74, 86, 88, 110}) QCOMPARE(Layout_Of(w).kind, Word_Kind::Reserved);

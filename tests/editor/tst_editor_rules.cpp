@@ -16,8 +16,8 @@ private slots:
     // a decimal comma; refused when it is no number, not a step of the bar or out of its range.
     void typed_bar_values()
     {
-        const editor::Bar_Rule whole{"b", "l", "c", 10, editor::Label_Rule::Whole, "V", {}, {}, {}, {}, {}};
-        const editor::Bar_Rule tenths{"b", "l", "c", 10, editor::Label_Rule::Tenths, "Hz", {}, {}, {}, {}, {}};
+        const editor::Bar_Rule whole{2, 10, editor::Label_Rule::Whole, "V", {}, {}};
+        const editor::Bar_Rule tenths{4, 10, editor::Label_Rule::Tenths, "Hz", {}, {}};
         const struct {
             const editor::Bar_Rule& rule;
             const char* typed;
@@ -56,50 +56,50 @@ private slots:
 
     void label_rules_data()
     {
-        QTest::addColumn<QString>("bar");
+        QTest::addColumn<int>("word");
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("W") << "Mains_OV_HScroll" << 276 << "276V";
-        QTest::newRow("T 0") << "Gen_LF_Hscroll" << 0 << "0.0Hz";
-        QTest::newRow("T 750") << "Gen_LF_Hscroll" << 750 << "75.0Hz";
-        QTest::newRow("temp 80") << "High_Water_HScroll" << 80 << "80°C/176°F";
-        QTest::newRow("temp 81 cut") << "High_Water_HScroll" << 81 << "81°C/177°F";
-        QTest::newRow("temp 140") << "High_Water_HScroll" << 140 << "140°C/284°F";
-        QTest::newRow("oil 0") << "Low_Oil_Hscroll" << 0 << "0KPa/0.0PSI";
-        QTest::newRow("oil 103") << "Low_Oil_Hscroll" << 103 << "103KPa/14.9PSI";
-        QTest::newRow("oil 400") << "Low_Oil_Hscroll" << 400 << "400KPa/58.0PSI";
-        QTest::newRow("start timer 2 tenths") << "Start_Timers_HScroll(2)" << 9999 << "999.9s";
-        QTest::newRow("start timer 3 whole") << "Start_Timers_HScroll(3)" << 9999 << "9999s";
-        QTest::newRow("breaker pulse") << "Start_Timers_HScroll(4)" << 100 << "10.0s";
-        QTest::newRow("load timer 8") << "Load_Timers_HScroll(8)" << 25 << "2.5s";
-        QTest::newRow("load timer 7") << "Load_Timers_HScroll(7)" << 1296 << "1296s";
-        QTest::newRow("input delay 0") << "Analog_Timers_HScroll(3)" << 0 << "0.0s";
-        QTest::newRow("input delay 200") << "Analog_Timers_HScroll(3)" << 200 << "20.0s";
-        QTest::newRow("F hz") << "Gen_FDis" << 30 << "30 Hz";
-        QTest::newRow("F rpm") << "Gen_MagDis" << 360 << "360 RPM";
-        QTest::newRow("T blank V") << "BATDis" << 0 << "0.0 V";
-        QTest::newRow("battery") << "Bat_OV_HScroll" << 330 << "33.0V";
+        QTest::newRow("W") << 2 << 276 << "276V";
+        QTest::newRow("T 0") << 13 << 0 << "0.0Hz";
+        QTest::newRow("T 750") << 13 << 750 << "75.0Hz";
+        QTest::newRow("temp 80") << 41 << 80 << "80°C/176°F";
+        QTest::newRow("temp 81 cut") << 41 << 81 << "81°C/177°F";
+        QTest::newRow("temp 140") << 41 << 140 << "140°C/284°F";
+        QTest::newRow("oil 0") << 39 << 0 << "0KPa/0.0PSI";
+        QTest::newRow("oil 103") << 39 << 103 << "103KPa/14.9PSI";
+        QTest::newRow("oil 400") << 39 << 400 << "400KPa/58.0PSI";
+        QTest::newRow("start timer 2 tenths") << 6 << 9999 << "999.9s";
+        QTest::newRow("start timer 3 whole") << 7 << 9999 << "9999s";
+        QTest::newRow("breaker pulse") << 9 << 100 << "10.0s";
+        QTest::newRow("load timer 8") << 40 << 25 << "2.5s";
+        QTest::newRow("load timer 7") << 17 << 1296 << "1296s";
+        QTest::newRow("input delay 0") << 57 << 0 << "0.0s";
+        QTest::newRow("input delay 200") << 57 << 200 << "20.0s";
+        QTest::newRow("F hz") << 35 << 30 << "30 Hz";
+        QTest::newRow("F rpm") << 37 << 360 << "360 RPM";
+        QTest::newRow("T blank V") << 36 << 0 << "0.0 V";
+        QTest::newRow("battery") << 44 << 330 << "33.0V";
     }
     void label_rules()
     {
-        QFETCH(QString, bar);
+        QFETCH(int, word);
         QFETCH(int, value);
         QFETCH(QString, text);
-        const Bar_Rule* bar_rule = Bar_Rule_Of(bar);
+        const Bar_Rule* bar_rule = Bar_Rule_Of(word);
         QVERIFY(bar_rule);
         QCOMPARE(Scroll_Label_Text(*bar_rule, value), text);
     }
 
     void overcurrent_and_steps()
     {
-        const Bar_Rule* trip = Bar_Rule_Of("OICurrent_Trip");
+        const Bar_Rule* trip = Bar_Rule_Of(16);
         QCOMPARE(Scroll_Label_Text(*trip, 120, 500), QStringLiteral("120%    600.0A"));
         QCOMPARE(Scroll_Label_Text(*trip, 50, 5), QStringLiteral("50%    2.5A"));
-        QCOMPARE(Bar_Rule_Of("Start_Timers_HScroll(0)")->large_step, 60);
-        QCOMPARE(Bar_Rule_Of("Load_Timers_HScroll(7)")->large_step, 1);
-        QCOMPARE(Bar_Rule_Of("Start_Timers_HScroll(4)")->max_legend, QStringLiteral("10s"));
+        QCOMPARE(Bar_Rule_Of(0)->large_step, 60);
+        QCOMPARE(Bar_Rule_Of(17)->large_step, 1);
+        QCOMPARE(Bar_Rule_Of(9)->max_legend, QStringLiteral("10s"));
         int amf_rows = 0;
-        for (const Bar_Rule& s : Bar_Rules()) amf_rows += !config::Applies_To(config::Layout_Of_Control(s.bar)->word, true);
+        for (const Bar_Rule& s : Bar_Rules()) amf_rows += !config::Applies_To(s.word, true);
         QCOMPARE(amf_rows, 7);  // three mains timers, four mains thresholds, by the layout's one rule
     }
 

@@ -274,11 +274,9 @@ private slots:
         };
         QVERIFY(type(timer, "10", Qt::Key_Return));
         QCOMPARE(timer->value(), 10);
-        const editor::Bar_Rule& rule = *editor::Bar_Rule_Of("Start_Timers_HScroll(0)");
-        QCOMPARE(f.Text(rule.value_label), editor::Scroll_Label_Text(rule, 10));
-        const config::Word_Layout* word = config::Layout_Of_Control(QStringLiteral("Start_Timers_HScroll(0)"));
-        QVERIFY(word);
-        QCOMPARE(w.Editor().Values().word[word->word], 10);
+        const editor::Bar_Rule& rule = *editor::Bar_Rule_Of(0);  // the mains-normal delay, Start_Timers_HScroll(0)
+        QCOMPARE(f.Text("Start_Timers(0)"), editor::Scroll_Label_Text(rule, 10));
+        QCOMPARE(w.Editor().Values().word[0], 10);
         QTest::keyClick(timer, Qt::Key_Right);
         QCOMPARE(timer->value(), 11);
 

@@ -12,6 +12,9 @@
 #include "ui/Widgets.h"
 
 #include <QCloseEvent>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -144,6 +147,39 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
         for (const i18n::Caption_Row& row : i18n::Main_Window_Captions())
             QVERIFY2(f.window->findChildren<QWidget*>(QLatin1String(row.control)).size() <= 1, row.control);
+    }
+
+    // The core speaks keys and words; only the window knows its controls' names. A name with an
+    // underscore, a digit or an index (the window's own style; plain words like "Generator" are
+    // labels too) appears as a string in no core library.
+    void no_core_library_names_a_control()
+    {
+        Fixture f;
+        f.Open(4, i18n::Language::English);
+        QSet<QString> names;
+        static const QRegularExpression own_style(QStringLiteral("[_0-9(]"));
+        for (const QObject* o : f.window->findChildren<QObject*>()) {
+            const QString name = o->objectName();
+            if (!name.contains(own_style)) continue;
+            names << name;
+            names << name.section(QLatin1Char('('), 0, 0);  // the group of an indexed control
+        }
+        QVERIFY(names.contains(QStringLiteral("Start_Timers_HScroll(0)")));
+        static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+        QStringList found;
+        for (const char* library : {"link", "config", "monitor", "curves", "editor", "publish"}) {
+            QDirIterator files(QStringLiteral(KPL_SOURCE_DIR "/%1").arg(QLatin1String(library)), QDir::Files);
+            while (files.hasNext()) {
+                QFile file(files.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QString text = QString::fromUtf8(file.readAll());
+                for (auto it = literal.globalMatch(text); it.hasNext();) {
+                    const QString quoted = it.next().captured(1);
+                    if (names.contains(quoted)) found << QStringLiteral("%1: %2").arg(file.fileName(), quoted);
+                }
+            }
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
     void start_options_and_port_order()
