@@ -8,34 +8,17 @@
 #include "link/Conversation.h"
 #include "link/Serial_Device.h"
 #include "monitor/Live_Report.h"
-#include "monitor/Poll_Pace.h"
-#include "monitor/Site_Line.h"
+#include "monitor/Site.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
-#include <limits>
 #include <memory>
-#include <vector>
 
 namespace kpl {
 
 namespace {
-// One line of the site: its port, conversation, controllers and pace.
-struct Line_Of_Site {
-    comlink::Any_Port port;
-    std::unique_ptr<comlink::Conversation> conversation;
-    std::unique_ptr<monitor::Site_Line> controllers;
-    QString given, device;
-    int rounds = 0;  // whole rounds polled
-    QDateTime round_started;  // the lines of a round are stamped with its start
-    // The poll's pace, as the window's, for each line on its own.
-    monitor::Poll_Pace pace{[this] { return controllers->Busy(); }, [this] {
-                                round_started = QDateTime::currentDateTime();
-                                controllers->Tick();
-                            }};
-};
 
 void Print_Plain(const Options& options, const monitor::Site_Line& line, const monitor::Site_Controller& c,
                  const monitor::Live_Report& report)
@@ -48,9 +31,11 @@ void Print_Plain(const Options& options, const monitor::Site_Line& line, const m
     Out().flush();
 }
 
-void Print(const Monitor_Options& o, const Options& options, const monitor::Site_Line& line, int index, publish::Mqtt_Export* mqtt,
-           const QDateTime& round_started)
+void Print(const Monitor_Options& o, const Options& options, const monitor::Site::Line& site_line, int index,
+           publish::Mqtt_Export* mqtt)
 {
+    const monitor::Site_Line& line = site_line.Controllers();
+    const QDateTime& round_started = site_line.round_started;
     const monitor::Site_Controller& c = line.Controllers()[size_t(index)];
     const monitor::Live_Report report = monitor::Describe_Live_State(c.state, options.Language);
     if (o.json || mqtt) {
@@ -72,98 +57,74 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
     if (options.ports.isEmpty()) return Usage_Error(QStringLiteral("this command needs --port PATH"));
     std::unique_ptr<publish::Mqtt_Export> mqtt;
     if (const int bad = Prepare_Mqtt(o.mqtt, mqtt)) return bad;
-    std::vector<std::unique_ptr<Line_Of_Site>> lines;
+    monitor::Site site(options.Language);
     for (const QString& given : options.ports) {
-        auto line = std::make_unique<Line_Of_Site>();
-        line->given = given;
-        if (const int bad = Resolve_Port(options, given, &line->device)) return bad;
+        QString device;
+        if (const int bad = Resolve_Port(options, given, &device)) return bad;
         // A port that cannot be opened now is tried again every round, as an unplugged one is: the
         // other lines are polled meanwhile.
-        if (const auto result = line->port.Open(line->device); result != comlink::Serial_Port::Open_Result::Opened)
-            Err() << "kpl: " << comlink::Describe_Open_Failure(result, line->device, line->port.Error_Text(), options.Language)
-                  << " Trying again every second." << Qt::endl;
-        line->conversation = std::make_unique<comlink::Conversation>(line->port);
-        const QString traced_as = options.ports.size() > 1 ? line->device : QString();
-        if (const int status = Attach_Trace(options, *line->conversation, traced_as)) return status;
-        line->controllers = std::make_unique<monitor::Site_Line>(*line->conversation, line->device, options.Language);
-        Line_Of_Site* self = line.get();
-        line->controllers->reopen_port = [self] { return self->port.Reopen() == comlink::Serial_Port::Open_Result::Opened; };
-        if (!o.all_found) line->controllers->Set_Addresses(options.addresses.isEmpty() ? QList<int>{options.address} : options.addresses);
-        lines.push_back(std::move(line));
+        QString not_opened;
+        monitor::Site::Line& line = *site.Open_Line(device, comlink::Conversation::Default_Reply_Window_Ms, true, &not_opened);
+        if (!not_opened.isEmpty()) Err() << "kpl: " << not_opened << " Trying again every second." << Qt::endl;
+        const QString traced_as = options.ports.size() > 1 ? device : QString();
+        if (const int status = Attach_Trace(options, line.Conversation(), traced_as)) return status;
+        if (!o.all_found)
+            line.Controllers().Set_Addresses(options.addresses.isEmpty() ? QList<int>{options.address} : options.addresses);
     }
 
     int status = Exit_Ok;
-    // A round of the site: every line has polled each of its controllers once more.
-    const auto site_rounds = [&] {
-        int fewest = std::numeric_limits<int>::max();
-        for (const auto& line : lines)
-            if (!line->controllers->Controllers().empty()) fewest = std::min(fewest, line->rounds);
-        return fewest == std::numeric_limits<int>::max() ? 0 : fewest;
-    };
+    QObject::connect(&site, &monitor::Site::Controller_Polled, [&](const monitor::Site::Line& line, int index) {
+        Print(o, options, line, index, mqtt.get());
+    });
+    QObject::connect(&site, &monitor::Site::Link_Lost_Changed, [](const monitor::Site::Line& line, int index, bool lost) {
+        // Said once per change, after the controller first answered.
+        const monitor::Site_Controller& c = line.Controllers().Controllers()[size_t(index)];
+        if (!c.ever_answered) return;
+        if (lost) Err() << "kpl: link lost: " << line.device << ", address " << c.address << ": " << c.lost_reason << Qt::endl;
+        else Err() << "kpl: link back: " << line.device << ", address " << c.address << Qt::endl;
+    });
+    QObject::connect(&site, &monitor::Site::Round_Done, [&](monitor::Site::Line& line) {
+        if (line.rounds == 1)
+            for (const monitor::Site_Controller& c : line.Controllers().Controllers())
+                if (c.state.link_lost)
+                    Err() << "kpl: no valid reply from " << line.device << ", address " << c.address << ": " << c.lost_reason
+                          << "; trying again every second" << Qt::endl;
+        // A counted run: each line stops after its N rounds; the run ends with the slowest.
+        if (!o.count || line.rounds < o.count) return;
+        site.Stop_Line(line);
+        if (site.Fewest_Rounds() < o.count) return;
+        if (mqtt) mqtt->Finish([&status] { QCoreApplication::exit(status); });
+        else QCoreApplication::exit(status);
+    });
     const auto start_polling = [&] {
-        for (const auto& line : lines) {
-            Line_Of_Site* self = line.get();
-            monitor::Site_Line& site = *self->controllers;
-            if (site.Controllers().empty()) continue;
-            if (mqtt) mqtt->Set_Controllers_On(site.Port_Name(), int(site.Controllers().size()));
-            QObject::connect(&site, &monitor::Site_Line::Controller_Polled, [&, self](int index) {
-                Print(o, options, *self->controllers, index, mqtt.get(), self->round_started);
-            });
-            QObject::connect(&site, &monitor::Site_Line::Link_Lost_Changed, [self](int index, bool lost) {
-                // Said once per change, after the controller first answered.
-                const monitor::Site_Controller& c = self->controllers->Controllers()[size_t(index)];
-                if (!c.ever_answered) return;
-                if (lost) Err() << "kpl: link lost: " << self->device << ", address " << c.address << ": " << c.lost_reason << Qt::endl;
-                else Err() << "kpl: link back: " << self->device << ", address " << c.address << Qt::endl;
-            });
-            QObject::connect(&site, &monitor::Site_Line::Tick_Done, [&, self] {
-                ++self->rounds;
-                if (self->rounds == 1)
-                    for (const monitor::Site_Controller& c : self->controllers->Controllers())
-                        if (c.state.link_lost)
-                            Err() << "kpl: no valid reply from " << self->device << ", address " << c.address << ": "
-                                  << c.lost_reason << "; trying again every second" << Qt::endl;
-                // A counted run: each line stops after its N rounds; the run ends with the slowest.
-                if (o.count && self->rounds >= o.count) {
-                    self->pace.Stop();
-                    if (site_rounds() < o.count) return;
-                    if (mqtt) mqtt->Finish([&status] { QCoreApplication::exit(status); });
-                    else QCoreApplication::exit(status);
-                    return;
-                }
-                self->pace.Round_Ended();
-            });
-            self->pace.Start();
-        }
+        if (mqtt)
+            for (const auto& line : site.Lines())
+                if (!line->Controllers().Controllers().empty())
+                    mqtt->Set_Controllers_On(line->device, int(line->Controllers().Controllers().size()));
+        site.Start_Polling(true);
     };
 
     if (o.all_found) {
         // Each line is scanned on its own, all at once; polling starts when every scan has ended.
-        auto scans_left = std::make_shared<int>(int(lines.size()));
-        for (const auto& line : lines) {
-            Line_Of_Site* self = line.get();
-            QObject::connect(self->controllers.get(), &monitor::Site_Line::Scanned,
-                             [&, self, scans_left](const std::vector<config::Found_Module>& modules) {
-                QList<int> found;
-                for (const config::Found_Module& m : modules) found << m.address;
-                self->controllers->Set_Addresses(found);
-                QStringList addresses;
-                for (int a : found) addresses << QString::number(a);
-                Err() << "kpl: " << self->device << ": " << (found.isEmpty() ? QStringLiteral("no controller answers")
-                                                                          : QStringLiteral("controllers at ") + addresses.join(QStringLiteral(", ")))
-                      << Qt::endl;
-                if (--*scans_left > 0) return;
-                if (site_rounds() == 0 && std::all_of(lines.begin(), lines.end(), [](const auto& l) { return l->controllers->Controllers().empty(); })) {
-                    status = Fail(QStringLiteral("no controller answers on any port given"));
-                    QCoreApplication::exit(status);
-                    return;
-                }
-                start_polling();
-            });
-        }
-        QTimer::singleShot(0, [&] {
-            for (const auto& line : lines) line->controllers->Scan(config::Min_Module_Address, config::Max_Module_Address);
+        QObject::connect(&site, &monitor::Site::Line_Scanned, [](const monitor::Site::Line& line) {
+            QStringList addresses;
+            for (const monitor::Site_Controller& c : line.Controllers().Controllers()) addresses << QString::number(c.address);
+            Err() << "kpl: " << line.device << ": "
+                  << (addresses.isEmpty() ? QStringLiteral("no controller answers")
+                                          : QStringLiteral("controllers at ") + addresses.join(QStringLiteral(", ")))
+                  << Qt::endl;
         });
+        QObject::connect(&site, &monitor::Site::Scanned, [&] {
+            const bool none = std::all_of(site.Lines().begin(), site.Lines().end(),
+                                          [](const auto& l) { return l->Controllers().Controllers().empty(); });
+            if (none) {
+                status = Fail(QStringLiteral("no controller answers on any port given"));
+                QCoreApplication::exit(status);
+                return;
+            }
+            start_polling();
+        });
+        QTimer::singleShot(0, [&] { site.Scan(config::Min_Module_Address, config::Max_Module_Address); });
     } else {
         QTimer::singleShot(0, start_polling);
     }
@@ -172,8 +133,8 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
     if (exit_code != Exit_Ok || !o.count) return exit_code;
     // A counted run fails when a controller did not answer its last round.
     QStringList silent;
-    for (const auto& line : lines)
-        for (const monitor::Site_Controller& c : line->controllers->Controllers())
+    for (const auto& line : site.Lines())
+        for (const monitor::Site_Controller& c : line->Controllers().Controllers())
             if (c.state.link_lost) silent << QStringLiteral("%1 address %2").arg(line->device).arg(c.address);
     return silent.isEmpty() ? Exit_Ok : Fail(QStringLiteral("no valid reply from ") + silent.join(QStringLiteral(", ")));
 }

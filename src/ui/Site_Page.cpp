@@ -2,9 +2,6 @@
 
 #include "config/Module_Info.h"
 #include "link/Conversation.h"
-#include "link/Serial_Device.h"
-#include "link/Tcp_Port.h"
-#include "link/Traffic_Log.h"
 #include "monitor/Live_Report.h"
 #include "ui/Widgets.h"
 
@@ -53,7 +50,7 @@ bool Lit(const monitor::Live_Report& report, const char* key)
 }  // namespace
 
 Site_Page::Site_Page(comlink::Conversation& line, i18n::Language Language, QWidget* parent)
-    : QWidget(parent), language_(Language), window_line_(line), site_(line, QString(), Language)
+    : QWidget(parent), language_(Language), window_line_(line), site_(Language, &line)
 {
     setObjectName(QStringLiteral("Site_Page"));
     Site_Ports_List = Named<QListWidget>(this, QStringLiteral("Site_Ports_List"));
@@ -87,16 +84,30 @@ Site_Page::Site_Page(comlink::Conversation& line, i18n::Language Language, QWidg
     layout->addLayout(top);
     layout->addWidget(Site_Table, 1);
 
-    connect(Site_Scan_Command, &QPushButton::clicked, this, [this] { scans_left_ > 0 ? Cancel_Scan() : Scan(); });
+    connect(Site_Scan_Command, &QPushButton::clicked, this, [this] {
+        if (site_.Scanning()) {
+            scan_cancelled_ = true;
+            site_.Cancel_Scan();
+        } else {
+            Scan();
+        }
+    });
     connect(Site_Table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         QTableWidgetItem* item = Site_Table->item(row, Address);
         if (!item) return;
         const int entry = item->data(Qt::UserRole + 1).toInt();
         // The window takes that port over: the page lets go of it first.
-        for (const auto& l : lines_)
-            if (l->entry == entry && l->own_port) l->own_port->Close();
+        for (const Line_Place& place : places_)
+            if (place.entry == entry) site_.Release_Port(*place.line);
         emit Open_Controller(item->data(Qt::UserRole).toInt(), entry);
     });
+    connect(&site_, &monitor::Site::Scan_Progress, this, &Site_Page::Show_Scan_Progress);
+    connect(&site_, &monitor::Site::Found, this, [this](const monitor::Site::Line& line, const config::Found_Module& m) {
+        Add_Found_Row(line, m);
+        Show_Scan_Progress(site_.Scan_At());
+    });
+    connect(&site_, &monitor::Site::Scanned, this, &Site_Page::Scanned);
+    connect(&site_, &monitor::Site::Controller_Polled, this, &Site_Page::Show_Row);
 }
 
 Site_Page::~Site_Page() = default;
@@ -117,106 +128,71 @@ void Site_Page::Set_Ports(const QStringList& devices, const QStringList& labels,
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(i == chosen || ticked.contains(devices[i]) ? Qt::Checked : Qt::Unchecked);
     }
-    if (same_line || scans_left_ > 0) return;
+    if (same_line || site_.Scanning()) return;
     Keep_Site_Across_Port_Change();
 }
 
 void Site_Page::Scan()
 {
     // One scan at a time, and not across a round still reading.
-    if (scans_left_ > 0 || site_.Busy()) return;
-    for (const auto& l : lines_)
-        if (l->site->Busy()) return;
-    Release_Ports();
-    lines_.clear();
-    not_opened_.clear();
-    for (int entry = 0; entry < Site_Ports_List->count(); ++entry) {
-        if (Site_Ports_List->item(entry)->checkState() != Qt::Checked) continue;
-        std::unique_ptr<Line_Of_Site> l = Make_Line(entry);
-        if (!l) continue;
-        Line_Of_Site* self = l.get();
-        connect(l->site, &monitor::Site_Line::Scanned, self->context.get(), [this, self](const std::vector<config::Found_Module>& modules) {
-            QList<int> found;
-            for (const config::Found_Module& m : modules) found << m.address;
-            self->site->Set_Addresses(found);
-            if (--scans_left_ == 0) Scanned();
-        });
-        // How far the scan is (the lines go at once; the furthest address is said), and each
-        // controller listed as it answers.
-        connect(l->site, &monitor::Site_Line::Scan_Progress, self->context.get(), [this](int address) {
-            scan_at_ = std::max(scan_at_, address);
-            Show_Scan_Progress();
-        });
-        connect(l->site, &monitor::Site_Line::Found, self->context.get(), [this, self](const config::Found_Module& m) {
-            Add_Found_Row(*self, m);
-            Show_Scan_Progress();
-        });
-        lines_.push_back(std::move(l));
-    }
+    if (site_.Scanning() || site_.Busy()) return;
+    Clear_Lines();
+    for (int entry = 0; entry < Site_Ports_List->count(); ++entry)
+        if (Site_Ports_List->item(entry)->checkState() == Qt::Checked) Add_Line(entry);
     Site_Table->setRowCount(0);
-    scans_left_ = int(lines_.size());
-    scan_at_ = Scan_Range.first;
     scan_cancelled_ = false;
-    if (lines_.empty()) return Scanned();
-    Site_Scan_Command->setText(Cancel_Scan_Text.Pick(language_));
-    Site_Status_Label->setText(Scanning_Text.Pick(language_).arg(Scan_Range.first).arg(Scan_Range.second));
-    // Every line at once: each answers on its own.
-    for (const auto& l : lines_) l->site->Scan(Scan_Range.first, Scan_Range.second);
+    if (!places_.empty()) {
+        Site_Scan_Command->setText(Cancel_Scan_Text.Pick(language_));
+        Site_Status_Label->setText(Scanning_Text.Pick(language_).arg(Scan_Range.first).arg(Scan_Range.second));
+    }
+    site_.Set_Interval(Poll_Interval_Ms);
+    site_.Scan(Scan_Range.first, Scan_Range.second);  // every line at once: each answers on its own
 }
 
-void Site_Page::Cancel_Scan()
+void Site_Page::Show_Scan_Progress(int address)
 {
-    scan_cancelled_ = true;
-    for (const auto& l : lines_) l->site->Cancel_Scan();
+    Site_Status_Label->setText(Scanning_At_Text.Pick(language_).arg(address).arg(Scan_Range.second).arg(Site_Table->rowCount()));
 }
 
-void Site_Page::Show_Scan_Progress()
-{
-    Site_Status_Label->setText(Scanning_At_Text.Pick(language_).arg(scan_at_).arg(Scan_Range.second).arg(Site_Table->rowCount()));
-}
-
-void Site_Page::Add_Found_Row(const Line_Of_Site& line, const config::Found_Module& module)
+void Site_Page::Add_Found_Row(const monitor::Site::Line& line, const config::Found_Module& module)
 {
     const int row = Site_Table->rowCount();
     Site_Table->setRowCount(row + 1);
     for (int c = 0; c < Column_Count; ++c) Site_Table->setItem(row, c, new QTableWidgetItem);
     Site_Table->item(row, Address)->setText(QString::number(module.address));
     Site_Table->item(row, Model)->setText(config::Model_Short_Name(module.identity.auto_start));
-    Site_Table->item(row, Port)->setText(line.label);
-    Site_Table->item(row, Port)->setToolTip(line.label);
+    const QString label = Place_Of(line) ? Place_Of(line)->label : line.device;
+    Site_Table->item(row, Port)->setText(label);
+    Site_Table->item(row, Port)->setToolTip(label);
 }
 
-std::unique_ptr<Site_Page::Line_Of_Site> Site_Page::Make_Line(int entry)
+bool Site_Page::Add_Line(int entry)
 {
-    auto l = std::make_unique<Line_Of_Site>();
-    l->entry = entry;
-    l->label = labels_.value(entry, devices_.value(entry));
-    l->device = devices_.value(entry);
+    const QString device = devices_.value(entry);
+    const monitor::Site::Line* line = nullptr;
     if (entry == chosen_) {
-        l->site = &site_;
+        line = &site_.Add_Lent_Line(device);
     } else {
-        l->own_port = std::make_unique<comlink::Any_Port>();
-        const comlink::Serial_Port::Open_Result opened = l->own_port->Open(l->device);
-        if (opened != comlink::Serial_Port::Open_Result::Opened) {
-            not_opened_ << comlink::Describe_Open_Failure(opened, l->device, l->own_port->Error_Text(), language_);
-            return nullptr;
-        }
-        l->own_line = std::make_unique<comlink::Conversation>(*l->own_port, window_line_.Reply_Window());
-        Attach_Traffic(*l);
-        l->own_site = std::make_unique<monitor::Site_Line>(*l->own_line, l->device, language_);
-        comlink::Any_Port* port = l->own_port.get();
-        l->own_site->reopen_port = [port] { return port->Reopen() == comlink::Serial_Port::Open_Result::Opened; };
-        l->site = l->own_site.get();
+        QString why;
+        line = site_.Open_Line(device, window_line_.Reply_Window(), false, &why);
+        if (!line) not_opened_ << why;
     }
-    Line_Of_Site* self = l.get();
-    connect(l->site, &monitor::Site_Line::Controller_Polled, self->context.get(), [this, self](int index) { Show_Row(*self, index); });
-    monitor::Site_Line* site = l->site;
-    l->pace = std::make_unique<monitor::Poll_Pace>([site] { return site->Busy(); }, [site] {
-        if (!site->Controllers().empty()) site->Tick();
-    });
-    l->pace->Set_Interval(Poll_Interval_Ms);
-    connect(l->site, &monitor::Site_Line::Tick_Done, l->pace.get(), &monitor::Poll_Pace::Round_Ended);
-    return l;
+    if (line) places_.push_back({line, entry, labels_.value(entry, device)});
+    return line;
+}
+
+const Site_Page::Line_Place* Site_Page::Place_Of(const monitor::Site::Line& line) const
+{
+    for (const Line_Place& place : places_)
+        if (place.line == &line) return &place;
+    return nullptr;
+}
+
+void Site_Page::Clear_Lines()
+{
+    site_.Clear();
+    places_.clear();
+    not_opened_.clear();
 }
 
 void Site_Page::Keep_Site_Across_Port_Change()
@@ -224,29 +200,23 @@ void Site_Page::Keep_Site_Across_Port_Change()
     // Each line keeps the controllers its scan found; what changes is which line talks through the
     // window's own port (the new one) and which the page opens itself (the old one). The window's
     // line in the middle of a round is let finish first (its controllers are in use until then).
-    if (site_.Busy()) {
-        connect(&site_, &monitor::Site_Line::Tick_Done, this, &Site_Page::Keep_Site_Across_Port_Change,
+    if (site_.Lent_Busy()) {
+        connect(&site_.Lent_Controllers(), &monitor::Site_Line::Tick_Done, this, &Site_Page::Keep_Site_Across_Port_Change,
                 Qt::SingleShotConnection);
         return;
     }
     std::vector<std::pair<QString, QList<int>>> found;
-    for (const auto& l : lines_) {
+    for (const auto& line : site_.Lines()) {
         QList<int> addresses;
-        for (const monitor::Site_Controller& c : l->site->Controllers()) addresses << c.address;
-        if (!addresses.isEmpty()) found.emplace_back(l->device, addresses);
+        for (const monitor::Site_Controller& c : line->Controllers().Controllers()) addresses << c.address;
+        if (!addresses.isEmpty()) found.emplace_back(line->device, addresses);
     }
-    Release_Ports();
-    lines_.clear();
-    not_opened_.clear();
-    site_.Set_Addresses({});
+    Clear_Lines();
     Site_Table->setRowCount(0);
     for (const auto& [device, addresses] : found) {
         const int entry = devices_.indexOf(device);
-        if (entry < 0) continue;  // the port is gone from the list
-        std::unique_ptr<Line_Of_Site> l = Make_Line(entry);
-        if (!l) continue;
-        l->site->Set_Addresses(addresses);
-        lines_.push_back(std::move(l));
+        if (entry < 0 || !Add_Line(entry)) continue;  // the port is gone from the list, or does not open
+        site_.Lines().back()->Controllers().Set_Addresses(addresses);
     }
     if (!found.empty()) Scanned();
 }
@@ -254,22 +224,22 @@ void Site_Page::Keep_Site_Across_Port_Change()
 void Site_Page::Scanned()
 {
     int rows = 0, lines_found = 0;
-    for (const auto& l : lines_) {
-        l->first_row = rows;
-        rows += int(l->site->Controllers().size());
-        lines_found += l->site->Controllers().empty() ? 0 : 1;
+    for (Line_Place& place : places_) {
+        place.first_row = rows;
+        rows += int(place.line->Controllers().Controllers().size());
+        lines_found += place.line->Controllers().Controllers().empty() ? 0 : 1;
     }
     Site_Table->setRowCount(rows);
-    for (const auto& l : lines_) {
-        const std::vector<monitor::Site_Controller>& controllers = l->site->Controllers();
+    for (const Line_Place& place : places_) {
+        const std::vector<monitor::Site_Controller>& controllers = place.line->Controllers().Controllers();
         for (size_t i = 0; i < controllers.size(); ++i) {
-            const int row = l->first_row + int(i);
+            const int row = place.first_row + int(i);
             for (int c = 0; c < Column_Count; ++c) Site_Table->setItem(row, c, new QTableWidgetItem);
             Site_Table->item(row, Address)->setText(QString::number(controllers[i].address));
             Site_Table->item(row, Address)->setData(Qt::UserRole, controllers[i].address);
-            Site_Table->item(row, Address)->setData(Qt::UserRole + 1, l->entry);
-            Site_Table->item(row, Port)->setText(l->label);
-            Site_Table->item(row, Port)->setToolTip(l->label);
+            Site_Table->item(row, Address)->setData(Qt::UserRole + 1, place.entry);
+            Site_Table->item(row, Port)->setText(place.label);
+            Site_Table->item(row, Port)->setToolTip(place.label);
         }
     }
     QString status = rows == 0 ? None_Text.Pick(language_) : Found_Text.Pick(language_).arg(rows).arg(lines_found);
@@ -278,26 +248,18 @@ void Site_Page::Scanned()
     Site_Status_Label->setText(status);
     Site_Scan_Command->setText(Scan_Text.Pick(language_));
     if (!isVisible()) Release_Ports();
-    if (rows > 0 && isVisible()) Start_Polling(true);
-}
-
-void Site_Page::Start_Polling(bool at_once)
-{
-    for (const auto& l : lines_) {
-        l->pace->Set_Interval(Poll_Interval_Ms);
-        at_once ? l->pace->Start() : l->pace->Start_Later();
+    if (rows > 0 && isVisible()) {
+        site_.Set_Interval(Poll_Interval_Ms);
+        site_.Start_Polling(true);
     }
 }
 
-bool Site_Page::Polling() const
+void Site_Page::Show_Row(const monitor::Site::Line& line, int index)
 {
-    return std::any_of(lines_.begin(), lines_.end(), [](const auto& l) { return l->pace->Is_Active(); });
-}
-
-void Site_Page::Show_Row(const Line_Of_Site& line, int index)
-{
-    const monitor::Site_Controller& c = line.site->Controllers()[size_t(index)];
-    const int row = line.first_row + index;
+    const Line_Place* place = Place_Of(line);
+    if (!place) return;
+    const monitor::Site_Controller& c = line.Controllers().Controllers()[size_t(index)];
+    const int row = place->first_row + index;
     if (row >= Site_Table->rowCount() || !Site_Table->item(row, Link)) return;  // polled before the table was made
     const monitor::Live_Report report = monitor::Describe_Live_State(c.state, language_);
     const auto set = [&](Column column, const QString& text) { Site_Table->item(row, column)->setText(text); };
@@ -328,39 +290,25 @@ void Site_Page::Show_Row(const Line_Of_Site& line, int index)
 void Site_Page::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    Start_Polling(false);
+    site_.Set_Interval(Poll_Interval_Ms);
+    site_.Start_Polling(false);
 }
 
 void Site_Page::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    for (const auto& l : lines_) l->pace->Stop();
+    site_.Stop_Polling();
     // The other ports are free for the window (or another program) while the page does not show;
     // each line opens its port again on its next round.
     Release_Ports();
 }
 
-void Site_Page::Set_Traffic_Log(comlink::Traffic_Log* log)
-{
-    traffic_log_ = log;
-    for (const auto& l : lines_)
-        if (l->own_line) Attach_Traffic(*l);
-}
-
-void Site_Page::Attach_Traffic(Line_Of_Site& line)
-{
-    // The conversation lets go of the old observer before it goes.
-    std::unique_ptr<comlink::Port_Traffic> observer =
-        traffic_log_ ? std::make_unique<comlink::Port_Traffic>(*traffic_log_, line.device) : nullptr;
-    line.own_line->Set_Observer(observer.get());
-    line.traffic = std::move(observer);
-}
+void Site_Page::Set_Traffic_Log(comlink::Traffic_Log* log) { site_.Set_Traffic_Log(log); }
 
 void Site_Page::Release_Ports()
 {
-    if (scans_left_ > 0) return;  // a scan under way finishes first (Scanned lets go when hidden)
-    for (const auto& l : lines_)
-        if (l->own_port) l->own_port->Close();
+    if (site_.Scanning()) return;  // a scan under way finishes first (Scanned lets go when hidden)
+    site_.Release_Ports();
 }
 
 }  // namespace ui

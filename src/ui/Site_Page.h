@@ -1,7 +1,7 @@
 #pragma once
 #include "i18n/Language.h"
 #include "monitor/Poll_Pace.h"
-#include "monitor/Site_Line.h"
+#include "monitor/Site.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -18,8 +18,6 @@ class QTableWidget;
 
 namespace comlink {
 class Conversation;
-class Any_Port;
-class Port_Traffic;
 class Traffic_Log;
 }
 
@@ -46,8 +44,8 @@ public:
 
     // The addresses a scan asks; tests shorten it.
     std::pair<int, int> Scan_Range{1, 254};
-    // The window's own line.
-    const monitor::Site_Line& Line() const { return site_; }
+    // The controllers of the window's own line.
+    const monitor::Site_Line& Line() const { return site_.Lent_Controllers(); }
 
     QListWidget* Site_Ports_List;
     QPushButton* Site_Scan_Command;
@@ -55,7 +53,7 @@ public:
     QLabel* Site_Status_Label;
     // Each line polls its controllers at the poll's pace while the page shows; tests shorten it.
     int Poll_Interval_Ms = monitor::Poll_Pace::Interval_Ms;
-    bool Polling() const;
+    bool Polling() const { return site_.Polling(); }
 
 signals:
     // `port`: the entry of the window's list it is on.
@@ -66,46 +64,33 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // A line of the site: the window's own, or another port the page opened.
-    struct Line_Of_Site {
-        int entry = -1;
+    // Where a line of the site is: its entry in the port list, its label there, its first row.
+    struct Line_Place {
+        const monitor::Site::Line* line;
+        int entry;
         QString label;
-        monitor::Site_Line* site = nullptr;
-        QString device;
-        std::unique_ptr<comlink::Port_Traffic> traffic;  // outlives the conversation that tells it
-        std::unique_ptr<comlink::Any_Port> own_port;
-        std::unique_ptr<comlink::Conversation> own_line;
-        std::unique_ptr<monitor::Site_Line> own_site;
-        std::unique_ptr<monitor::Poll_Pace> pace;
         int first_row = 0;
-        // The receiver of its signals: the connections go with the line, also from the window's own
-        // line, which outlives every scan.
-        std::unique_ptr<QObject> context = std::make_unique<QObject>();
     };
     void Scan();
-    void Cancel_Scan();  // every line stops after the address it asks; what was found stays
-    void Show_Scan_Progress();
-    void Add_Found_Row(const Line_Of_Site& line, const config::Found_Module& module);
+    void Show_Scan_Progress(int address);
+    void Add_Found_Row(const monitor::Site::Line& line, const config::Found_Module& module);
     // A line of the site on port list entry `entry`: the window's own line for the chosen port, else
-    // a port and conversation of its own (null, said in not_opened_, when the port does not open).
-    std::unique_ptr<Line_Of_Site> Make_Line(int entry);
+    // a port of its own (none, said in not_opened_, when the port does not open).
+    bool Add_Line(int entry);
+    const Line_Place* Place_Of(const monitor::Site::Line& line) const;
     // The window took another port: the lines stay with what they found.
     void Keep_Site_Across_Port_Change();
     void Scanned();
-    void Show_Row(const Line_Of_Site& line, int index);
+    void Show_Row(const monitor::Site::Line& line, int index);
     void Release_Ports();
-    void Start_Polling(bool at_once);
-    void Attach_Traffic(Line_Of_Site& line);
+    void Clear_Lines();
 
     i18n::Language language_;
     comlink::Conversation& window_line_;  // the window's own line (its reply window is every line's)
-    monitor::Site_Line site_;
+    monitor::Site site_;
     QStringList devices_, labels_;
     int chosen_ = -1;
-    comlink::Traffic_Log* traffic_log_ = nullptr;
-    std::vector<std::unique_ptr<Line_Of_Site>> lines_;  // the lines of the last scan
-    int scans_left_ = 0;
-    int scan_at_ = 0;  // the furthest address a line of the scan has reached
+    std::vector<Line_Place> places_;  // of the lines of the last scan
     bool scan_cancelled_ = false;
     QStringList not_opened_;  // ports of the last scan that could not be opened, with why
 };
