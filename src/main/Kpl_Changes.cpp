@@ -15,6 +15,7 @@
 #include "config/Module_Info.h"
 #include "monitor/Live_Report.h"
 #include "monitor/Poll_Cycle.h"
+#include "monitor/Command_Delivery.h"
 #include "monitor/Poll_Pace.h"
 #include "monitor/Poll_Requests.h"
 
@@ -446,9 +447,12 @@ int Run_Command(const Options& options, const QStringList& args)
     if (!journal || !journal->Record(QStringLiteral("command"), QStringLiteral("before"),
                                      QJsonObject{{"command", QLatin1String(command->name)}}, {}))
         return Exit_Failure;
+    // What became of it: its fate once it was given to the session, else why it was not.
+    std::optional<monitor::Command_Fate> fate;
+    QString not_given = QStringLiteral("not sent");
     const auto journaled = [&](int status) {
         journal->Record(QStringLiteral("command"), QStringLiteral("after"), QJsonObject{{"command", QLatin1String(command->name)}},
-                        status == Exit_Ok ? QStringLiteral("sent") : QStringLiteral("failed"));
+                        fate ? monitor::Fate_Text(*fate) : not_given);
         return status;
     };
     Live_Session live;
@@ -465,25 +469,30 @@ int Run_Command(const Options& options, const QStringList& args)
     constexpr int expiry = monitor::Poll_Cycle::Default_Command_Expiry_Ms;
     QElapsedTimer since;
     since.start();
-    bool queued = false, expired = false, learning = false, connecting = false;
+    monitor::Command_Delivery delivery(poll);
+    bool queued = false, learning = false, connecting = false;
     std::function<void()> step;
-    std::optional<bool> confirmed;
     std::optional<int> status;
     const auto finish = [&](int s) {
         if (status) return;
         status = s;
         QCoreApplication::exit(s);
     };
-    QObject::connect(&poll, &monitor::Poll_Cycle::Command_Written, [&](int, bool ok) { confirmed = ok; });
-    QObject::connect(&poll, &monitor::Poll_Cycle::Command_Expired, [&](int) { expired = true; });
+    QObject::connect(&delivery, &monitor::Command_Delivery::Ended, [&](int, monitor::Command_Fate ended) { fate = ended; });
     const auto not_sent = [&] {
+        not_given = QStringLiteral("not sent: no link to the controller in time");
         return Fail(Say(options, "%1 was not sent: no link to the controller at %2 within %3 s (%4)", "%1 未发送：%3 秒内未能连接 %2 的控制器（%4）")
                         .arg(name, Where(options))
                         .arg(expiry / 1000)
                         .arg(poll.Link_Lost_Reason()));
     };
-    const auto pending = [&] { return monitor::Command_Of_Button(command->button, poll.State().auto_start); };
-    const auto inhibit = [&] { return pending() - 1 == monitor::Inhibit_Load_Coil(poll.State().auto_start); };
+    const auto inhibit = [&] {
+        return monitor::Command_Of_Button(command->button, poll.State().auto_start) - 1 ==
+               monitor::Inhibit_Load_Coil(poll.State().auto_start);
+    };
+    const auto give = [&] {
+        return delivery.Give(command->button, std::max<int>(1, expiry - static_cast<int>(since.elapsed()))) != 0;
+    };
     // Each step's end: the learnt inhibit-load state, the command's fate.
     QObject::connect(&poll, &monitor::Poll_Cycle::Finished, [&] {
         if (status) return;
@@ -497,16 +506,16 @@ int Run_Command(const Options& options, const QStringList& args)
             const bool want_on = name == QLatin1String("inhibit-load");
             if (poll.State().inhibit_load_on == want_on) {
                 Err() << "kpl: inhibit-load is already " << (want_on ? "on" : "off") << "; nothing sent" << Qt::endl;
+                not_given = QStringLiteral("not sent: inhibit-load is already ") + (want_on ? "on" : "off");
                 return finish(Exit_Ok);
             }
-            poll.Set_Command_Expiry(std::max<int>(1, expiry - static_cast<int>(since.elapsed())));
-            queued = poll.Queue_Command(pending());
+            queued = give();
             if (queued) QTimer::singleShot(0, step);
             return;
         }
-        if (expired) return finish(not_sent());
-        if (!confirmed) return;
-        if (!*confirmed) return finish(Fail(Say(options, "%1 was not confirmed by the controller at %2", "%2 的控制器未确认 %1").arg(name, Where(options))));
+        if (!fate) return;
+        if (*fate != monitor::Command_Fate::Sent && *fate != monitor::Command_Fate::Not_Confirmed) return finish(not_sent());
+        if (*fate == monitor::Command_Fate::Not_Confirmed) return finish(Fail(Say(options, "%1 was not confirmed by the controller at %2", "%2 的控制器未确认 %1").arg(name, Where(options))));
         Err() << "kpl: " << name << " sent to the " << config::Model_Short_Name(poll.State().auto_start) << " module at "
               << Where(options) << Qt::endl;
         finish(Exit_Ok);
@@ -523,21 +532,21 @@ int Run_Command(const Options& options, const QStringList& args)
             learning = true;
             return poll.Tick();
         }
-        if (!queued) {
-            poll.Set_Command_Expiry(std::max<int>(1, expiry - static_cast<int>(since.elapsed())));
-            queued = poll.Queue_Command(pending());
-        }
+        if (!queued) queued = give();
         poll.Tick();
     };
     // Ctrl-C: says how far it got, in the time it took, not the expiry's.
     On_Interrupt(qApp, [&] {
         const qint64 seconds = since.elapsed() / 1000;
-        if (queued && poll.Busy())
+        not_given = QStringLiteral("not sent: stopped by Ctrl-C");
+        if (queued && poll.Busy()) {
+            not_given = QStringLiteral("unknown: stopped by Ctrl-C while it was being sent");
             return finish(Fail(Say(options, "stopped by Ctrl-C after %1 s while %2 was being sent: whether the controller "
                                             "at %3 took it is unknown",
                                    "发送 %2 时于 %1 秒后被 Ctrl-C 停止：%3 的控制器是否接受未知")
                                    .arg(seconds)
                                    .arg(name, Where(options))));
+        }
         finish(Fail(Say(options, "%1 was not sent: stopped by Ctrl-C after %2 s", "%1 未发送：%2 秒后被 Ctrl-C 停止").arg(name).arg(seconds)));
     });
     // At the poll's pace; a step that got somewhere is followed at once by the next (above).

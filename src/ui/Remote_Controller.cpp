@@ -17,7 +17,7 @@
 namespace ui {
 
 Remote_Controller::Remote_Controller(Remote_Instrumentation_Page& page, Window_Context& context)
-    : page_(page), context_(context), session_(context.session), controls_(page)
+    : page_(page), context_(context), session_(context.session), controls_(page), delivery_(context.session)
 {
     PCTime_Timer.setInterval(1000);
     Alarms_Timer.setInterval(500);
@@ -88,11 +88,7 @@ void Remote_Controller::Connect_Commands()
         if (!page_.Remote_Command[i]) continue;
         connect(page_.Remote_Command[i], &QPushButton::clicked, this, [this, i] { Give_Command(i); });
     }
-    connect(page_.Cancel_Command_Button, &QPushButton::clicked, this, [this] {
-        cancel_pressed_ = true;
-        session_.Cancel_Command();
-        cancel_pressed_ = false;
-    });
+    connect(page_.Cancel_Command_Button, &QPushButton::clicked, &delivery_, &monitor::Command_Delivery::Cancel);
     for (int i = 0; i < 2; ++i) {
         connect(page_.Change_LN_Command[i], &QPushButton::clicked, this, [this, i] {
             session_.Toggle_Voltage_Mode(i);
@@ -120,18 +116,11 @@ void Remote_Controller::Connect_Session()
     connect(&session_, &monitor::Poll_Cycle::Link_Lost_Changed, this, [this](bool lost) { controls_.Show_Age(lost); });
     connect(&session_, &monitor::Poll_Cycle::Pending_Command_Changed, this, [this] { Show_Pending_Command(); });
     // Each journaled command ends in the journal: sent (confirmed or not), or dropped and why.
-    connect(&session_, &monitor::Poll_Cycle::Command_Sending, this, [this] { command_sending_ = std::exchange(command_waiting_, {}); });
-    connect(&session_, &monitor::Poll_Cycle::Pending_Command_Changed, this, [this](int pending) {
-        if (pending != 0) return;
-        Record_Command_End(context_, command_waiting_, cancel_pressed_               ? QStringLiteral("not sent: cancelled")
-                                                       : session_.State().link_lost ? QStringLiteral("not sent: the link did not come back in time")
-                                                                                    : QStringLiteral("not sent: the connection was closed"));
-    });
+    connect(&delivery_, &monitor::Command_Delivery::Ended, this, &Remote_Controller::On_Command_Ended);
     connect(&session_, &monitor::Poll_Cycle::Command_Expired, this, &Remote_Controller::On_Command_Expired);
     // The poll does not ask: a command the module did not confirm is said once the tick has ended.
-    connect(&session_, &monitor::Poll_Cycle::Command_Written, this, [this](int, bool confirmed) {
-        Record_Command_End(context_, command_sending_, confirmed ? QStringLiteral("sent") : QStringLiteral("not confirmed by the module"));
-        if (confirmed) return;
+    connect(&delivery_, &monitor::Command_Delivery::Ended, this, [this](int, monitor::Command_Fate fate) {
+        if (fate != monitor::Command_Fate::Not_Confirmed) return;
         static const i18n::Bilingual title{"Write error", "写入错误"};
         static const i18n::Bilingual text{"The module did not confirm the command: it may not have been carried out. "
                                           "Check the line and send it again if needed.",
@@ -178,14 +167,14 @@ void Remote_Controller::Give_Command(int button)
     // waiting is replaced by this one.
     const QJsonObject command{{"command", QLatin1String(monitor::Command_Name(button, session_.State().inhibit_load_on))}};
     if (!context_.Record(QStringLiteral("command"), QStringLiteral("before"), command)) return;
-    if (session_.Pending_Command() != 0) Record_Command_End(context_, command_waiting_, QStringLiteral("not sent: replaced by a later command"));
-    command_waiting_ = command;
-    if (!session_.Queue_Command(monitor::Command_Of_Button(button, session_.State().auto_start))) {
-        Record_Command_End(context_, command_waiting_, QStringLiteral("not sent: the module is not connected"));
+    const int given = delivery_.Give(button);
+    if (given == 0) {
+        context_.Record(QStringLiteral("command"), QStringLiteral("after"), command, monitor::Fate_Text(monitor::Command_Fate::Not_Connected));
         Set_Remote_Commands_Enabled(false);
         context_.prompter.Information(title.Pick(context_.Language()), not_live.Pick(context_.Language()));
         return;
     }
+    journaled_commands_[given] = command;
     pending_caption_ = page_.Remote_Command[button]->text();
     expired_caption_.clear();
     Show_Pending_Command();
@@ -198,7 +187,7 @@ void Remote_Controller::Show_Pending_Command()
                                          "%1未发送：通讯在%2秒内未恢复"};
     const i18n::Language Language = context_.Language();
     const int seconds = monitor::Poll_Cycle::Default_Command_Expiry_Ms / 1000;
-    const bool waits = session_.Pending_Command() != 0 && session_.State().link_lost;
+    const bool waits = delivery_.Waiting() && session_.State().link_lost;
     if (!session_.State().link_lost) expired_caption_.clear();
     const QString text = waits ? waiting.Pick(Language).arg(pending_caption_).arg(seconds)
                          : expired_caption_.isEmpty() ? QString()
@@ -208,10 +197,12 @@ void Remote_Controller::Show_Pending_Command()
     page_.Cancel_Command_Button->setVisible(waits);
 }
 
-void Remote_Controller::Record_Command_End(const Window_Context& context, QJsonObject& command, const QString& result)
+void Remote_Controller::On_Command_Ended(int command, monitor::Command_Fate fate)
 {
-    if (command.isEmpty()) return;
-    context.Record(QStringLiteral("command"), QStringLiteral("after"), std::exchange(command, {}), result);
+    const auto entry = journaled_commands_.find(command);
+    if (entry == journaled_commands_.end()) return;
+    context_.Record(QStringLiteral("command"), QStringLiteral("after"), entry->second, monitor::Fate_Text(fate));
+    journaled_commands_.erase(entry);
 }
 
 void Remote_Controller::On_Command_Expired()

@@ -1,6 +1,7 @@
 #pragma once
 #include "config/Module_Info.h"
 #include "config/Summary.h"
+#include "monitor/Command_Delivery.h"
 #include "monitor/Live_State.h"
 #include "monitor/Poll_Pace.h"
 #include "monitor/Site_Line.h"
@@ -11,6 +12,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -80,10 +82,10 @@ private:
     bool link_was_lost_ = false;  // a loss was said: the next good read is "link back"
     QString pending_caption_;  // the button of the command waiting for the link
     QString expired_caption_;  // the button of the command given up, until the link is back
-    // The journaled command waiting to be sent, and the one going out, until their ends are journaled.
-    QJsonObject command_waiting_, command_sending_;
-    bool cancel_pressed_ = false;
-    static void Record_Command_End(const Window_Context& context, QJsonObject& command, const QString& result);
+    monitor::Command_Delivery delivery_;
+    // The journal's entry of each command given, until its end is journaled.
+    std::map<int, QJsonObject> journaled_commands_;
+    void On_Command_Ended(int command, monitor::Command_Fate fate);
     monitor::Live_State shown_;                // the inhibit caption and lists now on screen
     std::optional<bool> styled_blink_;         // the SHUTDOWN labels' blink phase now on screen
     Trend_Recorder* trend_ = nullptr;

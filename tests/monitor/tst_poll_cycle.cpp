@@ -4,10 +4,12 @@
 #include "i18n/Language.h"
 #include "link/FrameCodec.h"
 #include "link/Conversation.h"
+#include "monitor/Command_Delivery.h"
 #include "monitor/Live_Report.h"
 #include "monitor/Poll_Cycle.h"
 #include "sim/Controller_Model.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -207,6 +209,43 @@ private slots:
         s.Functions();
         Tick(s.poll);
         QVERIFY(!s.Functions().contains(Coil_Write));
+    }
+
+    // The window and `kpl command` deliver through this one rule: every command taken ends once,
+    // with what became of it.
+    void every_command_given_ends_once_with_its_fate()
+    {
+        Session_Fixture s;
+        Command_Delivery delivery(s.poll);
+        QList<std::pair<int, Command_Fate>> ended;
+        connect(&delivery, &Command_Delivery::Ended, this, [&](int command, Command_Fate fate) { ended.append({command, fate}); });
+        QCOMPARE(delivery.Give(0), 0);  // not identified yet: nothing taken
+        QVERIFY(Connect(s.poll));
+        const int sent = delivery.Give(0);
+        Tick(s.poll);
+        const int replaced = delivery.Give(0);
+        const int cancelled = delivery.Give(1);
+        delivery.Cancel();
+        const int unconfirmed = delivery.Give(0);
+        s.ignored_function = Coil_Write;  // no echo
+        Tick(s.poll);
+        s.ignored_function = 0;
+        s.silent = true;
+        Tick(s.poll);
+        QVERIFY(s.poll.State().link_lost);
+        const int expired = delivery.Give(0, 300);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 5, 3000);
+        const int closed = delivery.Give(0);
+        s.poll.Stop();
+        QCOMPARE(delivery.Give(0), 0);
+        QVERIFY(!delivery.Waiting() && !delivery.Sending());
+        const QList<std::pair<int, Command_Fate>> expected{
+            {sent, Command_Fate::Sent},           {replaced, Command_Fate::Replaced},
+            {cancelled, Command_Fate::Cancelled}, {unconfirmed, Command_Fate::Not_Confirmed},
+            {expired, Command_Fate::Link_Not_Back}, {closed, Command_Fate::Connection_Closed}};
+        QCOMPARE(ended, expected);
+        QCOMPARE(QSet<int>({sent, replaced, cancelled, unconfirmed, expired, closed}).size(), 6);
+        QCOMPARE(Fate_Text(Command_Fate::Replaced), QStringLiteral("not sent: replaced by a later command"));
     }
 
     void link_is_back_only_after_a_whole_read_and_says_which_read_failed_data()
