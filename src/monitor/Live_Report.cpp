@@ -11,60 +11,27 @@ namespace monitor {
 
 namespace {
 
-// The indicators' names, as the window's labels beside them read.
-const i18n::Bilingual Auto_Name{"Auto", "自动"}, Manual_Name{"Man", "手动"}, Manual_Start_Name{"Start In Man", "手动开机"},
-    Remote_Start_Name{"Remote Start", "远端开机"}, Alarm_Name{"Alarm", "报警"}, Input_Name{"Digital input %1", "开关量输入%1"},
-    Emergency_Stop_Input_Name{"Emerg.Stop input", "紧急停机输入"}, Mains_Closed_Input_Name{"MAINS closed input", "市电供电输入"},
-    Fuel_Relay_Name{"Fuel relay active", "燃油继电器输出"}, Start_Relay_Name{"Start relay active", "起动继电器输出"},
-    Generator_Close_Name{"Gens close relay active", "发电合闸继电器输出"},
-    Mains_Close_Name{"Mains close relay active", "市电合闸继电器输出"};
-
+// The catalogue's indicators the model has, in its order: an input or relay output named and given
+// its function by the configuration, when it is known.
 void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
 {
-    const auto add = [&](const QString& key, Indicator_Kind kind, const QString& name, const QString& function = {}) {
+    for (const Indicator_Row& row : Indicator_Rows()) {
+        if (!Has_Indicator(row, state.auto_start)) continue;
+        const QString key = QLatin1String(row.key);
+        QString name = QString::fromUtf8(chinese ? row.chinese : row.english), function;
+        if (state.summary && row.input >= 0) {
+            name = state.summary->input_captions[size_t(row.input)];
+            function = state.summary->input_functions[size_t(row.input)];
+        } else if (state.summary && row.output >= 0) {
+            name = state.summary->output_captions[size_t(row.output)];
+            function = state.summary->output_functions[size_t(row.output)];
+        }
+        if (row.source == Indicator_Source::Alarm) {
+            report.indicators.push_back({key, name, row.kind, !report.normal});  // lit whenever NORMAL does not show
+            continue;
+        }
         if (const auto it = state.indicators.constFind(key); it != state.indicators.cend())
-            report.indicators.push_back({key, name, kind, *it, function});
-    };
-    // The mode and alarm lamps, named by their captions in the window.
-    add(QStringLiteral("auto_mode"), Indicator_Kind::Lamp, Auto_Name.Pick(chinese));
-    add(QStringLiteral("manual_mode"), Indicator_Kind::Lamp, Manual_Name.Pick(chinese));
-    add(QStringLiteral("manual_start"), Indicator_Kind::Lamp, Manual_Start_Name.Pick(chinese));
-    add(QStringLiteral("remote_start"), Indicator_Kind::Lamp, Remote_Start_Name.Pick(chinese));
-    // The alarm lamp blinks; the alarm is on whenever NORMAL does not show.
-    report.indicators.push_back({QStringLiteral("alarm"), Alarm_Name.Pick(chinese),
-                                 Indicator_Kind::Lamp, !report.normal});
-    // The one-line diagram.
-    const i18n::Bilingual mains{"Mains", "市电"}, mains_breaker{"Mains breaker", "市电开关"},
-        generator{"Generator", "发电"}, generator_breaker{"Generator breaker", "发电开关"};
-    if (!state.auto_start) {
-        add(QStringLiteral("mimic_mains"), Indicator_Kind::Lamp, mains.Pick(chinese));
-        add(QStringLiteral("mimic_mains_breaker"), Indicator_Kind::Lamp, mains_breaker.Pick(chinese));
-    }
-    add(QStringLiteral("mimic_generator"), Indicator_Kind::Lamp, generator.Pick(chinese));
-    add(QStringLiteral("mimic_generator_breaker"), Indicator_Kind::Lamp, generator_breaker.Pick(chinese));
-
-    // Input contacts: inputs 1 to 6 carry the functions the configuration gives them.
-    for (int k = 0; k < 6; ++k) {
-        const QString name = state.summary ? state.summary->input_captions[k]
-                                           : Input_Name.Pick(chinese).arg(k + 1);
-        add(QStringLiteral("input_%1").arg(k + 1), Indicator_Kind::Contact, name,
-            state.summary ? state.summary->input_functions[k] : QString());
-    }
-    add(QStringLiteral("emergency_stop_input"), Indicator_Kind::Contact, Emergency_Stop_Input_Name.Pick(chinese));
-    if (!state.auto_start)
-        add(QStringLiteral("mains_closed_input"), Indicator_Kind::Contact, Mains_Closed_Input_Name.Pick(chinese));
-
-    // Relay LEDs.
-    add(QStringLiteral("fuel_relay"), Indicator_Kind::Led, Fuel_Relay_Name.Pick(chinese));
-    add(QStringLiteral("start_relay"), Indicator_Kind::Led, Start_Relay_Name.Pick(chinese));
-    add(QStringLiteral("generator_close_relay"), Indicator_Kind::Led, Generator_Close_Name.Pick(chinese));
-    if (!state.auto_start)
-        add(QStringLiteral("mains_close_relay"), Indicator_Kind::Led, Mains_Close_Name.Pick(chinese));
-    const i18n::Bilingual output{"Relay output %1", "继电器输出%1"};
-    for (int k = 0; k < 4; ++k) {
-        const QString name = state.summary ? state.summary->output_captions[k] : output.Pick(chinese).arg(k + 1);
-        add(QStringLiteral("output_%1").arg(k + 1), Indicator_Kind::Led, name,
-            state.summary ? state.summary->output_functions[k] : QString());
+            report.indicators.push_back({key, name, row.kind, *it, function});
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "i18n/Language.h"
+#include "monitor/Catalogue.h"
 #include "monitor/Live_State.h"
 #include "monitor/Live_Presentation.h"
 
@@ -26,8 +27,6 @@ struct Reported_Reading {
     QList<int> raw;                     // the register values
     std::optional<double> last_number;  // stale: the value of the last read that went through
 };
-
-enum class Indicator_Kind { Lamp, Contact, Led };
 
 struct Reported_Indicator {
     QString key;

@@ -1,6 +1,7 @@
 #include "monitor/Measurements.h"
 
 #include "maintenance/Counter_Registers.h"
+#include "monitor/Catalogue.h"
 
 #include <cmath>
 
@@ -15,16 +16,6 @@ int Register(QByteArrayView reply, int r)
     if (high + 1 >= reply.size()) return 0;
     return static_cast<uint8_t>(reply[high]) * 256 + static_cast<uint8_t>(reply[high + 1]);
 }
-
-// Where each quantity sits: the AMF model has three mains voltages in front and the mains
-// frequency between sensor 2 and the generator frequency.
-struct Register_Map {
-    int mains_voltage;  // -1: none
-    int gens_voltage, current, power, battery, temperature, pressure, sensor1, sensor2, mains_frequency,
-        gens_frequency, speed, run_time, sensor3, energy, power_factor, apparent_power, clock;
-};
-constexpr Register_Map Auto_Start_Map{-1, 0, 3, 6, 7, 8, 9, 10, 11, -1, 12, 13, 14, 16, 17, 19, 20, 21};
-constexpr Register_Map Amf_Map{0, 3, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 23, 24, 25};
 
 // A converted value carries no more places than its register's step gives it (a kPa step is
 // 0.145 psi, a degree Celsius 1.8 °F): no floating-point noise reaches JSON or MQTT.
@@ -67,20 +58,16 @@ Reading Pressure(const char* key, int raw, const Display_Options& o, bool fault_
     return r;
 }
 
-void Voltages(Readings& out, const char* prefix, int first, QByteArrayView reply, bool line_to_neutral)
+// A phase voltage: line-to-neutral as the register gives it; line-to-line (L1-L2, L2-L3, L3-L1) from
+// the two phase voltages 120 degrees apart.
+Reading Phase_Voltage(const Reading_Row& row, int first_of_three, QByteArrayView reply, bool line_to_neutral)
 {
-    const int v[3] = {Register(reply, first), Register(reply, first + 1), Register(reply, first + 2)};
-    for (int i = 0; i < 3; ++i) {
-        const QString key = QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(i + 1);
-        if (line_to_neutral) {
-            out.push_back(Reading{key, {v[i]}, double(v[i]), QStringLiteral("V"), 0, Validity::Ok});
-            continue;
-        }
-        // L1-L2, L2-L3, L3-L1 from the two phase voltages 120 degrees apart.
-        const int a = v[i == 2 ? 0 : i], b = v[i == 0 ? 1 : 2];
-        out.push_back(Reading{key, {a, b}, std::sqrt(double(a) * a + double(b) * b + double(a) * b), QStringLiteral("V"), 0,
-                              Validity::Ok});
-    }
+    const int i = row.phase - 1;
+    const int v[3] = {Register(reply, first_of_three), Register(reply, first_of_three + 1), Register(reply, first_of_three + 2)};
+    if (line_to_neutral) return Reading{QLatin1String(row.key), {v[i]}, double(v[i]), QStringLiteral("V"), 0, Validity::Ok};
+    const int a = v[i == 2 ? 0 : i], b = v[i == 0 ? 1 : 2];
+    return Reading{QLatin1String(row.key), {a, b}, std::sqrt(double(a) * a + double(b) * b + double(a) * b), QStringLiteral("V"), 0,
+                   Validity::Ok};
 }
 
 Reading Sensor_1(int raw, const Display_Options& o)
@@ -117,6 +104,32 @@ Reading Packed(const char* key, QList<int> raw, std::optional<qint64> number, co
     else r.validity = Validity::Invalid;
     return r;
 }
+
+Reading Decode_Reading(const Reading_Row& row, int at, QByteArrayView reply, const Display_Options& o)
+{
+    const auto r = [&](int index) { return Register(reply, index); };
+    switch (row.rule) {
+    case Reading_Rule::Phase_Voltage:
+        return Phase_Voltage(row, at - (row.phase - 1), reply,
+                             QByteArrayView(row.key).startsWith("mains") ? o.mains_line_to_neutral : o.gens_line_to_neutral);
+    case Reading_Rule::Scaled: return Scaled(row.key, r(at), row.divisor, row.decimals, row.unit);
+    case Reading_Rule::Temperature: return Temperature(row.key, r(at), o);
+    case Reading_Rule::Pressure: return Pressure(row.key, r(at), o, true);
+    case Reading_Rule::Sensor_1: return Sensor_1(r(at), o);
+    case Reading_Rule::Sensor_2: return Sensor_2(r(at), o);
+    case Reading_Rule::Sensor_3: return Sensor_3(r(at), o);
+    case Reading_Rule::Run_Time:
+        return Packed(row.key, {r(at), r(at + 1)}, maintenance::Run_Time_Minutes(r(at), r(at + 1)), row.unit);
+    case Reading_Rule::Energy: return Packed(row.key, {r(at), r(at + 1)}, maintenance::Energy_Kwh(r(at), r(at + 1)), row.unit);
+    case Reading_Rule::Clock: {
+        // The clock's value is its date-time (Counter_Readings); as a reading it has no number.
+        Reading clock = Packed(row.key, {r(at), r(at + 1), r(at + 2)}, std::nullopt, row.unit);
+        if (maintenance::Clock_Time(r(at), r(at + 1), r(at + 2))) clock.validity = Validity::Ok;
+        return clock;
+    }
+    }
+    Q_UNREACHABLE();
+}
 }  // namespace
 
 QString Validity_Key(Validity validity)
@@ -133,37 +146,9 @@ QString Validity_Key(Validity validity)
 
 Readings Decode_Readings(QByteArrayView reply, bool auto_start, const Display_Options& o)
 {
-    const Register_Map& m = auto_start ? Auto_Start_Map : Amf_Map;
-    const auto r = [&](int index) { return Register(reply, index); };
     Readings out;
-    if (m.mains_voltage >= 0) {
-        Voltages(out, "mains_voltage", m.mains_voltage, reply, o.mains_line_to_neutral);
-        out.push_back(Scaled("mains_frequency", r(m.mains_frequency), 10, 1, "Hz"));
-    }
-    Voltages(out, "generator_voltage", m.gens_voltage, reply, o.gens_line_to_neutral);
-    out.push_back(Scaled("generator_frequency", r(m.gens_frequency), 10, 1, "Hz"));
-    for (int i = 0; i < 3; ++i)
-        out.push_back(Reading{QStringLiteral("load_current_%1").arg(i + 1), {r(m.current + i)}, double(r(m.current + i)),
-                              QStringLiteral("A"), 0, Validity::Ok});
-    out.push_back(Scaled("active_power", r(m.power), 1, 0, "kW"));
-    out.push_back(Scaled("apparent_power", r(m.apparent_power), 1, 0, "kVA"));
-    out.push_back(Scaled("power_factor", r(m.power_factor), 1000, 2, ""));
-    out.push_back(Scaled("battery_voltage", r(m.battery), 10, 1, "V"));
-    out.push_back(Temperature("engine_temperature", r(m.temperature), o));
-    out.push_back(Pressure("oil_pressure", r(m.pressure), o, true));
-    out.push_back(Sensor_1(r(m.sensor1), o));
-    out.push_back(Sensor_2(r(m.sensor2), o));
-    out.push_back(Sensor_3(r(m.sensor3), o));
-    out.push_back(Scaled("engine_speed", r(m.speed), 1, 0, "RPM"));
-    out.push_back(Packed("run_time", {r(m.run_time), r(m.run_time + 1)},
-                         maintenance::Run_Time_Minutes(r(m.run_time), r(m.run_time + 1)), "h:min"));
-    out.push_back(
-        Packed("energy", {r(m.energy), r(m.energy + 1)}, maintenance::Energy_Kwh(r(m.energy), r(m.energy + 1)), "kWh"));
-    // The clock's value is its date-time (Counter_Readings); as a reading it has no number.
-    Reading clock = Packed("controller_clock", {r(m.clock), r(m.clock + 1), r(m.clock + 2)},
-                           std::nullopt, "");
-    if (maintenance::Clock_Time(r(m.clock), r(m.clock + 1), r(m.clock + 2))) clock.validity = Validity::Ok;
-    out.push_back(clock);
+    for (const Reading_Row& row : Reading_Rows())
+        if (const int at = Register_Of(row, auto_start); at >= 0) out.push_back(Decode_Reading(row, at, reply, o));
     return out;
 }
 
@@ -176,10 +161,11 @@ const Reading* Find_Reading(const Readings& readings, const QString& key)
 
 Counter_Readings Decode_Counters(QByteArrayView reply, bool auto_start)
 {
-    const Register_Map& m = auto_start ? Auto_Start_Map : Amf_Map;
+    const auto at = [&](const char* key) { return Register_Of(*Reading_Row_Of(QLatin1String(key)), auto_start); };
     const auto r = [&](int index) { return static_cast<uint16_t>(Register(reply, index)); };
-    return {maintenance::Run_Time_Minutes(r(m.run_time), r(m.run_time + 1)), maintenance::Energy_Kwh(r(m.energy), r(m.energy + 1)),
-            maintenance::Clock_Time(r(m.clock), r(m.clock + 1), r(m.clock + 2))};
+    const int run_time = at("run_time"), energy = at("energy"), clock = at("controller_clock");
+    return {maintenance::Run_Time_Minutes(r(run_time), r(run_time + 1)), maintenance::Energy_Kwh(r(energy), r(energy + 1)),
+            maintenance::Clock_Time(r(clock), r(clock + 1), r(clock + 2))};
 }
 
 }  // namespace monitor

@@ -1,6 +1,7 @@
 #include "monitor/Status_Display.h"
 
 #include "i18n/Language.h"
+#include "monitor/Catalogue.h"
 
 namespace monitor {
 
@@ -98,41 +99,6 @@ const Entry Auto_Start_Entries[] = {
     {57, List::Shutdown, List::Shutdown, "Over current stop", "过流停机"},
 };
 
-// What a coil drives besides a list entry: an indicator by key (an inverted one is on while the coil
-// is clear: the emergency stop input is wired normally closed), or the inhibit-load state.
-enum class Effect { Indicator, Inverted, Inhibit };
-struct Indicator {
-    int coil;
-    Effect effect;
-    const char* key;
-};
-
-const Indicator Amf_Indicators[] = {
-    {21, Effect::Indicator, "mimic_mains"},          {22, Effect::Indicator, "mimic_generator"},
-    {38, Effect::Indicator, "mimic_mains_breaker"},  {39, Effect::Indicator, "mimic_generator_breaker"},
-    {42, Effect::Indicator, "input_1"},              {43, Effect::Indicator, "input_2"},
-    {44, Effect::Inverted, "emergency_stop_input"},  {45, Effect::Indicator, "input_6"},
-    {46, Effect::Indicator, "mains_closed_input"},   {46, Effect::Indicator, "mimic_mains_breaker"},
-    {47, Effect::Indicator, "input_3"},              {48, Effect::Indicator, "input_4"},
-    {49, Effect::Indicator, "input_5"},              {50, Effect::Indicator, "fuel_relay"},
-    {51, Effect::Indicator, "start_relay"},          {52, Effect::Indicator, "output_1"},
-    {53, Effect::Indicator, "generator_close_relay"}, {54, Effect::Indicator, "mains_close_relay"},
-    {55, Effect::Indicator, "output_2"},             {56, Effect::Indicator, "output_3"},
-    {57, Effect::Indicator, "output_4"},             {60, Effect::Inhibit, ""},
-};
-
-const Indicator Auto_Start_Indicators[] = {
-    {21, Effect::Indicator, "mimic_generator"}, {31, Effect::Indicator, "mimic_generator_breaker"},
-    {33, Effect::Indicator, "input_1"},         {34, Effect::Indicator, "input_2"},
-    {35, Effect::Inverted, "emergency_stop_input"}, {36, Effect::Indicator, "input_6"},
-    {37, Effect::Indicator, "input_3"},         {38, Effect::Indicator, "input_4"},
-    {39, Effect::Indicator, "input_5"},         {40, Effect::Indicator, "fuel_relay"},
-    {41, Effect::Indicator, "start_relay"},     {42, Effect::Indicator, "output_1"},
-    {43, Effect::Indicator, "generator_close_relay"}, {44, Effect::Indicator, "output_2"},
-    {45, Effect::Indicator, "output_3"},        {46, Effect::Indicator, "output_4"},
-    {49, Effect::Inhibit, ""},
-};
-
 State_List& List_Of(State_Lists& lists, List list)
 {
     switch (list) {
@@ -143,9 +109,8 @@ State_List& List_Of(State_Lists& lists, List list)
     }
 }
 
-template <size_t N, size_t M>
-void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& lists, Status_View& view,
-          const Entry (&entries)[N], const Indicator (&indicators)[M])
+template <size_t N>
+void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& lists, Status_View& view, const Entry (&entries)[N])
 {
     const auto bit = [&](int n) {
         const int index = 3 + n / 8;
@@ -160,15 +125,7 @@ void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& list
     const int last = auto_start ? 57 : 68;
     for (int n = 0; n <= last; ++n) {
         const bool set = bit(n);
-        // Coils 0 to 20.
-        if (n == 0) {
-            view.alarm = set;
-        } else if (n == 18) {
-            view.indicators[QStringLiteral("auto_mode")] = set;
-            view.indicators[QStringLiteral("manual_mode")] = !set;
-        } else if (n == 19 || n == 20) {
-            view.indicators[n == 19 ? QStringLiteral("remote_start") : QStringLiteral("manual_start")] = set;
-        }
+        if (n == 0) view.alarm = set;  // an alarm is active
         for (const Entry& e : Common_Entries)
             if (e.coil == n) {
                 list_op(e, set);
@@ -177,17 +134,16 @@ void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& list
             }
         for (const Entry& e : entries)
             if (e.coil == n) list_op(e, set);
-        for (const Indicator& i : indicators) {
-            if (i.coil != n) continue;
-            switch (i.effect) {
-            case Effect::Indicator: view.indicators[QLatin1String(i.key)] = set; break;
-            case Effect::Inverted: view.indicators[QLatin1String(i.key)] = !set; break;
-            case Effect::Inhibit:
-                view.inhibit_load_on = set;
-                view.inhibit_caption = Inhibit_Caption(set, auto_start, chinese ? i18n::Language::Chinese : i18n::Language::English);
-                break;
-            }
+        if (n == Inhibit_Load_Status_Coil(auto_start)) {
+            view.inhibit_load_on = set;
+            view.inhibit_caption = Inhibit_Caption(set, auto_start, chinese ? i18n::Language::Chinese : i18n::Language::English);
         }
+    }
+    // The lamps, contacts and LEDs of the catalogue's rows, each from its coils in order.
+    for (const Indicator_Row& row : Indicator_Rows()) {
+        if (row.source != Indicator_Source::Coil || !Has_Indicator(row, auto_start)) continue;
+        for (int coil : auto_start ? row.asm_coils : row.amf_coils)
+            if (coil >= 0 && coil <= last) view.indicators[QLatin1String(row.key)] = bit(coil) != row.inverted;
     }
 }
 }  // namespace
@@ -233,9 +189,9 @@ Status_View Decode_Status(QByteArrayView reply, i18n::Language Language, bool au
     // Bytes 3 to 11 only; in the auto-start reply byte 11 is a checksum byte, which no coil reaches.
     const QByteArrayView coils = reply.first(std::min<qsizetype>(reply.size(), 12));
     if (auto_start)
-        Pass(coils, chinese, true, lists, view, Auto_Start_Entries, Auto_Start_Indicators);
+        Pass(coils, chinese, true, lists, view, Auto_Start_Entries);
     else
-        Pass(coils, chinese, false, lists, view, Amf_Entries, Amf_Indicators);
+        Pass(coils, chinese, false, lists, view, Amf_Entries);
     return view;
 }
 

@@ -61,37 +61,6 @@ std::vector<Mqtt_Message> Controller_Topics::Tick(const monitor::Live_State& sta
     return out;
 }
 
-namespace {
-// How Home Assistant takes a reading: its device class, state class and unit spelling. Readings
-// without a number Home Assistant can plot (the run time as hours:minutes, the clock) are left out.
-struct Discovered {
-    QString device_class, state_class, unit;
-};
-std::optional<Discovered> Discovery_Of(const monitor::Reported_Reading& r)
-{
-    if (r.unit.contains(':')) return std::nullopt;
-    if (r.key == QLatin1String("power_factor")) return Discovered{"power_factor", "measurement", {}};
-    if (r.unit.isEmpty()) return std::nullopt;
-    struct Row {
-        const char* unit;
-        const char* device_class;
-        const char* spelling;
-    };
-    static const Row rows[] = {
-        {"V", "voltage", "V"},        {"A", "current", "A"},         {"Hz", "frequency", "Hz"},
-        {"kW", "power", "kW"},        {"kVA", "apparent_power", "kVA"}, {"kvar", "reactive_power", "kvar"},
-        {"°C", "temperature", "°C"}, {"°F", "temperature", "°F"},   {"kPa", "pressure", "kPa"},
-        {"Bar", "pressure", "bar"},   {"Psi", "pressure", "psi"},    {"kWh", "energy", "kWh"},
-        {"RPM", "", "rpm"},           {"%", "", "%"}};
-    for (const Row& row : rows)
-        if (r.unit == QString::fromUtf8(row.unit))
-            return Discovered{QLatin1String(row.device_class),
-                              r.unit == QLatin1String("kWh") ? QStringLiteral("total_increasing") : QStringLiteral("measurement"),
-                              QString::fromUtf8(row.spelling)};
-    return Discovered{{}, QStringLiteral("measurement"), r.unit};
-}
-}  // namespace
-
 QString Discovery_Node(const QString& base)
 {
     // The base holds the prefix, the site and the address: a hash of it is one id per controller and
@@ -115,7 +84,7 @@ std::vector<Mqtt_Message> Discovery_Messages(const QString& base, const QString&
         QJsonObject{{"topic", Link_Topic(base)}, {"payload_available", "ok"}, {"payload_not_available", "lost"}}};
     std::vector<Mqtt_Message> out;
     for (const monitor::Reported_Reading& r : report.readings) {
-        const std::optional<Discovered> d = Discovery_Of(r);
+        const std::optional<monitor::Exporter_Class> d = monitor::Exporter_Class_Of(r.key, r.unit);
         if (!d) continue;
         QJsonObject config{{"name", r.name},
                            {"unique_id", node + '_' + r.key},

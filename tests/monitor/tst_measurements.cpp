@@ -1,8 +1,10 @@
 #include "link/FrameCodec.h"
+#include "monitor/Catalogue.h"
 #include "monitor/Measurements.h"
 #include "monitor/Live_Presentation.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <QTest>
 
@@ -41,6 +43,44 @@ QHash<QString, QString> Texts(QByteArrayView reply, bool auto_start, const Displ
 class Tst_Measurements : public QObject {
     Q_OBJECT
 private slots:
+    // A row added to the catalogue takes registers and coils no other row of its model takes, within
+    // the model's replies (28 measurement registers of the AMF model, 24 of the auto-start model;
+    // coils up to 68 and 57), under a key of its own.
+    void the_catalogue_rows_do_not_overlap()
+    {
+        for (const bool auto_start : {false, true}) {
+            QSet<int> registers, coils;
+            QSet<QString> keys;
+            for (const Reading_Row& row : Reading_Rows()) {
+                QVERIFY2(!keys.contains(QLatin1String(row.key)), row.key);
+                keys << QLatin1String(row.key);
+                const int at = Register_Of(row, auto_start);
+                if (at < 0) continue;
+                const int count = row.rule == Reading_Rule::Clock ? 3 : row.rule == Reading_Rule::Run_Time || row.rule == Reading_Rule::Energy ? 2 : 1;
+                for (int r = at; r < at + count; ++r) {
+                    QVERIFY2(r < (auto_start ? 24 : 28), row.key);
+                    QVERIFY2(!registers.contains(r), row.key);
+                    registers << r;
+                }
+            }
+            QCOMPARE(registers.size(), auto_start ? 24 : 28);  // every register of the reply means something
+            for (const Indicator_Row& row : Indicator_Rows()) {
+                QVERIFY2(!keys.contains(QLatin1String(row.key)), row.key);
+                keys << QLatin1String(row.key);
+                if (row.source != Indicator_Source::Coil || !Has_Indicator(row, auto_start)) continue;
+                for (int coil : auto_start ? row.asm_coils : row.amf_coils) {
+                    if (coil < 0) continue;
+                    QVERIFY2(coil <= (auto_start ? 57 : 68), row.key);
+                    // A coil drives one indicator, or one and its inverse (the mode lamps), or a lamp
+                    // and the input that shows the same (the mains breaker).
+                    if (coils.contains(coil))
+                        QVERIFY2(coil == 18 || coil == 46, qPrintable(QStringLiteral("%1: coil %2").arg(row.key).arg(coil)));
+                    coils << coil;
+                }
+            }
+        }
+    }
+
     void auto_start_registers()
     {
         Display_Options o;
