@@ -133,6 +133,20 @@ try:
             monitor.terminate()
             monitor.wait()
         figure("kpl monitor --json CPU", costs["json"], 0.5, "% of a core", "target 0.5 %")
+        # Per read against mbpoll (from Debian) reading the same on the same line, once a second: the
+        # register read and the coil read each alone (mbpoll makes one kind of read), then kpl's tick of
+        # both. kpl's per read is its CPU over the two reads of a tick.
+        mbpoll = ["mbpoll", "-m", "rtu", "-b", "9600", "-P", "none", "-s", "2", "-a", "1", "-0", "-r", "0", "-l", "1000"]
+        per_read = []
+        for kind, count in (("4", "28"), ("0", "68")):
+            peer = subprocess.Popen(mbpoll + ["-t", kind, "-c", count, link], stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+            time.sleep(2)
+            per_read.append(cpu_percent_of(peer.pid, SECONDS) * 10)  # ms of CPU a second, one read a second
+            peer.terminate()
+            peer.wait()
+        figure("kpl monitor --json CPU per read", costs["json"] * 10 / 2, sum(per_read) / 2, "ms",
+               "mbpoll, same reads")
         figure("kpl monitor --json --mqtt CPU", costs["mqtt"], 1.3 * costs["json"], "% of a core", "1.3 x --json alone")
     finally:
         broker.terminate()

@@ -66,12 +66,13 @@ void Check_Report(const monitor::Poll_Cycle& poll, i18n::Language language)
 {
     const monitor::Live_State& state = poll.State();
     const monitor::Live_Report report = monitor::Describe_Live_State(state, language);
-    const QByteArray line = QJsonDocument(monitor::Json_Object(state, report, QDateTime::currentDateTimeUtc()))
-                                .toJson(QJsonDocument::Compact);
+    const QByteArray line = monitor::Json_Members(state, report, QDateTime::currentDateTimeUtc()).Text();
     QJsonParseError error;
     const QJsonDocument parsed = QJsonDocument::fromJson(line, &error);
     FUZZ_CHECK(error.error == QJsonParseError::NoError);
     FUZZ_CHECK(parsed.isObject());
+    // Written straight, the line is what Qt's own writer makes of it, byte for byte.
+    FUZZ_CHECK(parsed.toJson(QJsonDocument::Compact) == line);
     FUZZ_CHECK(!line.contains('\n'));
     for (const monitor::Reported_Reading& reading : report.readings) {
         FUZZ_CHECK(!reading.key.isEmpty());

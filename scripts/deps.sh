@@ -11,9 +11,12 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix
   lintian file
 )
-# fuzz/run also needs clang and its fuzzing runtime.
+# fuzz/run also needs clang and its fuzzing runtime; bench/run measures against mbpoll.
 if [ "${1:-}" = "--fuzz" ]; then
   PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES+=(mbpoll)
 fi
 missing=()
 for p in "${PACKAGES[@]}"; do

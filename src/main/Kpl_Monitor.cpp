@@ -53,11 +53,11 @@ std::optional<Monitor_Options> Parse(const QStringList& args, int* status)
 QString Json_Line(const monitor::Live_State& state, const monitor::Live_Report& report, int address, const QString& port,
                   const QString& lost_reason, const QDateTime& tick_started)
 {
-    QJsonObject line = monitor::Json_Object(state, report, tick_started);
-    line.insert(QStringLiteral("address"), address);
-    line.insert(QStringLiteral("port"), port);
-    if (state.link_lost) line.insert(QStringLiteral("reason"), lost_reason);
-    return QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact));
+    monitor::json::Object line = monitor::Json_Members(state, report, tick_started);
+    line.Add(QStringLiteral("address"), monitor::json::Integer(address));
+    line.Add(QStringLiteral("port"), monitor::json::String(port));
+    if (state.link_lost) line.Add(QStringLiteral("reason"), monitor::json::String(lost_reason));
+    return QString::fromUtf8(line.Text());
 }
 
 int Run_Monitor(const Options& options, const QStringList& args)

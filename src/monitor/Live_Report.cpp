@@ -3,7 +3,6 @@
 #include "config/Module_Info.h"
 #include "i18n/Language.h"
 
-#include <QJsonArray>
 
 #include <algorithm>
 
@@ -132,73 +131,88 @@ QString Timestamp_With_Offset(const QDateTime& time)
 }
 
 namespace {
-QJsonValue Time_Or_Null(const QDateTime& time) { return time.isValid() ? QJsonValue(Timestamp_With_Offset(time)) : QJsonValue(); }
-
-QJsonObject Json_Readings(const Live_State& state, const Live_Report& report)
+QByteArray Time_Or_Null(const QDateTime& time)
 {
-    QJsonObject readings;
-    for (const Reported_Reading& r : report.readings) {
-        QJsonArray raw;
-        for (int v : r.raw) raw.append(v);
-        QJsonObject o{{"name", r.name}, {"text", r.text}, {"unit", r.unit}, {"validity", Validity_Key(r.validity)},
-                      {"raw", raw}};
-        o.insert("value", r.number ? QJsonValue(*r.number) : QJsonValue());
-        if (r.validity == Validity::Stale) {
-            o.insert("last_value", r.last_number ? QJsonValue(*r.last_number) : QJsonValue());
-            o.insert("last_time", Time_Or_Null(state.measured_at));
-        }
-        readings.insert(r.key, o);
-    }
-    return readings;
+    return time.isValid() ? json::String(Timestamp_With_Offset(time)) : json::Null();
 }
 
-QJsonObject Json_Lists(const State_Lists& lists, bool current)
+QByteArray Number_Or_Null(const std::optional<double>& number) { return number ? json::Number(*number) : json::Null(); }
+
+QByteArray Json_Readings(const Live_State& state, const Live_Report& report)
+{
+    json::Object readings;
+    for (const Reported_Reading& r : report.readings) {
+        std::vector<QByteArray> raw;
+        for (int v : r.raw) raw.push_back(json::Integer(v));
+        json::Object o;
+        o.Add(QStringLiteral("name"), json::String(r.name))
+            .Add(QStringLiteral("text"), json::String(r.text))
+            .Add(QStringLiteral("unit"), json::String(r.unit))
+            .Add(QStringLiteral("validity"), json::String(Validity_Key(r.validity)))
+            .Add(QStringLiteral("raw"), json::Array(raw))
+            .Add(QStringLiteral("value"), Number_Or_Null(r.number));
+        if (r.validity == Validity::Stale) {
+            o.Add(QStringLiteral("last_value"), Number_Or_Null(r.last_number));
+            o.Add(QStringLiteral("last_time"), Time_Or_Null(state.measured_at));
+        }
+        readings.Add(r.key, o.Text());
+    }
+    return readings.Text();
+}
+
+QByteArray Json_Lists(const State_Lists& lists, bool current)
 {
     const auto array = [current](const State_List& list) {
-        if (!current) return QJsonValue();
-        QJsonArray entries;
-        for (const List_Entry& e : list) entries.append(QJsonObject{{"key", e.key}, {"name", e.name}});
-        return QJsonValue(entries);
+        if (!current) return json::Null();
+        std::vector<QByteArray> entries;
+        for (const List_Entry& e : list)
+            entries.push_back(json::Object().Add(QStringLiteral("key"), json::String(e.key)).Add(QStringLiteral("name"), json::String(e.name)).Text());
+        return json::Array(entries);
     };
-    return QJsonObject{{"mains", array(lists.mains)},
-                       {"generator", array(lists.generator)},
-                       {"warnings", array(lists.warnings)},
-                       {"shutdowns", array(lists.shutdowns)}};
+    return json::Object()
+        .Add(QStringLiteral("mains"), array(lists.mains))
+        .Add(QStringLiteral("generator"), array(lists.generator))
+        .Add(QStringLiteral("warnings"), array(lists.warnings))
+        .Add(QStringLiteral("shutdowns"), array(lists.shutdowns))
+        .Text();
 }
 }  // namespace
 
-QJsonObject Json_Object(const Live_State& state, const Live_Report& report, const QDateTime& time)
+json::Object Json_Members(const Live_State& state, const Live_Report& report, const QDateTime& time)
 {
-    QJsonObject line{{"time", Timestamp_With_Offset(time)}, {"link", state.link_lost ? "lost" : "ok"}};
+    json::Object line;
+    line.Add(QStringLiteral("time"), json::String(Timestamp_With_Offset(time)));
+    line.Add(QStringLiteral("link"), json::String(state.link_lost ? u"lost" : u"ok"));
     // Never identified: no model, no indicators, nothing to tell but the link.
     if (!report.identified) return line;
     // The status read's results (lamps, contacts, LEDs, NORMAL, the lists) are current only while the
     // link is; otherwise they stand beside a null as the last known, with their time.
     const bool current = report.status_current;
     const bool known = report.status_at.isValid();
-    QJsonObject lamps, contacts, leds;
+    json::Object lamps, contacts, leds;
     for (const Reported_Indicator& i : report.indicators) {
-        QJsonObject& group = i.kind == Indicator_Kind::Lamp ? lamps : i.kind == Indicator_Kind::Contact ? contacts : leds;
-        QJsonObject o{{"name", i.name}, {"on", current ? QJsonValue(i.on) : QJsonValue()}};
+        json::Object& group = i.kind == Indicator_Kind::Lamp ? lamps : i.kind == Indicator_Kind::Contact ? contacts : leds;
+        json::Object o;
+        o.Add(QStringLiteral("name"), json::String(i.name)).Add(QStringLiteral("on"), current ? json::Bool(i.on) : json::Null());
         if (!current) {
-            o.insert("last_on", known ? QJsonValue(i.on) : QJsonValue());
-            o.insert("last_time", Time_Or_Null(report.status_at));
+            o.Add(QStringLiteral("last_on"), known ? json::Bool(i.on) : json::Null());
+            o.Add(QStringLiteral("last_time"), Time_Or_Null(report.status_at));
         }
-        if (!i.function.isEmpty()) o.insert("function", i.function);
-        group.insert(i.key, o);
+        if (!i.function.isEmpty()) o.Add(QStringLiteral("function"), json::String(i.function));
+        group.Add(i.key, o.Text());
     }
-    line.insert("model", config::Model_Short_Name(state.auto_start));
-    line.insert("version", state.version);
-    line.insert("normal", current ? QJsonValue(report.normal) : QJsonValue());
-    line.insert("readings", Json_Readings(state, report));
-    line.insert("lamps", lamps);
-    line.insert("contacts", contacts);
-    line.insert("leds", leds);
-    line.insert("lists", Json_Lists(state.lists, current));
+    line.Add(QStringLiteral("model"), json::String(config::Model_Short_Name(state.auto_start)));
+    line.Add(QStringLiteral("version"), json::String(state.version));
+    line.Add(QStringLiteral("normal"), current ? json::Bool(report.normal) : json::Null());
+    line.Add(QStringLiteral("readings"), Json_Readings(state, report));
+    line.Add(QStringLiteral("lamps"), lamps.Text());
+    line.Add(QStringLiteral("contacts"), contacts.Text());
+    line.Add(QStringLiteral("leds"), leds.Text());
+    line.Add(QStringLiteral("lists"), Json_Lists(state.lists, current));
     if (!current) {
-        line.insert("last_normal", known ? QJsonValue(report.normal) : QJsonValue());
-        line.insert("last_lists", known ? QJsonValue(Json_Lists(state.lists, true)) : QJsonValue());
-        line.insert("last_status_time", Time_Or_Null(report.status_at));
+        line.Add(QStringLiteral("last_normal"), known ? json::Bool(report.normal) : json::Null());
+        line.Add(QStringLiteral("last_lists"), known ? Json_Lists(state.lists, true) : json::Null());
+        line.Add(QStringLiteral("last_status_time"), Time_Or_Null(report.status_at));
     }
     return line;
 }

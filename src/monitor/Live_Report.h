@@ -1,11 +1,11 @@
 #pragma once
 #include "i18n/Language.h"
 #include "monitor/Catalogue.h"
+#include "monitor/Json_Text.h"
 #include "monitor/Live_State.h"
 #include "monitor/Live_Presentation.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -67,7 +67,7 @@ QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, i18
 // `time` and its UTC offset. A controller never identified has only its time and link; while the
 // link is lost, readings, indicators, `normal` and the state lists carry no current value, the last
 // known one and its time beside it.
-QJsonObject Json_Object(const Live_State& state, const Live_Report& report, const QDateTime& time);
+json::Object Json_Members(const Live_State& state, const Live_Report& report, const QDateTime& time);
 // "2026-12-14T02:58:57.448+08:00".
 QString Timestamp_With_Offset(const QDateTime& time);
 

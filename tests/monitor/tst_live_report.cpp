@@ -3,6 +3,9 @@
 #include "i18n/Language.h"
 #include "monitor/Live_Report.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace monitor;
@@ -10,6 +13,26 @@ using namespace monitor;
 class Tst_Live_Report : public QObject {
     Q_OBJECT
 private slots:
+    // The line written straight is what Qt's document writer makes of the same values: numbers
+    // whole or shortest, text escaped where JSON needs it and UTF-8 otherwise, members in key order.
+    void json_is_written_as_qt_writes_it()
+    {
+        const QList<double> numbers{231, 0.912, 14.935, 1e-5, 100000000, 59999940, -0.0, 0.85, 1e21, 0.1 + 0.2, -12.5};
+        const QString text = QString::fromUtf8("a\"b\\c\x01\t\n/é中\x7f\x1f");
+        json::Object object;
+        QJsonObject reference;
+        for (int i = 0; i < numbers.size(); ++i) {
+            object.Add(QStringLiteral("n%1").arg(i), json::Number(numbers[i]));
+            reference.insert(QStringLiteral("n%1").arg(i), numbers[i]);
+        }
+        object.Add(QStringLiteral("text"), json::String(text)).Add(QStringLiteral("B"), json::Bool(true));
+        object.Add(QStringLiteral("list"), json::Array({json::Integer(-3), json::Null(), json::Object().Text()}));
+        reference.insert("text", text);
+        reference.insert("B", true);
+        reference.insert("list", QJsonArray{-3, QJsonValue(), QJsonObject()});
+        QCOMPARE(object.Text(), QJsonDocument(reference).toJson(QJsonDocument::Compact));
+    }
+
     void values_line_up_by_display_width()
     {
         Live_Report report;

@@ -154,6 +154,9 @@ private slots:
     // labels too) appears as a string in no core library.
     void no_core_library_names_a_control()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the source tree is checked by the Linux build");
+#endif
         Fixture f;
         f.Open(4, i18n::Language::English);
         QSet<QString> names;
@@ -167,11 +170,13 @@ private slots:
         QVERIFY(names.contains(QStringLiteral("Start_Timers_HScroll(0)")));
         static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
         QStringList found;
+        int scanned = 0;
         for (const char* library : {"link", "config", "monitor", "curves", "editor", "publish"}) {
             QDirIterator files(QStringLiteral(KPL_SOURCE_DIR "/%1").arg(QLatin1String(library)), QDir::Files);
             while (files.hasNext()) {
                 QFile file(files.next());
                 QVERIFY(file.open(QIODevice::ReadOnly));
+                ++scanned;
                 const QString text = QString::fromUtf8(file.readAll());
                 for (auto it = literal.globalMatch(text); it.hasNext();) {
                     const QString quoted = it.next().captured(1);
@@ -179,6 +184,7 @@ private slots:
                 }
             }
         }
+        QVERIFY(scanned > 50);  // the libraries' sources were read
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 

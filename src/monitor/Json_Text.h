@@ -1,0 +1,31 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+// Compact JSON written straight into text, without a document tree: the same bytes QJsonDocument
+// writes in its compact form (members in key order, integral numbers without a fraction, the
+// shortest form of others, UTF-8 with only quotes, backslashes and control characters escaped), at a
+// fraction of the cost. For the one JSON line of every poll.
+namespace monitor::json {
+
+QByteArray String(QStringView text);
+QByteArray Number(double value);
+inline QByteArray Integer(qint64 value) { return QByteArray::number(value); }
+inline QByteArray Bool(bool value) { return value ? QByteArrayLiteral("true") : QByteArrayLiteral("false"); }
+inline QByteArray Null() { return QByteArrayLiteral("null"); }
+QByteArray Array(const std::vector<QByteArray>& items);
+
+// An object's members, each value already JSON; a key given twice keeps its last value.
+class Object {
+public:
+    Object& Add(QString key, QByteArray value);
+    QByteArray Text() const;
+
+private:
+    std::vector<std::pair<QString, QByteArray>> members_;
+};
+
+}  // namespace monitor::json
