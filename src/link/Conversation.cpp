@@ -194,7 +194,11 @@ void Conversation::Reply_Came()
     const qint64 waiting = port_.Bytes_Waiting();
     if (current_->end_on_count && waiting == current_->expected) return Evaluate();
     // A module that refuses the request says so in five bytes: no need to wait out the window.
-    if (waiting == Exception_Reply_Length && !current_->block && Exception_Came(port_.Peek_All())) Evaluate();
+    if (waiting == Exception_Reply_Length && !current_->block && Exception_Came(port_.Peek_All())) return Evaluate();
+    // The next wake worth having: when a refusal's five bytes can be in (a block has no early end),
+    // then when the whole reply can.
+    const qint64 next = !current_->block && waiting < Exception_Reply_Length ? Exception_Reply_Length : current_->expected;
+    if (waiting < next) port_.Wake_After(static_cast<int>(next - waiting));
 }
 
 bool Conversation::Exception_Came(const QByteArray& waiting) const
@@ -206,6 +210,7 @@ bool Conversation::Exception_Came(const QByteArray& waiting) const
 void Conversation::Window_Ended()
 {
     window_ran_out_ = true;
+    port_.Take_Held_Back();  // a short reply, or one that is still coming, is judged by what came
     if (current_) Evaluate();
 }
 

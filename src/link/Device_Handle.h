@@ -19,4 +19,7 @@ bool Access_Denied(const QString& device);
 // rather than merely having had nothing to read.
 bool Device_Gone(qintptr handle, const QString& device);
 
+// Sets how many bytes must be waiting before the device is said readable (VMIN; 1 to 255, VTIME 0).
+void Set_Wake_Threshold(qintptr handle, int bytes);
+
 }  // namespace comlink

@@ -11,7 +11,9 @@ namespace comlink {
 
 Qt_Serial_Port::Qt_Serial_Port(QObject* parent) : Serial_Port(parent)
 {
-    connect(&port_, &QSerialPort::readyRead, this, &Serial_Port::Ready_Read);
+    connect(&port_, &QSerialPort::readyRead, this, [this] {
+        if (!taking_held_back_) emit Ready_Read();
+    });
     connect(&port_, &QSerialPort::errorOccurred, this, &Qt_Serial_Port::On_Error);
 }
 
@@ -146,6 +148,22 @@ void Qt_Serial_Port::Clear()
 }
 
 QString Qt_Serial_Port::Error_Text() const { return error_text_; }
+
+// The line discipline holds a read wake back until VMIN bytes are in (with VTIME 0 and the port
+// non-blocking, reads themselves still return at once with what there is).
+void Qt_Serial_Port::Wake_After(int bytes)
+{
+    Set_Wake_Threshold(port_.isOpen() ? port_.handle() : -1, bytes);
+}
+
+void Qt_Serial_Port::Take_Held_Back()
+{
+    if (!port_.isOpen()) return;
+    Set_Wake_Threshold(port_.handle(), 1);
+    taking_held_back_ = true;
+    port_.waitForReadyRead(0);  // reads what is there now; never waits
+    taking_held_back_ = false;
+}
 
 void Qt_Serial_Port::On_Error(QSerialPort::SerialPortError error)
 {

@@ -23,6 +23,8 @@ public:
     QString Stable_Name() const { return stable_name_; }
     QByteArray Peek_All() const override;
     QString Error_Text() const override;
+    void Wake_After(int bytes) override;
+    void Take_Held_Back() override;
 
 private:
     void On_Error(QSerialPort::SerialPortError error);
@@ -30,6 +32,7 @@ private:
     QString error_text_;
     QString device_;  // as given to Open, so that it can be opened again
     QString stable_name_;
+    bool taking_held_back_ = false;
 };
 
 // Where adapters' stable names live ("/dev/serial/by-id"); tests point it elsewhere.

@@ -33,6 +33,7 @@ def controller(master, words, version, date, address, registers=None, coils=None
                quirks=()):
     """quirks: "silent_broadcast" (writes to address 0 taken without an echo, as a standard Modbus slave
     does), "no_identity" (function 17 unanswered), "coil_exception" (function 1 answered with exception 2),
+    "short_coils" (function 1 answered with its first four bytes only),
     "silent" (nothing answered while it is in the set), "measures_as_7" (the measurement read answered by a
     standard frame from address 7, framed by pymodbus)."""
     pending = b""
@@ -72,6 +73,8 @@ def controller(master, words, version, date, address, registers=None, coils=None
                 answer(with_crc(bytes([address, 3, len(data)]) + data))
             elif function == 1 and "coil_exception" in quirks:
                 answer(with_crc(bytes([address, 0x81, 2])))
+            elif function == 1 and "short_coils" in quirks:
+                answer(bytes([address, 1, 9, 0]))  # cut off after four bytes
             elif function == 17 and "no_identity" in quirks:
                 continue
             elif function == 1 and start == 0 and coils is not None:

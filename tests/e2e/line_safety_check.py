@@ -2,6 +2,7 @@
 foreign_controller_check.py) and the simulator's shared line: writes to address 0 on a line of
 several controllers, writes a standard slave takes without an echo, commands without a link, and
 failure reasons that name the read that failed."""
+import datetime
 import os
 import socket
 import subprocess
@@ -71,10 +72,25 @@ def check_reasons(kpl):
           "a module ignoring function 17 is never falsely 'back', and the failing read is named", result.stderr)
     link = start_controller(list(words), bytes([0x01, 0x05]), bytes([0x20, 0x08, 0x05, 0x25]), 3, registers, [],
                             quirks=("coil_exception",))
-    result = run([kpl, "--port", link, "--address", "3", "monitor", "--count", "1"])
+    trace = os.path.join(tempfile.mkdtemp(), "trace.txt")
+    result = run([kpl, "--port", link, "--address", "3", "--trace", trace, "monitor", "--count", "1"])
     check(result.returncode == 1 and
           "the status read: the module answered exception 2 (illegal data address)" in result.stderr,
           "a Modbus exception reply is named", result.stderr)
+    # Taken as soon as its five bytes are in, not when the reply window ends.
+    with open(trace) as f:
+        lines = f.read().splitlines()
+    sent = next(i for i, line in enumerate(lines) if " TX 03 01 " in line)
+    took = (datetime.datetime.fromisoformat(lines[sent + 1].split()[0]) -
+            datetime.datetime.fromisoformat(lines[sent].split()[0])).total_seconds()
+    check(lines[sent + 1].endswith("[exception]") and took < 0.9, "a refusal ends its transaction at once",
+          lines[sent:sent + 2])
+    # A reply cut short is read whole when the reply window ends, however its bytes were held back.
+    link = start_controller(list(words), bytes([0x01, 0x05]), bytes([0x20, 0x08, 0x05, 0x25]), 3, registers, [],
+                            quirks=("short_coils",))
+    result = run([kpl, "--port", link, "--address", "3", "monitor", "--count", "1"])
+    check(result.returncode == 1 and "the status read: 4 bytes instead of 14" in result.stderr,
+          "a reply cut short is said with the bytes that came", result.stderr)
 
 
 def check_tcp(kpl):
