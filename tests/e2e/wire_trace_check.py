@@ -69,15 +69,23 @@ def main():
     failed = []
     with tempfile.TemporaryDirectory() as folder:
         for name, (addresses, model, args) in scenarios(folder, kpl).items():
-            line, trace = os.path.join(folder, name + ".line"), os.path.join(folder, name + ".trace")
-            sim = start_sim(kpl, line, model, addresses)
-            try:
-                run = subprocess.run([kpl, "--data-dir", os.path.join(folder, name + ".data"), "--port", line,
-                                      "--trace", trace] + args, input="\n", capture_output=True, text=True,
-                                     timeout=120)
-            finally:
-                sim.terminate()
-                sim.wait()
+            trace = os.path.join(folder, name + ".trace")
+            # A pseudo-terminal's number is used again as soon as it is free; while another test's program
+            # still holds its serial lock file under that number, the device is "in use": take another.
+            for attempt in range(3):
+                line = os.path.join(folder, "%s-%d.line" % (name, attempt))
+                if os.path.exists(trace):
+                    os.remove(trace)
+                sim = start_sim(kpl, line, model, addresses)
+                try:
+                    run = subprocess.run([kpl, "--data-dir", os.path.join(folder, name + ".data"), "--port", line,
+                                          "--trace", trace] + args, input="\n", capture_output=True, text=True,
+                                         timeout=120)
+                finally:
+                    sim.terminate()
+                    sim.wait()
+                if "in use by another program" not in run.stderr:
+                    break
             if run.returncode != 0:
                 failed.append(name)
                 print("FAIL:", name, "ended", run.returncode, run.stderr.strip())
