@@ -15,6 +15,7 @@
 #include "ui/DeliverDialog.h"
 #include "ui/FrmAccess.h"
 #include "ui/FrmMain.h"
+#include "ui/Site_Controller.h"
 #include "ui/Site_Page.h"
 
 #include <QAction>
@@ -141,7 +142,7 @@ int main(int argc, char** argv)
             // The Site tab after a scan of the first addresses (the demo controller answers at 1).
             window.SSTab1->setCurrentIndex(ui::FrmMain::Site_Tab);
             window.Site().Scan_Range = {1, 3};
-            window.Site().Site_Scan_Command->click();
+            window.Site_View().Site_Scan_Command->click();
             Wait(3000);
             Shoot(window, QStringLiteral("%1/%2-site.png").arg(out, tag));
             for (int page : {ui::FrmMain::Config_Manager_Tab, ui::FrmMain::Setup_Tab}) {

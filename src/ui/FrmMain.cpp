@@ -14,6 +14,7 @@
 #include "ui/Remote_Instrumentation_Page.h"
 #include "ui/Setup_Controller.h"
 #include "ui/Setup_Page.h"
+#include "ui/Site_Controller.h"
 #include "ui/Site_Page.h"
 #include "ui/Widgets.h"
 
@@ -59,7 +60,7 @@ FrmMain::~FrmMain()
     // Hidden while whole: the focus leaving a field on the way out (its editingFinished) must reach
     // this window before its members go, not after.
     hide();
-    site_page_->Set_Traffic_Log(nullptr);  // the log goes with the Setup page's controller
+    site_->Set_Traffic_Log(nullptr);  // the log goes with the Setup page's controller
 }
 
 Config_Editor& FrmMain::Editor() { return edit_config_->Editor(); }
@@ -78,7 +79,7 @@ void FrmMain::Build()
     for (int i = 0; i < 4; ++i) SSTab1->addTab(pages[i], i18n::English_Caption(QStringLiteral("SSTab1"), i));
     // Every controller on the line, through the same conversation as the other pages.
     static const i18n::Bilingual site_caption{"Site", "现场"};
-    site_page_ = new Site_Page(line_, Language, SSTab1);
+    site_page_ = new Site_Page(Language, SSTab1);
     SSTab1->addTab(site_page_, site_caption.Pick(Language));
     SSTab1->setCurrentIndex(Edit_Config_Tab);  // the window is created on tab 1
     auto* layout = new QVBoxLayout(this);
@@ -93,19 +94,20 @@ void FrmMain::Build()
                                                                   edit_config_->Editor(), context_, *this);
     history_ = std::make_unique<History_Controller>(*config_manager_page_, *config_manager_, *compare_report_, context_, *this);
     remote_ = std::make_unique<Remote_Controller>(*remote_page_, context_);
+    site_ = std::make_unique<Site_Controller>(*site_page_, line_, Language);
 }
 
 void FrmMain::Connect_Pages()
 {
     connect(SSTab1, &QTabWidget::currentChanged, this, &FrmMain::Refresh_Connection);
     connect(config_manager_page_->Exit_Command, &QPushButton::clicked, this, &QWidget::close);
-    connect(site_page_, &Site_Page::Open_Controller, this, [this](int address, int port) {
+    connect(site_.get(), &Site_Controller::Open_Controller, this, [this](int address, int port) {
         setup_->Choose_Port(port);
         poll_.Set_Address(address);
         SSTab1->setCurrentIndex(Remote_Tab);
     });
-    connect(setup_.get(), &Setup_Controller::Ports_Changed, site_page_, &Site_Page::Set_Ports);
-    connect(setup_.get(), &Setup_Controller::Traffic_Log_Attached, site_page_, &Site_Page::Set_Traffic_Log);
+    connect(setup_.get(), &Setup_Controller::Ports_Changed, site_.get(), &Site_Controller::Set_Ports);
+    connect(setup_.get(), &Setup_Controller::Traffic_Log_Attached, site_.get(), &Site_Controller::Set_Traffic_Log);
     connect(setup_.get(), &Setup_Controller::Port_Opened, remote_.get(), &Remote_Controller::Pause_Poll);
     connect(setup_.get(), &Setup_Controller::Remote_Controls_Shown, remote_.get(), &Remote_Controller::Show_Remote_Controls);
     connect(config_manager_.get(), &Config_Manager_Controller::Transfer_Changed, this, &FrmMain::On_Transfer_Changed);

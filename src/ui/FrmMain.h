@@ -27,6 +27,7 @@ class Edit_Config_Page;
 class Remote_Controller;
 class Remote_Instrumentation_Page;
 class Setup_Controller;
+class Site_Controller;
 class Setup_Page;
 class Site_Page;
 
@@ -70,7 +71,8 @@ public:
     Edit_Config_Controller& Edit_Config() { return *edit_config_; }
     Remote_Controller& Remote() { return *remote_; }
     Setup_Controller& Setup() { return *setup_; }
-    Site_Page& Site() { return *site_page_; }
+    Site_Controller& Site() { return *site_; }
+    Site_Page& Site_View() { return *site_page_; }
     Config_Editor& Editor();
     Compare_Window* Comparison() const;
 
@@ -110,6 +112,7 @@ private:
     Site_Page* site_page_;
     // Gone before the line, the session and the editor's model they work on.
     std::unique_ptr<Setup_Controller> setup_;
+    std::unique_ptr<Site_Controller> site_;
     std::unique_ptr<Edit_Config_Controller> edit_config_;
     std::unique_ptr<Config_Manager_Controller> config_manager_;
     std::unique_ptr<Compare_Report_Controller> compare_report_;

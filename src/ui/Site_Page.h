@@ -1,98 +1,43 @@
 #pragma once
 #include "i18n/Language.h"
-#include "monitor/Poll_Pace.h"
-#include "monitor/Site.h"
 
-#include <QStringList>
-#include <QTimer>
 #include <QWidget>
-
-#include <memory>
-#include <utility>
-#include <vector>
 
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
 
-namespace comlink {
-class Conversation;
-class Traffic_Log;
-}
-
 namespace ui {
 
-// "Site": every controller found on the ports ticked in its list, one row each (address, model,
-// mode, who carries the load, the first active alarm, voltage, frequency, power, link, port),
-// polled in turn on each line once a second while the page shows; the lines are independent. The
-// window's own port is talked to through the window's conversation, after or before its own
-// transactions, never across them; every other port is opened by the page while it shows. A double
-// click opens that controller on the live pages.
+// "Site": the ports of the site to tick, the scan button, and every controller found, one row each
+// (address, model, mode, who carries the load, the first active alarm, voltage, frequency, power,
+// link, port). Its behaviour is Site_Controller's.
 class Site_Page : public QWidget {
     Q_OBJECT
 public:
-    Site_Page(comlink::Conversation& line, i18n::Language Language, QWidget* parent = nullptr);
-    ~Site_Page() override;
+    enum Column { Address, Model, Mode, On_Load, First_Alarm, Voltage, Frequency, Power, Link, Port, Column_Count };
 
-    // The window's list of ports (devices) and the one it talks through; that one is ticked.
-    void Set_Ports(const QStringList& devices, const QStringList& labels, int chosen);
+    explicit Site_Page(i18n::Language Language, QWidget* parent = nullptr);
 
-    // The log the other lines' requests and replies go to, each line naming its port (none: not
-    // logged). The window's own line is logged by the window.
-    void Set_Traffic_Log(comlink::Traffic_Log* log);
-
-    // The addresses a scan asks; tests shorten it.
-    std::pair<int, int> Scan_Range{1, 254};
-    // The controllers of the window's own line.
-    const monitor::Site_Line& Line() const { return site_.Lent_Controllers(); }
+    // The scan button's caption: "Scan the line", or "Cancel the scan" while a scan runs.
+    void Show_Scanning(bool scanning);
 
     QListWidget* Site_Ports_List;
     QPushButton* Site_Scan_Command;
     QTableWidget* Site_Table;
     QLabel* Site_Status_Label;
-    // Each line polls its controllers at the poll's pace while the page shows; tests shorten it.
-    int Poll_Interval_Ms = monitor::Poll_Pace::Interval_Ms;
-    bool Polling() const { return site_.Polling(); }
 
 signals:
-    // `port`: the entry of the window's list it is on.
-    void Open_Controller(int address, int port);
+    void Shown();
+    void Hidden();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // Where a line of the site is: its entry in the port list, its label there, its first row.
-    struct Line_Place {
-        const monitor::Site::Line* line;
-        int entry;
-        QString label;
-        int first_row = 0;
-    };
-    void Scan();
-    void Show_Scan_Progress(int address);
-    void Add_Found_Row(const monitor::Site::Line& line, const config::Found_Module& module);
-    // A line of the site on port list entry `entry`: the window's own line for the chosen port, else
-    // a port of its own (none, said in not_opened_, when the port does not open).
-    bool Add_Line(int entry);
-    const Line_Place* Place_Of(const monitor::Site::Line& line) const;
-    // The window took another port: the lines stay with what they found.
-    void Keep_Site_Across_Port_Change();
-    void Scanned();
-    void Show_Row(const monitor::Site::Line& line, int index);
-    void Release_Ports();
-    void Clear_Lines();
-
     i18n::Language language_;
-    comlink::Conversation& window_line_;  // the window's own line (its reply window is every line's)
-    monitor::Site site_;
-    QStringList devices_, labels_;
-    int chosen_ = -1;
-    std::vector<Line_Place> places_;  // of the lines of the last scan
-    bool scan_cancelled_ = false;
-    QStringList not_opened_;  // ports of the last scan that could not be opened, with why
 };
 
 }  // namespace ui

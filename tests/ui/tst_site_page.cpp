@@ -5,6 +5,7 @@
 #include "sim/Pty_Transport.h"
 #include "i18n/Language.h"
 #include "sim/Controller_Model.h"
+#include "ui/Site_Controller.h"
 #include "ui/Site_Page.h"
 
 #include <QComboBox>
@@ -54,27 +55,28 @@ private slots:
         FrmMain& w = line.f.Open(3, i18n::Language::English, {"fake"}, nullptr, 100);
         w.show();
         w.SSTab1->setCurrentIndex(FrmMain::Site_Tab);
-        Site_Page& site = w.Site();
+        Site_Controller& site = w.Site();
+        Site_Page& page = w.Site_View();
         site.Scan_Range = {1, 6};
         site.Poll_Interval_Ms = 200;
         QSignalSpy rounds(&site.Line(), &monitor::Site_Line::Tick_Done);
         QSignalSpy progress(&site.Line(), &monitor::Site_Line::Scan_Progress);
         QSignalSpy found(&site.Line(), &monitor::Site_Line::Found);
-        site.Site_Scan_Command->click();
+        page.Site_Scan_Command->click();
         // The page says how far the scan is, and lists a controller as soon as it answers (checked
         // right after the page's own handling of it).
         bool listed_at_once = false;
         connect(&site.Line(), &monitor::Site_Line::Found, this, [&] {
-            listed_at_once = site.Line().Scanning() && site.Site_Table->rowCount() == 1 && Cell(site.Site_Table, 0, 0) == QStringLiteral("1") &&
-                             site.Site_Status_Label->text().contains(QStringLiteral("1 found so far")) &&
-                             site.Site_Scan_Command->text() == QStringLiteral("Cancel the scan");
+            listed_at_once = site.Line().Scanning() && page.Site_Table->rowCount() == 1 && Cell(page.Site_Table, 0, 0) == QStringLiteral("1") &&
+                             page.Site_Status_Label->text().contains(QStringLiteral("1 found so far")) &&
+                             page.Site_Scan_Command->text() == QStringLiteral("Cancel the scan");
         }, Qt::SingleShotConnection);
         QVERIFY(progress.wait(5000));
-        QVERIFY2(site.Site_Status_Label->text().contains(QStringLiteral("… address ")), qPrintable(site.Site_Status_Label->text()));
-        QTableWidget* table = site.Site_Table;
+        QVERIFY2(page.Site_Status_Label->text().contains(QStringLiteral("… address ")), qPrintable(page.Site_Status_Label->text()));
+        QTableWidget* table = page.Site_Table;
         QTRY_VERIFY(found.size() >= 1);
         QVERIFY(listed_at_once);
-        QTRY_COMPARE(site.Site_Scan_Command->text(), QStringLiteral("Scan the line"));
+        QTRY_COMPARE(page.Site_Scan_Command->text(), QStringLiteral("Scan the line"));
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(Cell(table, 0, 0), QStringLiteral("1"));
         QCOMPARE(Cell(table, 1, 0), QStringLiteral("2"));
@@ -111,18 +113,19 @@ private slots:
         FrmMain& w = line.f.Open(3, i18n::Language::English, {"fake"}, nullptr, 100);
         w.show();
         w.SSTab1->setCurrentIndex(FrmMain::Site_Tab);
-        Site_Page& site = w.Site();
+        Site_Controller& site = w.Site();
+        Site_Page& page = w.Site_View();
         QSignalSpy found(&site.Line(), &monitor::Site_Line::Found);
         QSignalSpy scanned(&site.Line(), &monitor::Site_Line::Scanned);
-        site.Site_Scan_Command->click();
+        page.Site_Scan_Command->click();
         // "Cancel the scan" as soon as the first controller answers.
-        connect(&site.Line(), &monitor::Site_Line::Found, site.Site_Scan_Command, &QPushButton::click, Qt::SingleShotConnection);
-        site.Site_Scan_Command->click();
+        connect(&site.Line(), &monitor::Site_Line::Found, page.Site_Scan_Command, &QPushButton::click, Qt::SingleShotConnection);
+        page.Site_Scan_Command->click();
         QVERIFY(scanned.wait(5000));
         QCOMPARE(found.size(), 1);
-        QVERIFY2(site.Site_Status_Label->text().startsWith("Scan cancelled. 1 controller(s)"), qPrintable(site.Site_Status_Label->text()));
-        QCOMPARE(site.Site_Table->rowCount(), 1);
-        QCOMPARE(site.Site_Scan_Command->text(), QStringLiteral("Scan the line"));
+        QVERIFY2(page.Site_Status_Label->text().startsWith("Scan cancelled. 1 controller(s)"), qPrintable(page.Site_Status_Label->text()));
+        QCOMPARE(page.Site_Table->rowCount(), 1);
+        QCOMPARE(page.Site_Scan_Command->text(), QStringLiteral("Scan the line"));
 
         w.SSTab1->setCurrentIndex(FrmMain::Remote_Tab);
         auto* scan = line.f.Find<QPushButton>("Scan_Command");
@@ -153,20 +156,21 @@ private slots:
         FrmMain& w = f.Open(3, i18n::Language::English, {line_a.Port_Path(), line_b.Port_Path()}, &port, 200);
         w.show();
         w.SSTab1->setCurrentIndex(FrmMain::Site_Tab);
-        Site_Page& site = w.Site();
+        Site_Controller& site = w.Site();
+        Site_Page& page = w.Site_View();
         site.Scan_Range = {1, 6};
         site.Poll_Interval_Ms = 300;
-        QCOMPARE(site.Site_Ports_List->count(), 2);
-        QCOMPARE(site.Site_Ports_List->item(0)->checkState(), Qt::Checked);  // the window's own port
-        site.Site_Ports_List->item(1)->setCheckState(Qt::Checked);
+        QCOMPARE(page.Site_Ports_List->count(), 2);
+        QCOMPARE(page.Site_Ports_List->item(0)->checkState(), Qt::Checked);  // the window's own port
+        page.Site_Ports_List->item(1)->setCheckState(Qt::Checked);
         f.Find<QPushButton>("Comm_Log_Command")->click();  // the log shows every line's traffic
-        site.Site_Scan_Command->click();
-        QTableWidget* table = site.Site_Table;
-        QTRY_COMPARE_WITH_TIMEOUT(site.Site_Scan_Command->text(), QStringLiteral("Scan the line"), 20000);  // the scan has ended
+        page.Site_Scan_Command->click();
+        QTableWidget* table = page.Site_Table;
+        QTRY_COMPARE_WITH_TIMEOUT(page.Site_Scan_Command->text(), QStringLiteral("Scan the line"), 20000);  // the scan has ended
         QCOMPARE(table->rowCount(), 4);
         QStringList rows;
         for (int row = 0; row < 4; ++row) rows << Cell(table, row, 0) + '@' + Cell(table, row, 9);
-        const QString a = site.Site_Ports_List->item(0)->text(), b = site.Site_Ports_List->item(1)->text();
+        const QString a = page.Site_Ports_List->item(0)->text(), b = page.Site_Ports_List->item(1)->text();
         QCOMPARE(rows, (QStringList{"1@" + a, "2@" + a, "5@" + a, "3@" + b}));
         for (int row = 0; row < 4; ++row) QTRY_COMPARE_WITH_TIMEOUT(Cell(table, row, 8), QStringLiteral("ok"), 10000);
         QCOMPARE(Cell(table, 3, 1), QStringLiteral("ASM"));
