@@ -156,7 +156,7 @@ private slots:
         compare->Take_All_Command->click();  // nothing left to take: no harm
         compare->close();
         QTRY_VERIFY(!w.Comparison());
-        QVERIFY(f->prompter.asked.size() == 1);  // only the file dialog
+        QVERIFY2(f->prompter.asked.size() == 1, qPrintable(f->prompter.asked.join(" / ")));  // only the file dialog
     }
 
     // The marks belong to their comparison: "Clear marks" (shown with them, its tooltip the legend)
