@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include <algorithm>
+
 namespace comlink {
 
 Qt_Serial_Port::Qt_Serial_Port(QObject* parent) : Serial_Port(parent)
@@ -88,6 +90,7 @@ Serial_Port::Open_Result Qt_Serial_Port::Reopen()
 Serial_Port::Open_Result Qt_Serial_Port::Open(const QString& device)
 {
     if (port_.isOpen()) port_.close();
+    wake_threshold_ = 0;
     error_text_.clear();
     device_ = device;
     port_.setPortName(device);
@@ -153,13 +156,16 @@ QString Qt_Serial_Port::Error_Text() const { return error_text_; }
 // non-blocking, reads themselves still return at once with what there is).
 void Qt_Serial_Port::Wake_After(int bytes)
 {
-    Set_Wake_Threshold(port_.isOpen() ? port_.handle() : -1, bytes);
+    bytes = std::clamp(bytes, 1, 255);
+    if (!port_.isOpen() || bytes == wake_threshold_) return;  // one system call fewer per wake
+    Set_Wake_Threshold(port_.handle(), bytes);
+    wake_threshold_ = bytes;
 }
 
 void Qt_Serial_Port::Take_Held_Back()
 {
     if (!port_.isOpen()) return;
-    Set_Wake_Threshold(port_.handle(), 1);
+    Wake_After(1);
     taking_held_back_ = true;
     port_.waitForReadyRead(0);  // reads what is there now; never waits
     taking_held_back_ = false;

@@ -33,6 +33,7 @@ private:
     QString device_;  // as given to Open, so that it can be opened again
     QString stable_name_;
     bool taking_held_back_ = false;
+    int wake_threshold_ = 0;  // as last set on the open device; 0: as the device was opened
 };
 
 // Where adapters' stable names live ("/dev/serial/by-id"); tests point it elsewhere.
