@@ -3,11 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-
 #include <poll.h>
 #include <sys/file.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace comlink {
@@ -28,17 +25,6 @@ bool Device_Gone(qintptr handle, const QString& device)
     pollfd probe{static_cast<int>(handle), POLLIN, 0};
     if (::poll(&probe, 1, 0) < 0) return true;
     return (probe.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
-void Set_Wake_Threshold(qintptr handle, int bytes)
-{
-    termios settings{};
-    if (handle < 0 || ::tcgetattr(static_cast<int>(handle), &settings) != 0) return;
-    const auto threshold = static_cast<cc_t>(std::clamp(bytes, 1, 255));
-    if (settings.c_cc[VMIN] == threshold && settings.c_cc[VTIME] == 0) return;
-    settings.c_cc[VMIN] = threshold;
-    settings.c_cc[VTIME] = 0;
-    ::tcsetattr(static_cast<int>(handle), TCSANOW, &settings);
 }
 
 }  // namespace comlink
