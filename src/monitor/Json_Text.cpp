@@ -75,11 +75,6 @@ QByteArray Array(const std::vector<QByteArray>& items)
 
 Object& Object::Add(QString key, QByteArray value)
 {
-    for (auto& member : members_)
-        if (member.first == key) {
-            member.second = std::move(value);
-            return *this;
-        }
     members_.emplace_back(std::move(key), std::move(value));
     return *this;
 }
@@ -89,7 +84,8 @@ QByteArray Object::Text() const
     std::vector<const std::pair<QString, QByteArray>*> sorted;
     sorted.reserve(members_.size());
     for (const auto& member : members_) sorted.push_back(&member);
-    std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    const auto by_key = [](const auto* a, const auto* b) { return a->first < b->first; };
+    if (!std::is_sorted(sorted.begin(), sorted.end(), by_key)) std::sort(sorted.begin(), sorted.end(), by_key);
     qsizetype size = 2;
     for (const auto* member : sorted) size += member->first.size() + member->second.size() + 4;
     QByteArray out;

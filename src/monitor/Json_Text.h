@@ -18,7 +18,8 @@ inline QByteArray Bool(bool value) { return value ? QByteArrayLiteral("true") : 
 inline QByteArray Null() { return QByteArrayLiteral("null"); }
 QByteArray Array(const std::vector<QByteArray>& items);
 
-// An object's members, each value already JSON; a key given twice keeps its last value.
+// An object's members, each value already JSON, each key given once. Members added in key order are
+// written as they came; others are put in order first.
 class Object {
 public:
     Object& Add(QString key, QByteArray value);

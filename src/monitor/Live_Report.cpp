@@ -144,17 +144,17 @@ QByteArray Json_Readings(const Live_State& state, const Live_Report& report)
     for (const Reported_Reading& r : report.readings) {
         std::vector<QByteArray> raw;
         for (int v : r.raw) raw.push_back(json::Integer(v));
-        json::Object o;
+        json::Object o;  // in key order
+        if (r.validity == Validity::Stale) {
+            o.Add(QStringLiteral("last_time"), Time_Or_Null(state.measured_at));
+            o.Add(QStringLiteral("last_value"), Number_Or_Null(r.last_number));
+        }
         o.Add(QStringLiteral("name"), json::String(r.name))
+            .Add(QStringLiteral("raw"), json::Array(raw))
             .Add(QStringLiteral("text"), json::String(r.text))
             .Add(QStringLiteral("unit"), json::String(r.unit))
             .Add(QStringLiteral("validity"), json::String(Validity_Key(r.validity)))
-            .Add(QStringLiteral("raw"), json::Array(raw))
             .Add(QStringLiteral("value"), Number_Or_Null(r.number));
-        if (r.validity == Validity::Stale) {
-            o.Add(QStringLiteral("last_value"), Number_Or_Null(r.last_number));
-            o.Add(QStringLiteral("last_time"), Time_Or_Null(state.measured_at));
-        }
         readings.Add(r.key, o.Text());
     }
     return readings.Text();
@@ -192,13 +192,13 @@ json::Object Json_Members(const Live_State& state, const Live_Report& report, co
     json::Object lamps, contacts, leds;
     for (const Reported_Indicator& i : report.indicators) {
         json::Object& group = i.kind == Indicator_Kind::Lamp ? lamps : i.kind == Indicator_Kind::Contact ? contacts : leds;
-        json::Object o;
-        o.Add(QStringLiteral("name"), json::String(i.name)).Add(QStringLiteral("on"), current ? json::Bool(i.on) : json::Null());
+        json::Object o;  // in key order
+        if (!i.function.isEmpty()) o.Add(QStringLiteral("function"), json::String(i.function));
         if (!current) {
             o.Add(QStringLiteral("last_on"), known ? json::Bool(i.on) : json::Null());
             o.Add(QStringLiteral("last_time"), Time_Or_Null(report.status_at));
         }
-        if (!i.function.isEmpty()) o.Add(QStringLiteral("function"), json::String(i.function));
+        o.Add(QStringLiteral("name"), json::String(i.name)).Add(QStringLiteral("on"), current ? json::Bool(i.on) : json::Null());
         group.Add(i.key, o.Text());
     }
     line.Add(QStringLiteral("model"), json::String(config::Model_Short_Name(state.auto_start)));
