@@ -7,8 +7,6 @@
 
 namespace monitor::json {
 
-namespace {
-// Appends `text` as a JSON string.
 void Append_String(QByteArray& out, QStringView text)
 {
     out += '"';
@@ -44,7 +42,6 @@ void Append_String(QByteArray& out, QStringView text)
     }
     out += '"';
 }
-}  // namespace
 
 QByteArray String(QStringView text)
 {

@@ -12,6 +12,8 @@
 namespace monitor::json {
 
 QByteArray String(QStringView text);
+// The same appended to `out`, for text written member by member (in key order) without objects.
+void Append_String(QByteArray& out, QStringView text);
 QByteArray Number(double value);
 inline QByteArray Integer(qint64 value) { return QByteArray::number(value); }
 inline QByteArray Bool(bool value) { return value ? QByteArrayLiteral("true") : QByteArrayLiteral("false"); }

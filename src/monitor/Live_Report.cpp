@@ -138,26 +138,68 @@ QByteArray Time_Or_Null(const QDateTime& time)
 
 QByteArray Number_Or_Null(const std::optional<double>& number) { return number ? json::Number(*number) : json::Null(); }
 
+// Written member by member, in key order: a poll's line has some thirty of these objects.
 QByteArray Json_Readings(const Live_State& state, const Live_Report& report)
 {
-    json::Object readings;
-    for (const Reported_Reading& r : report.readings) {
-        std::vector<QByteArray> raw;
-        for (int v : r.raw) raw.push_back(json::Integer(v));
-        json::Object o;  // in key order
-        if (r.validity == Validity::Stale) {
-            o.Add(QStringLiteral("last_time"), Time_Or_Null(state.measured_at));
-            o.Add(QStringLiteral("last_value"), Number_Or_Null(r.last_number));
+    std::vector<const Reported_Reading*> by_key;
+    for (const Reported_Reading& r : report.readings) by_key.push_back(&r);
+    std::sort(by_key.begin(), by_key.end(), [](const auto* a, const auto* b) { return a->key < b->key; });
+    QByteArray out;
+    out.reserve(3000);
+    out += '{';
+    for (const Reported_Reading* r : by_key) {
+        if (r != by_key.front()) out += ',';
+        json::Append_String(out, r->key);
+        out += ":{";
+        if (r->validity == Validity::Stale) {
+            out += "\"last_time\":" + Time_Or_Null(state.measured_at);
+            out += ",\"last_value\":" + Number_Or_Null(r->last_number) + ',';
         }
-        o.Add(QStringLiteral("name"), json::String(r.name))
-            .Add(QStringLiteral("raw"), json::Array(raw))
-            .Add(QStringLiteral("text"), json::String(r.text))
-            .Add(QStringLiteral("unit"), json::String(r.unit))
-            .Add(QStringLiteral("validity"), json::String(Validity_Key(r.validity)))
-            .Add(QStringLiteral("value"), Number_Or_Null(r.number));
-        readings.Add(r.key, o.Text());
+        out += "\"name\":";
+        json::Append_String(out, r->name);
+        out += ",\"raw\":[";
+        for (qsizetype i = 0; i < r->raw.size(); ++i) out += (i ? "," : "") + json::Integer(r->raw[i]);
+        out += "],\"text\":";
+        json::Append_String(out, r->text);
+        out += ",\"unit\":";
+        json::Append_String(out, r->unit);
+        out += ",\"validity\":";
+        json::Append_String(out, Validity_Key(r->validity));
+        out += ",\"value\":" + Number_Or_Null(r->number) + '}';
     }
-    return readings.Text();
+    out += '}';
+    return out;
+}
+
+// The lamps, contacts or LEDs, the same way.
+QByteArray Json_Indicators(const Live_Report& report, Indicator_Kind kind, bool current, bool known)
+{
+    std::vector<const Reported_Indicator*> by_key;
+    for (const Reported_Indicator& i : report.indicators)
+        if (i.kind == kind) by_key.push_back(&i);
+    std::sort(by_key.begin(), by_key.end(), [](const auto* a, const auto* b) { return a->key < b->key; });
+    QByteArray out;
+    out.reserve(1500);
+    out += '{';
+    for (const Reported_Indicator* i : by_key) {
+        if (i != by_key.front()) out += ',';
+        json::Append_String(out, i->key);
+        out += ":{";
+        if (!i->function.isEmpty()) {
+            out += "\"function\":";
+            json::Append_String(out, i->function);
+            out += ',';
+        }
+        if (!current) {
+            out += "\"last_on\":" + (known ? json::Bool(i->on) : json::Null());
+            out += ",\"last_time\":" + Time_Or_Null(report.status_at) + ',';
+        }
+        out += "\"name\":";
+        json::Append_String(out, i->name);
+        out += ",\"on\":" + (current ? json::Bool(i->on) : json::Null()) + '}';
+    }
+    out += '}';
+    return out;
 }
 
 QByteArray Json_Lists(const State_Lists& lists, bool current)
@@ -189,25 +231,13 @@ json::Object Json_Members(const Live_State& state, const Live_Report& report, co
     // link is; otherwise they stand beside a null as the last known, with their time.
     const bool current = report.status_current;
     const bool known = report.status_at.isValid();
-    json::Object lamps, contacts, leds;
-    for (const Reported_Indicator& i : report.indicators) {
-        json::Object& group = i.kind == Indicator_Kind::Lamp ? lamps : i.kind == Indicator_Kind::Contact ? contacts : leds;
-        json::Object o;  // in key order
-        if (!i.function.isEmpty()) o.Add(QStringLiteral("function"), json::String(i.function));
-        if (!current) {
-            o.Add(QStringLiteral("last_on"), known ? json::Bool(i.on) : json::Null());
-            o.Add(QStringLiteral("last_time"), Time_Or_Null(report.status_at));
-        }
-        o.Add(QStringLiteral("name"), json::String(i.name)).Add(QStringLiteral("on"), current ? json::Bool(i.on) : json::Null());
-        group.Add(i.key, o.Text());
-    }
     line.Add(QStringLiteral("model"), json::String(config::Model_Short_Name(state.auto_start)));
     line.Add(QStringLiteral("version"), json::String(state.version));
     line.Add(QStringLiteral("normal"), current ? json::Bool(report.normal) : json::Null());
     line.Add(QStringLiteral("readings"), Json_Readings(state, report));
-    line.Add(QStringLiteral("lamps"), lamps.Text());
-    line.Add(QStringLiteral("contacts"), contacts.Text());
-    line.Add(QStringLiteral("leds"), leds.Text());
+    line.Add(QStringLiteral("lamps"), Json_Indicators(report, Indicator_Kind::Lamp, current, known));
+    line.Add(QStringLiteral("contacts"), Json_Indicators(report, Indicator_Kind::Contact, current, known));
+    line.Add(QStringLiteral("leds"), Json_Indicators(report, Indicator_Kind::Led, current, known));
     line.Add(QStringLiteral("lists"), Json_Lists(state.lists, current));
     if (!current) {
         line.Add(QStringLiteral("last_normal"), known ? json::Bool(report.normal) : json::Null());

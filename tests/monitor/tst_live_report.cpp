@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace monitor;
 
@@ -31,6 +32,37 @@ private slots:
         reference.insert("B", true);
         reference.insert("list", QJsonArray{-3, QJsonValue(), QJsonObject()});
         QCOMPARE(object.Text(), QJsonDocument(reference).toJson(QJsonDocument::Compact));
+    }
+
+    // A poll's line written member by member is the line Qt writes of the same values: current, and
+    // while the link is lost (stale readings, last known indicators and lists, with their times).
+    void the_poll_line_is_canonical_json()
+    {
+        for (const bool lost : {false, true}) {
+            Live_State state;
+            state.link_lost = lost;
+            state.version = QStringLiteral("V1.05");
+            state.measured_at = QDateTime(QDate(2026, 12, 14), QTime(10, 0, 1), QTimeZone(28800));
+            state.lists.warnings = {{"low_fuel_level", QStringLiteral("燃油\"低\"")}};
+            Live_Report report;
+            report.identified = true;
+            report.status_current = !lost;
+            report.status_at = state.measured_at;
+            report.readings.push_back({"power_factor", "Power factor", lost ? "" : "0.85", "", lost ? std::nullopt : std::optional(0.85),
+                                       lost ? Validity::Stale : Validity::Ok, {850}, 0.85});
+            report.readings.push_back({"engine_temperature", "Engine temperature", "+++", "°C", std::nullopt, Validity::Sensor_Fault,
+                                       {65535}, std::nullopt});
+            report.indicators.push_back({"input_1", "Remote start", Indicator_Kind::Contact, true, "remote_start"});
+            report.indicators.push_back({"auto_mode", "Auto", Indicator_Kind::Lamp, false, {}});
+            report.indicators.push_back({"alarm", "Alarm", Indicator_Kind::Lamp, true, {}});
+            const QByteArray line = Json_Members(state, report, state.measured_at).Text();
+            const QJsonDocument parsed = QJsonDocument::fromJson(line);
+            QVERIFY2(parsed.isObject(), line.constData());
+            QCOMPARE(parsed.toJson(QJsonDocument::Compact), line);
+            QCOMPARE(parsed["readings"]["power_factor"]["validity"].toString(), lost ? "stale" : "ok");
+            QCOMPARE(parsed["contacts"]["input_1"]["function"].toString(), QStringLiteral("remote_start"));
+            QCOMPARE(parsed["lamps"]["alarm"][lost ? "last_on" : "on"].toBool(), true);
+        }
     }
 
     void values_line_up_by_display_width()
