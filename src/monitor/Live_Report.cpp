@@ -138,68 +138,69 @@ QByteArray Time_Or_Null(const QDateTime& time)
 
 QByteArray Number_Or_Null(const std::optional<double>& number) { return number ? json::Number(*number) : json::Null(); }
 
-// Written member by member, in key order: a poll's line has some thirty of these objects.
-QByteArray Json_Readings(const Live_State& state, const Live_Report& report)
+// An object of objects by key, written member by member in key order: a poll's line has some thirty
+// of them. `write` writes the members of one, in key order too.
+template <class Item, class Write>
+QByteArray Json_By_Key(std::vector<const Item*> items, Write write)
 {
-    std::vector<const Reported_Reading*> by_key;
-    for (const Reported_Reading& r : report.readings) by_key.push_back(&r);
-    std::sort(by_key.begin(), by_key.end(), [](const auto* a, const auto* b) { return a->key < b->key; });
+    std::sort(items.begin(), items.end(), [](const Item* a, const Item* b) { return a->key < b->key; });
     QByteArray out;
-    out.reserve(3000);
+    out.reserve(120 * qsizetype(items.size()) + 2);
     out += '{';
-    for (const Reported_Reading* r : by_key) {
-        if (r != by_key.front()) out += ',';
-        json::Append_String(out, r->key);
+    for (const Item* item : items) {
+        if (item != items.front()) out += ',';
+        json::Append_String(out, item->key);
         out += ":{";
-        if (r->validity == Validity::Stale) {
-            out += "\"last_time\":" + Time_Or_Null(state.measured_at);
-            out += ",\"last_value\":" + Number_Or_Null(r->last_number) + ',';
-        }
-        out += "\"name\":";
-        json::Append_String(out, r->name);
-        out += ",\"raw\":[";
-        for (qsizetype i = 0; i < r->raw.size(); ++i) out += (i ? "," : "") + json::Integer(r->raw[i]);
-        out += "],\"text\":";
-        json::Append_String(out, r->text);
-        out += ",\"unit\":";
-        json::Append_String(out, r->unit);
-        out += ",\"validity\":";
-        json::Append_String(out, Validity_Key(r->validity));
-        out += ",\"value\":" + Number_Or_Null(r->number) + '}';
+        write(out, *item);
+        out += '}';
     }
     out += '}';
     return out;
 }
 
-// The lamps, contacts or LEDs, the same way.
+QByteArray Json_Readings(const Live_State& state, const Live_Report& report)
+{
+    std::vector<const Reported_Reading*> readings;
+    for (const Reported_Reading& r : report.readings) readings.push_back(&r);
+    return Json_By_Key(readings, [&](QByteArray& out, const Reported_Reading& r) {
+        if (r.validity == Validity::Stale) {
+            out += "\"last_time\":" + Time_Or_Null(state.measured_at);
+            out += ",\"last_value\":" + Number_Or_Null(r.last_number) + ',';
+        }
+        out += "\"name\":";
+        json::Append_String(out, r.name);
+        out += ",\"raw\":[";
+        for (qsizetype i = 0; i < r.raw.size(); ++i) out += (i ? "," : "") + json::Integer(r.raw[i]);
+        out += "],\"text\":";
+        json::Append_String(out, r.text);
+        out += ",\"unit\":";
+        json::Append_String(out, r.unit);
+        out += ",\"validity\":";
+        json::Append_String(out, Validity_Key(r.validity));
+        out += ",\"value\":" + Number_Or_Null(r.number);
+    });
+}
+
+// The lamps, contacts or LEDs.
 QByteArray Json_Indicators(const Live_Report& report, Indicator_Kind kind, bool current, bool known)
 {
-    std::vector<const Reported_Indicator*> by_key;
+    std::vector<const Reported_Indicator*> indicators;
     for (const Reported_Indicator& i : report.indicators)
-        if (i.kind == kind) by_key.push_back(&i);
-    std::sort(by_key.begin(), by_key.end(), [](const auto* a, const auto* b) { return a->key < b->key; });
-    QByteArray out;
-    out.reserve(1500);
-    out += '{';
-    for (const Reported_Indicator* i : by_key) {
-        if (i != by_key.front()) out += ',';
-        json::Append_String(out, i->key);
-        out += ":{";
-        if (!i->function.isEmpty()) {
+        if (i.kind == kind) indicators.push_back(&i);
+    return Json_By_Key(indicators, [&](QByteArray& out, const Reported_Indicator& i) {
+        if (!i.function.isEmpty()) {
             out += "\"function\":";
-            json::Append_String(out, i->function);
+            json::Append_String(out, i.function);
             out += ',';
         }
         if (!current) {
-            out += "\"last_on\":" + (known ? json::Bool(i->on) : json::Null());
+            out += "\"last_on\":" + (known ? json::Bool(i.on) : json::Null());
             out += ",\"last_time\":" + Time_Or_Null(report.status_at) + ',';
         }
         out += "\"name\":";
-        json::Append_String(out, i->name);
-        out += ",\"on\":" + (current ? json::Bool(i->on) : json::Null()) + '}';
-    }
-    out += '}';
-    return out;
+        json::Append_String(out, i.name);
+        out += ",\"on\":" + (current ? json::Bool(i.on) : json::Null());
+    });
 }
 
 QByteArray Json_Lists(const State_Lists& lists, bool current)
