@@ -6,7 +6,6 @@
 
 #include "config/Config_Layout.h"
 #include "link/Conversation.h"
-#include "link/Serial_Device.h"
 #include "monitor/Live_Report.h"
 #include "monitor/Site.h"
 

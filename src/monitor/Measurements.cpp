@@ -60,9 +60,9 @@ Reading Pressure(const char* key, int raw, const Display_Options& o, bool fault_
 
 // A phase voltage: line-to-neutral as the register gives it; line-to-line (L1-L2, L2-L3, L3-L1) from
 // the two phase voltages 120 degrees apart.
-Reading Phase_Voltage(const Reading_Row& row, int first_of_three, QByteArrayView reply, bool line_to_neutral)
+Reading Phase_Voltage(const Reading_Row& row, int at, QByteArrayView reply, bool line_to_neutral)
 {
-    const int i = row.phase - 1;
+    const int i = row.phase - 1, first_of_three = at - i;
     const int v[3] = {Register(reply, first_of_three), Register(reply, first_of_three + 1), Register(reply, first_of_three + 2)};
     if (line_to_neutral) return Reading{QLatin1String(row.key), {v[i]}, double(v[i]), QStringLiteral("V"), 0, Validity::Ok};
     const int a = v[i == 2 ? 0 : i], b = v[i == 0 ? 1 : 2];
@@ -110,7 +110,7 @@ Reading Decode_Reading(const Reading_Row& row, int at, QByteArrayView reply, con
     const auto r = [&](int index) { return Register(reply, index); };
     switch (row.rule) {
     case Reading_Rule::Phase_Voltage:
-        return Phase_Voltage(row, at - (row.phase - 1), reply,
+        return Phase_Voltage(row, at, reply,
                              QByteArrayView(row.key).startsWith("mains") ? o.mains_line_to_neutral : o.gens_line_to_neutral);
     case Reading_Rule::Scaled: return Scaled(row.key, r(at), row.divisor, row.decimals, row.unit);
     case Reading_Rule::Temperature: return Temperature(row.key, r(at), o);

@@ -34,7 +34,6 @@ public:
         QDateTime round_started;  // the controllers of a round are stamped with its start
         Site_Line& Controllers() const { return *controllers; }
         comlink::Conversation& Conversation() const { return *conversation; }
-        bool Own_Port() const { return own_port != nullptr; }
 
     private:
         friend class Site;

@@ -26,10 +26,9 @@ namespace ui {
 namespace {
 using editor::Vocabulary;
 
-// The controls that each crank-disconnect box shows.
-const QStringList Crank_Rows[3] = {{"Gen_FDis", "Gen_FDis_Label", "Label2(69)"},
-                                   {"Gen_MagDis", "Gen_MagDis_label", "Label2(121)"},
-                                   {"BATDis", "BATDis_label", "Label2(70)"}};
+// The threshold row each crank-disconnect box shows: generator frequency, magnetic pickup, charge
+// alternator voltage.
+constexpr int Crank_Row_Word[3] = {35, 37, 36};
 
 }  // namespace
 
@@ -179,7 +178,7 @@ void Config_Editor::Connect_Fields()
 
     for (int i = 0; i < 3; ++i) {
         const auto show_row = [&p, i](bool ticked) {
-            for (const QString& name : Crank_Rows[i])
+            for (const QString& name : Bar_Controls_Of(Crank_Row_Word[i])->Names())
                 if (QWidget* w = p.findChild<QWidget*>(name)) w->setVisible(ticked);
         };
         connect(p.hide_Check[i], &QCheckBox::toggled, this, show_row);
@@ -317,9 +316,8 @@ void Config_Editor::Apply_ModuleType(bool auto_start)
 {
     for (const Bar_Controls& controls : Every_Bar_Controls()) {
         if (config::Applies_To(controls.word, true)) continue;  // shown for both models
-        for (const QString& name : {controls.bar, controls.value_label, controls.caption, controls.min_legend, controls.max_legend})
-            if (!name.isEmpty())
-                if (QWidget* w = page_.findChild<QWidget*>(name)) w->setVisible(!auto_start);
+        for (const QString& name : controls.Names())
+            if (QWidget* w = page_.findChild<QWidget*>(name)) w->setVisible(!auto_start);
     }
     const QStringList amf_texts = editor::Entries(Vocabulary::OutFunction, language_);
     for (QComboBox* list : page_.Edit_Out_Combo)

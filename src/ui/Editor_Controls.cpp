@@ -101,6 +101,14 @@ const std::vector<Other_Control>& Others()
 
 }  // namespace
 
+QStringList Bar_Controls::Names() const
+{
+    QStringList names;
+    for (const QString& name : {bar, value_label, caption, min_legend, max_legend})
+        if (!name.isEmpty()) names << name;
+    return names;
+}
+
 const std::vector<Bar_Controls>& Every_Bar_Controls()
 {
     static const std::vector<Bar_Controls> bars = Build_Bars();

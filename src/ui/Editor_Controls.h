@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -14,6 +15,8 @@ namespace ui {
 struct Bar_Controls {
     int word;
     QString bar, value_label, caption, min_legend, max_legend;
+    // Every one of them the row has (a row without legends has three).
+    QStringList Names() const;
 };
 
 const std::vector<Bar_Controls>& Every_Bar_Controls();

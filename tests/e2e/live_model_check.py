@@ -80,19 +80,29 @@ def check_silent_spell(kpl, seconds=20):
     quirks = set()
     link = controller(quirks)
     out = os.path.join(tempfile.mkdtemp(), "log.csv")
+    said = tempfile.TemporaryFile(mode="w+")
     process = subprocess.Popen([kpl, "--port", link, "--address", "3", "monitor", "--json", "--csv", out],
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                               stdout=subprocess.PIPE, stderr=said, text=True)
+
+    def next_line():
+        line = process.stdout.readline()
+        if not line:  # kpl ended: what it said is the reason
+            process.wait()
+            said.seek(0)
+            sys.exit("FAIL: kpl monitor ended (%s): %s" % (process.returncode, said.read()))
+        return json.loads(line)
+
     lines = []
     try:
         while len(lines) < 3:
-            lines.append(json.loads(process.stdout.readline()))
+            lines.append(next_line())
         quirks.add("silent")
         silent_from = time.monotonic()
         while time.monotonic() - silent_from < seconds:
-            lines.append(json.loads(process.stdout.readline()))
+            lines.append(next_line())
         quirks.discard("silent")
         while lines[-1]["link"] != "ok":
-            lines.append(json.loads(process.stdout.readline()))
+            lines.append(next_line())
     finally:
         process.terminate()
         process.wait()
