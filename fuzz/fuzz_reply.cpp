@@ -58,7 +58,7 @@ void Check_Readings(QByteArrayView reply, bool auto_start, const monitor::Displa
     const monitor::Counter_Readings counters = monitor::Decode_Counters(reply, auto_start);
     if (counters.run_time_minutes) FUZZ_CHECK(*counters.run_time_minutes >= 0);
     if (counters.energy_kwh) FUZZ_CHECK(*counters.energy_kwh >= 0);
-    if (counters.clock) FUZZ_CHECK(counters.clock->isValid());
+    if (counters.clock) FUZZ_CHECK(counters.clock->date.isValid() && counters.clock->time.isValid());
 }
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include "i18n/Language.h"
 #include "link/Tcp_Port.h"
 
+#include <QScopedValueRollback>
+
 namespace comlink {
 
 namespace {
@@ -96,6 +98,8 @@ Conversation::Conversation(Serial_Port& port, int reply_window_ms, QObject* pare
     window_.setSingleShot(true);
     window_.setTimerType(Qt::PreciseTimer);
     window_.callOnTimeout(this, &Conversation::Window_Ended);
+    next_start_.setSingleShot(true);
+    next_start_.callOnTimeout(this, &Conversation::Send_Next);
     settle_.setSingleShot(true);
     settle_.callOnTimeout(this, [this] {
         resting_ = false;
@@ -153,16 +157,10 @@ void Conversation::Enqueue(Transaction transaction)
 
 void Conversation::Start_Next()
 {
-    // What a callback queues goes out from the event loop once it returns — or from a loop the
-    // callback itself runs while it waits, which must not stall the line.
+    // What a callback queues goes out once it has returned — or from a loop the callback itself runs
+    // while it waits, which must not stall the line.
     if (completing_) {
-        if (!start_scheduled_) {
-            start_scheduled_ = true;
-            QMetaObject::invokeMethod(this, [this] {
-                start_scheduled_ = false;
-                Send_Next();
-            }, Qt::QueuedConnection);
-        }
+        if (!next_start_.isActive()) next_start_.start(0);
         return;
     }
     Send_Next();
@@ -172,6 +170,7 @@ void Conversation::Send_Next()
 {
     // A port still connecting (a serial device server) sends nothing yet: Connected or Lost goes on.
     if (current_ || resting_ || queue_.empty() || port_.Is_Connecting()) return;
+    const QScopedValueRollback sending(sending_, true);
     current_ = std::move(queue_.front());
     queue_.pop_front();
     if (current_->window_ms <= 0) current_->window_ms = reply_window_ms_;
@@ -236,7 +235,7 @@ void Conversation::Evaluate_Read()
         Complete(Failure_Of(waiting, expected), waiting);
         return;
     }
-    port_.Clear();
+    port_.Take_All();  // taken; whatever follows it is cleared before the next request
     const bool valid = current_->block ? Accept_Read_Reply(waiting, Config_Block_Count) : Has_Valid_Crc(waiting);
     Complete(valid ? Outcome::Ok : Outcome::Bad_Checksum, waiting);
 }
@@ -290,14 +289,16 @@ void Conversation::Complete(Outcome outcome, const QByteArray& reply)
     completing_ = true;  // what the callback queues is sent after it has returned
     if (done.done) done.done(result);
     completing_ = false;
-    // The next one starts from the event loop, so that a callback that queues more never nests.
-    if (!queue_.empty() && !start_scheduled_) {
-        start_scheduled_ = true;
-        QMetaObject::invokeMethod(this, [this] {
-            start_scheduled_ = false;
-            Send_Next();
-        }, Qt::QueuedConnection);
+    if (queue_.empty()) return;
+    // A transaction that ended while being sent (nothing sent, or its reply already there) ends
+    // within Send_Next: the next one starts from the event loop, so that a queue of transactions
+    // that cannot be sent never nests. Otherwise it starts now, without a round of the event loop.
+    if (sending_) {
+        if (!next_start_.isActive()) next_start_.start(0);
+        return;
     }
+    next_start_.stop();
+    Send_Next();
 }
 
 }  // namespace comlink

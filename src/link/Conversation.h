@@ -142,7 +142,8 @@ private:
     QTimer settle_;
     bool resting_ = false;
     bool completing_ = false;
-    bool start_scheduled_ = false;  // a Send_Next waits in the event loop
+    bool sending_ = false;  // within Send_Next
+    QTimer next_start_;      // a Send_Next from the event loop
     bool window_ran_out_ = false;
 };
 

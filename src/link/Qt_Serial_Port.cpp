@@ -7,8 +7,6 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
-#include <algorithm>
-
 namespace comlink {
 
 Qt_Serial_Port::Qt_Serial_Port(QObject* parent) : Serial_Port(parent)
@@ -90,7 +88,7 @@ Serial_Port::Open_Result Qt_Serial_Port::Reopen()
 Serial_Port::Open_Result Qt_Serial_Port::Open(const QString& device)
 {
     if (port_.isOpen()) port_.close();
-    wake_threshold_ = 0;
+    wake_threshold_.Forget();
     error_text_.clear();
     device_ = device;
     port_.setPortName(device);
@@ -131,7 +129,12 @@ QString Qt_Serial_Port::Device() const { return device_; }
 bool Qt_Serial_Port::Write(const QByteArray& bytes)
 {
     if (!port_.isOpen()) return false;
-    return port_.write(bytes) == bytes.size();
+    // A request is a few bytes, which the device takes at once: sent now, it needs no wake of the
+    // event loop to be written and another to find it written.
+    const qint64 sent = port_.bytesToWrite() == 0 ? Write_At_Once(port_.handle(), bytes) : 0;
+    if (sent == bytes.size()) return true;
+    const QByteArray rest = bytes.mid(sent);
+    return port_.write(rest) == rest.size();
 }
 
 qint64 Qt_Serial_Port::Bytes_Waiting() const { return port_.isOpen() ? port_.bytesAvailable() : 0; }
@@ -156,10 +159,7 @@ QString Qt_Serial_Port::Error_Text() const { return error_text_; }
 // non-blocking, reads themselves still return at once with what there is).
 void Qt_Serial_Port::Wake_After(int bytes)
 {
-    bytes = std::clamp(bytes, 1, 255);
-    if (!port_.isOpen() || bytes == wake_threshold_) return;  // one system call fewer per wake
-    Set_Wake_Threshold(port_.handle(), bytes);
-    wake_threshold_ = bytes;
+    if (port_.isOpen()) wake_threshold_.Set(port_.handle(), bytes);
 }
 
 void Qt_Serial_Port::Take_Held_Back()

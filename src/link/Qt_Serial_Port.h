@@ -1,4 +1,5 @@
 #pragma once
+#include "link/Device_Handle.h"
 #include "link/Serial_Device.h"
 
 #include <QSerialPort>
@@ -33,7 +34,7 @@ private:
     QString device_;  // as given to Open, so that it can be opened again
     QString stable_name_;
     bool taking_held_back_ = false;
-    int wake_threshold_ = 0;  // as last set on the open device; 0: as the device was opened
+    Wake_Threshold wake_threshold_;
 };
 
 // Where adapters' stable names live ("/dev/serial/by-id"); tests point it elsewhere.

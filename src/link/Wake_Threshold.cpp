@@ -10,14 +10,33 @@
 
 namespace comlink {
 
-void Set_Wake_Threshold(qintptr handle, int bytes)
+struct Wake_Threshold::Settings {
+    termios2 terminal{};
+};
+
+Wake_Threshold::Wake_Threshold() = default;
+Wake_Threshold::~Wake_Threshold() = default;
+
+void Wake_Threshold::Forget()
 {
-    termios2 settings{};
+    settings_.reset();
+    bytes_ = 0;
+}
+
+void Wake_Threshold::Set(qintptr handle, int bytes)
+{
+    bytes = std::clamp(bytes, 1, 255);
+    if (handle < 0 || bytes == bytes_) return;
     const int fd = static_cast<int>(handle);
-    if (handle < 0 || ::ioctl(fd, TCGETS2, &settings) != 0) return;
-    settings.c_cc[VMIN] = static_cast<cc_t>(std::clamp(bytes, 1, 255));
-    settings.c_cc[VTIME] = 0;
-    ::ioctl(fd, TCSETS2, &settings);
+    if (!settings_) {
+        auto read = std::make_unique<Settings>();
+        if (::ioctl(fd, TCGETS2, &read->terminal) != 0) return;
+        settings_ = std::move(read);
+    }
+    settings_->terminal.c_cc[VMIN] = static_cast<cc_t>(bytes);
+    settings_->terminal.c_cc[VTIME] = 0;
+    if (::ioctl(fd, TCSETS2, &settings_->terminal) == 0) bytes_ = bytes;
+    else Forget();
 }
 
 }  // namespace comlink

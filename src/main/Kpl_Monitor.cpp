@@ -5,6 +5,7 @@
 
 #include "monitor/Csv_Log.h"
 #include "monitor/Live_Report.h"
+#include "monitor/Local_Time.h"
 #include "monitor/Poll_Cycle.h"
 #include "monitor/Poll_Pace.h"
 
@@ -97,7 +98,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
     const auto print = [&] {
         const monitor::Live_State& state = poll.State();
         const monitor::Live_Report report = monitor::Describe_Live_State(state, options.Language);
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = monitor::Local_Now();
         if (o->json || mqtt) {
             const QString json =
                 Json_Line(state, report, options.address, session.device, poll.Link_Lost_Reason(), tick_started);
@@ -121,7 +122,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
     // The poll's pace, as the window's: a tick that falls due while one still runs (a silent module
     // takes whole reply windows) follows right after it, so that a line comes at least every two seconds.
     monitor::Poll_Pace pace([&] { return poll.Busy(); }, [&] {
-        tick_started = QDateTime::currentDateTime();
+        tick_started = monitor::Local_Now();
         poll.Tick();
     });
     QObject::connect(&poll, &monitor::Poll_Cycle::Finished, [&] {

@@ -153,7 +153,12 @@ int Unknown_Command(QTextStream& err, const QString& name)
 std::unique_ptr<QCoreApplication> Make_Application(int& argc, char** argv)
 {
     const bool paints = std::any_of(argv + 1, argv + argc, [](const char* a) { return qstrcmp(a, "report") == 0; });
-    if (!paints) return std::make_unique<QCoreApplication>(argc, argv);
+    if (!paints) {
+        // Nothing in kpl runs on GLib's main loop: Qt's own loop wakes less often per transaction (no
+        // wake-up of its own whenever a device starts or stops being watched).
+        if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+        return std::make_unique<QCoreApplication>(argc, argv);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::make_unique<QGuiApplication>(argc, argv);
 }

@@ -69,7 +69,13 @@ std::optional<qint64> Energy_Kwh(uint16_t high, uint16_t low)
     return *h * 10000 + *l;
 }
 
-std::optional<QDateTime> Clock_Time(uint16_t second_minute, uint16_t hour_day, uint16_t month_year)
+qint64 Wall_Clock_Time::Seconds_To(const QDateTime& now) const
+{
+    // Both as wall-clock times: no time zone's rules (and no look at the system's) come into it.
+    return QDateTime(date, time, Qt::UTC).secsTo(QDateTime(now.date(), now.time(), Qt::UTC));
+}
+
+std::optional<Wall_Clock_Time> Clock_Time(uint16_t second_minute, uint16_t hour_day, uint16_t month_year)
 {
     const auto byte = [](uint16_t r, bool high) { return Bcd(high ? r >> 8 : r & 0xFF, 2); };
     const auto second = byte(second_minute, true), minute = byte(second_minute, false), hour = byte(hour_day, true),
@@ -78,7 +84,7 @@ std::optional<QDateTime> Clock_Time(uint16_t second_minute, uint16_t hour_day, u
     const QDate date{2000 + int(*year), int(*month), int(*day)};
     const QTime time{int(*hour), int(*minute), int(*second)};
     if (!date.isValid() || !time.isValid()) return std::nullopt;
-    return QDateTime(date, time);
+    return Wall_Clock_Time{date, time};
 }
 
 }  // namespace maintenance

@@ -65,7 +65,9 @@ Live_Report Describe_Live_State(const Live_State& state, i18n::Language Language
 }
 
 namespace {
-QString Timestamp(const QDateTime& time) { return time.toString(Qt::ISODateWithMs); }
+// The local wall-clock time without its offset, whether the time is kept as local time or as an
+// offset from UTC.
+QString Timestamp(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")); }
 
 QString Csv_Field(const QString& text)
 {

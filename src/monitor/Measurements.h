@@ -1,4 +1,6 @@
 #pragma once
+#include "maintenance/Counter_Registers.h"
+
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
@@ -53,7 +55,7 @@ const Reading* Find_Reading(const Readings& readings, const QString& key);
 struct Counter_Readings {
     std::optional<qint64> run_time_minutes;
     std::optional<qint64> energy_kwh;
-    std::optional<QDateTime> clock;
+    std::optional<maintenance::Wall_Clock_Time> clock;
 };
 Counter_Readings Decode_Counters(QByteArrayView reply, bool auto_start);
 

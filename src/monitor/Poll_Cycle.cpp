@@ -225,7 +225,7 @@ void Poll_Cycle::Check_Counter_Written(bool measured)
     }
     case Counter::Clock:
         // The clock ran on since the writes: compared with the PC's clock now, within two seconds.
-        taken = now.clock && std::abs(now.clock->secsTo(clock())) <= 2;
+        taken = now.clock && std::abs(now.clock->Seconds_To(clock())) <= 2;
         break;
     }
     emit Counter_Read_Back(written->counter, !measured ? Read_Back::Unknown : taken ? Read_Back::Taken : Read_Back::Not_Taken,

@@ -4,6 +4,7 @@
 #include "maintenance/Counter_Registers.h"
 #include "monitor/Live_State.h"
 #include "monitor/Live_Update.h"
+#include "monitor/Local_Time.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -59,7 +60,7 @@ public:
     // it vanished (an adapter pulled and plugged back); true when open.
     std::function<bool()> reopen_port;
     // The PC's clock, for the clock setting; replaceable by tests.
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> clock = Local_Now;
 
     const Live_State& State() const { return state_; }
     bool Busy() const { return busy_; }

@@ -4,6 +4,7 @@
 #include "link/Serial_Device.h"
 #include "link/Tcp_Port.h"
 #include "link/Traffic_Log.h"
+#include "monitor/Local_Time.h"
 
 #include <algorithm>
 #include <limits>
@@ -75,7 +76,7 @@ Site::Line& Site::Add(std::unique_ptr<Line> line)
     });
     self->pace = std::make_unique<Poll_Pace>([controllers] { return controllers->Busy(); }, [self] {
         if (self->controllers->Controllers().empty()) return;
-        self->round_started = QDateTime::currentDateTime();
+        self->round_started = Local_Now();
         self->controllers->Tick();
     });
     self->pace->Set_Interval(interval_ms_);

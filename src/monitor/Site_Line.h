@@ -3,6 +3,7 @@
 #include "i18n/Language.h"
 #include "monitor/Live_State.h"
 #include "monitor/Live_Update.h"
+#include "monitor/Local_Time.h"
 
 #include <QList>
 #include <QObject>
@@ -55,7 +56,7 @@ public:
     // Called before a tick when the port is not open (an adapter pulled and plugged back).
     std::function<bool()> reopen_port;
     // The PC's clock, for the time of a measurement; replaceable by tests.
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> clock = Local_Now;
 
 signals:
     void Scan_Progress(int address);

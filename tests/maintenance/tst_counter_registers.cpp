@@ -31,7 +31,7 @@ private slots:
         QCOMPARE(Energy_Kwh(energy[0].value, energy[1].value), 12345678);
         const QDateTime when(QDate(2031, 2, 3), QTime(4, 5, 6));
         const W clock = *Clock_Writes(when);
-        QCOMPARE(Clock_Time(clock[0].value, clock[1].value, clock[2].value), when);
+        QVERIFY(Clock_Time(clock[0].value, clock[1].value, clock[2].value) == (Wall_Clock_Time{when.date(), when.time()}));
         QVERIFY(!Run_Time_Minutes(0x00A0, 0x0000));
         QVERIFY(!Energy_Kwh(0x0000, 0x000F));
         QVERIFY(!Clock_Time(0x0000, 0x0000, 0x1309));  // month 13
