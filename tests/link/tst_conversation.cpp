@@ -93,6 +93,21 @@ private slots:
         QVERIFY(!nested);
     }
 
+    // The next request waiting goes out as the reply before it is taken, not on a later round of the
+    // event loop: what was posted from the first callback finds it sent.
+    void the_next_request_goes_out_with_the_reply_taken()
+    {
+        Line line;
+        qsizetype written_seen_later = -1;
+        line.conversation.Read(1, Regs, 0, 2, [&](const Transaction_Result&) {
+            QMetaObject::invokeMethod(this, [&] { written_seen_later = line.port.written.size(); }, Qt::QueuedConnection);
+        });
+        line.Read(2, 9);
+        line.Answer(1, 9);
+        QTRY_VERIFY(written_seen_later >= 0);
+        QCOMPARE(written_seen_later, 2);
+    }
+
     // A callback that itself waits for a transaction it queued (as a caller's nested wait would)
     // still gets it: the line is not stalled by the callback still running.
     void a_callback_that_waits_is_not_stalled()

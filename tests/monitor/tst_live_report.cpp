@@ -2,6 +2,7 @@
 // written (a Chinese character takes two columns), and an empty state list says "none".
 #include "i18n/Language.h"
 #include "monitor/Live_Report.h"
+#include "monitor/Local_Time.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +15,26 @@ using namespace monitor;
 class Tst_Live_Report : public QObject {
     Q_OBJECT
 private slots:
+    // A zone away from UTC, set before the time zone is first looked up: a lost or doubled offset shows.
+    void initTestCase() { qputenv("TZ", "CST-8"); }
+
+    // The poll's clock is the PC's local time, read without asking the C library each time: the same
+    // instant and offset as QDateTime's local time, the log's time written as local time was, the
+    // line's with its offset.
+    void the_poll_clock_is_the_local_time()
+    {
+        const QDateTime before = QDateTime::currentDateTime();
+        const QDateTime now = Local_Now();
+        const QDateTime after = QDateTime::currentDateTime();
+        QCOMPARE(after.offsetFromUtc(), 8 * 3600);
+        QCOMPARE(now.offsetFromUtc(), after.offsetFromUtc());
+        QVERIFY(before <= now && now <= after);
+        const QDateTime as_local(now.date(), now.time());
+        QCOMPARE(Csv_Row(Live_Report{}, false, false, now).section(QLatin1Char(','), 0, 0), as_local.toString(Qt::ISODateWithMs));
+        QCOMPARE(Timestamp_With_Offset(now), Timestamp_With_Offset(as_local));
+        QVERIFY(Timestamp_With_Offset(now).endsWith(QLatin1String("+08:00")));
+    }
+
     // The line written straight is what Qt's document writer makes of the same values: numbers
     // whole or shortest, text escaped where JSON needs it and UTF-8 otherwise, members in key order.
     void json_is_written_as_qt_writes_it()
