@@ -26,13 +26,17 @@ private slots:
         const QDateTime before = QDateTime::currentDateTime();
         const QDateTime now = Local_Now();
         const QDateTime after = QDateTime::currentDateTime();
+#ifndef Q_OS_WIN  // Windows keeps the zone it is set to, whatever TZ says
         QCOMPARE(after.offsetFromUtc(), 8 * 3600);
+#endif
         QCOMPARE(now.offsetFromUtc(), after.offsetFromUtc());
         QVERIFY(before <= now && now <= after);
         const QDateTime as_local(now.date(), now.time());
         QCOMPARE(Csv_Row(Live_Report{}, false, false, now).section(QLatin1Char(','), 0, 0), as_local.toString(Qt::ISODateWithMs));
         QCOMPARE(Timestamp_With_Offset(now), Timestamp_With_Offset(as_local));
+#ifndef Q_OS_WIN
         QVERIFY(Timestamp_With_Offset(now).endsWith(QLatin1String("+08:00")));
+#endif
     }
 
     // The line written straight is what Qt's document writer makes of the same values: numbers
