@@ -12,6 +12,7 @@ BUILD, SECONDS = sys.argv[1], int(sys.argv[2])
 KPL = os.path.join(BUILD, "src/main/kpl")
 WINDOW = os.path.join(BUILD, "bench/kpl_bench_window")
 TREND = os.path.join(BUILD, "bench/kpl_bench_trend")
+FLOOR = os.path.join(BUILD, "bench/kpl_bench_floor")
 BYTE_S = 11 / 9600  # one byte on a 9600-baud line with 8 data bits and 2 stop bits
 work = tempfile.mkdtemp()
 rows = []
@@ -147,6 +148,14 @@ try:
             peer.wait()
         figure("kpl monitor --json CPU per read", costs["json"] * 10 / 2, sum(per_read) / 2, "ms",
                "mbpoll, same reads")
+        # The same reads through kpl's event loop, port and conversation, the replies thrown away: what
+        # no decoding or printing can save.
+        floor = subprocess.Popen([FLOOR, link], stdout=subprocess.DEVNULL)
+        time.sleep(2)
+        floor_cost = cpu_percent_of(floor.pid, SECONDS)
+        floor.terminate()
+        floor.wait()
+        figure("loop and line alone, CPU per read", floor_cost * 10 / 2, sum(per_read) / 2, "ms", "mbpoll, same reads")
         figure("kpl monitor --json --mqtt CPU", costs["mqtt"], 1.3 * costs["json"], "% of a core", "1.3 x --json alone")
     finally:
         broker.terminate()
