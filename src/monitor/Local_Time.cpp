@@ -14,7 +14,7 @@ QDateTime Local_Now()
         int seconds = 0;
     };
     static const QTimeZone zone = QTimeZone::systemTimeZone();
-    static Offset_Span span;
+    thread_local Offset_Span span;  // each thread keeps its own
     const QDateTime utc = QDateTime::currentDateTimeUtc();
     const qint64 now = utc.toMSecsSinceEpoch();
     if (now < span.from || now >= span.until) {
