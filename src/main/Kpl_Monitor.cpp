@@ -49,14 +49,14 @@ std::optional<Monitor_Options> Parse(const QStringList& args, int* status)
 
 }  // namespace
 
-QString Json_Line(const monitor::Live_State& state, const monitor::Live_Report& report, int address, const QString& port,
+QByteArray Json_Line(const monitor::Live_State& state, const monitor::Live_Report& report, int address, const QString& port,
                   const QString& lost_reason, const QDateTime& tick_started)
 {
     monitor::json::Object line = monitor::Json_Members(state, report, tick_started);
     line.Add(QStringLiteral("address"), monitor::json::Integer(address));
     line.Add(QStringLiteral("port"), monitor::json::String(port));
     if (state.link_lost) line.Add(QStringLiteral("reason"), monitor::json::String(lost_reason));
-    return QString::fromUtf8(line.Text());
+    return line.Text();
 }
 
 int Run_Monitor(const Options& options, const QStringList& args)
@@ -100,10 +100,10 @@ int Run_Monitor(const Options& options, const QStringList& args)
         const monitor::Live_Report report = monitor::Describe_Live_State(state, options.Language);
         const QDateTime now = monitor::Local_Now();
         if (o->json || mqtt) {
-            const QString json =
+            const QByteArray json =
                 Json_Line(state, report, options.address, session.device, poll.Link_Lost_Reason(), tick_started);
             if (mqtt) mqtt->Publish_Tick(state, report, json, options.address, session.device);
-            if (o->json) Out() << json << Qt::endl;
+            if (o->json) Out_Line(json);
         } else if (std::exchange(polled, false)) {
             if (ticks > 0) Out() << '\n';
             for (const QString& line : monitor::Plain_Lines(report, state.lists, options.Language)) Out() << line << '\n';

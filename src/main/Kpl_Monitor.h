@@ -18,7 +18,7 @@ struct Monitor_Options {
 
 // One controller's tick as kpl monitor --json prints it: the live report with the controller's
 // address and port, and while its link is lost the reason.
-QString Json_Line(const monitor::Live_State& state, const monitor::Live_Report& report, int address, const QString& port,
+QByteArray Json_Line(const monitor::Live_State& state, const monitor::Live_Report& report, int address, const QString& port,
                   const QString& lost_reason, const QDateTime& tick_started);
 
 // Every controller of every line given, each line polled on its own.

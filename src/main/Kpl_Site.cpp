@@ -38,9 +38,9 @@ void Print(const Monitor_Options& o, const Options& options, const monitor::Site
     const monitor::Site_Controller& c = line.Controllers()[size_t(index)];
     const monitor::Live_Report report = monitor::Describe_Live_State(c.state, options.Language);
     if (o.json || mqtt) {
-        const QString json = Json_Line(c.state, report, c.address, line.Port_Name(), c.lost_reason, round_started);
+        const QByteArray json = Json_Line(c.state, report, c.address, line.Port_Name(), c.lost_reason, round_started);
         if (mqtt) mqtt->Publish_Tick(c.state, report, json, c.address, line.Port_Name());
-        if (o.json) Out() << json << Qt::endl;
+        if (o.json) Out_Line(json);
     } else {
         Print_Plain(options, line, c, report);
     }

@@ -39,6 +39,7 @@ QFile& Out_File()
     return file;
 }
 bool side_output_failed = false;
+bool line_write_failed = false;
 }  // namespace
 
 QTextStream& Out()
@@ -47,11 +48,19 @@ QTextStream& Out()
     return out;
 }
 
+void Out_Line(const QByteArray& utf8)
+{
+    Out().flush();
+    QFile& file = Out_File();
+    const bool written = file.write(utf8) == utf8.size() && file.putChar('\n') && file.flush();
+    line_write_failed = line_write_failed || !written;
+}
+
 std::optional<QString> Output_Failure()
 {
     static bool said = false;  // once: the run ends with it
     Out().flush();
-    if (Out().status() == QTextStream::Ok || std::exchange(said, true)) return std::nullopt;
+    if ((Out().status() == QTextStream::Ok && !line_write_failed) || std::exchange(said, true)) return std::nullopt;
     const QString reason = Out_File().errorString();
     return QStringLiteral("the output cannot be written: %1").arg(reason.isEmpty() ? QStringLiteral("write error") : reason);
 }

@@ -26,6 +26,8 @@ class Poll_Cycle;
 namespace kpl {
 
 QTextStream& Out();
+// One line of UTF-8 written as it is (a JSON line), after what the text stream holds.
+void Out_Line(const QByteArray& utf8);
 QTextStream& Err();
 
 // One line on standard error; the status to return.

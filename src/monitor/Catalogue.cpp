@@ -1,5 +1,7 @@
 #include "monitor/Catalogue.h"
 
+#include <QHash>
+
 namespace monitor {
 
 namespace {
@@ -86,9 +88,13 @@ std::span<const Reading_Row> Reading_Rows() { return Readings_Table; }
 
 const Reading_Row* Reading_Row_Of(const QString& key)
 {
-    for (const Reading_Row& row : Readings_Table)
-        if (key == QLatin1String(row.key)) return &row;
-    return nullptr;
+    // Looked up for every reading of every poll: by hash rather than row by row.
+    static const QHash<QString, const Reading_Row*> rows_by_key = [] {
+        QHash<QString, const Reading_Row*> rows;
+        for (const Reading_Row& row : Readings_Table) rows.insert(QLatin1String(row.key), &row);
+        return rows;
+    }();
+    return rows_by_key.value(key, nullptr);
 }
 
 std::optional<Exporter_Class> Exporter_Class_Of(const QString& key, const QString& unit)

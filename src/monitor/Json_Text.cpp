@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace monitor::json {
@@ -41,6 +42,13 @@ void Append_String(QByteArray& out, QStringView text)
         }
     }
     out += '"';
+}
+
+void Append_Integer(QByteArray& out, qint64 value)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end.ptr - digits);
 }
 
 QByteArray String(QStringView text)

@@ -16,6 +16,8 @@ QByteArray String(QStringView text);
 void Append_String(QByteArray& out, QStringView text);
 QByteArray Number(double value);
 inline QByteArray Integer(qint64 value) { return QByteArray::number(value); }
+// The same appended to `out`, without a string of its own.
+void Append_Integer(QByteArray& out, qint64 value);
 inline QByteArray Bool(bool value) { return value ? QByteArrayLiteral("true") : QByteArrayLiteral("false"); }
 inline QByteArray Null() { return QByteArrayLiteral("null"); }
 QByteArray Array(const std::vector<QByteArray>& items);

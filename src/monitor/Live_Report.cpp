@@ -166,20 +166,27 @@ QByteArray Json_Readings(const Live_State& state, const Live_Report& report)
     for (const Reported_Reading& r : report.readings) readings.push_back(&r);
     return Json_By_Key(readings, [&](QByteArray& out, const Reported_Reading& r) {
         if (r.validity == Validity::Stale) {
-            out += "\"last_time\":" + Time_Or_Null(state.measured_at);
-            out += ",\"last_value\":" + Number_Or_Null(r.last_number) + ',';
+            out += "\"last_time\":";
+            out += Time_Or_Null(state.measured_at);
+            out += ",\"last_value\":";
+            out += Number_Or_Null(r.last_number);
+            out += ',';
         }
         out += "\"name\":";
         json::Append_String(out, r.name);
         out += ",\"raw\":[";
-        for (qsizetype i = 0; i < r.raw.size(); ++i) out += (i ? "," : "") + json::Integer(r.raw[i]);
+        for (qsizetype i = 0; i < r.raw.size(); ++i) {
+            if (i) out += ',';
+            json::Append_Integer(out, r.raw[i]);
+        }
         out += "],\"text\":";
         json::Append_String(out, r.text);
         out += ",\"unit\":";
         json::Append_String(out, r.unit);
         out += ",\"validity\":";
         json::Append_String(out, Validity_Key(r.validity));
-        out += ",\"value\":" + Number_Or_Null(r.number);
+        out += ",\"value\":";
+        out += Number_Or_Null(r.number);
     });
 }
 
@@ -196,12 +203,16 @@ QByteArray Json_Indicators(const Live_Report& report, Indicator_Kind kind, bool 
             out += ',';
         }
         if (!current) {
-            out += "\"last_on\":" + (known ? json::Bool(i.on) : json::Null());
-            out += ",\"last_time\":" + Time_Or_Null(report.status_at) + ',';
+            out += "\"last_on\":";
+            out += known ? json::Bool(i.on) : json::Null();
+            out += ",\"last_time\":";
+            out += Time_Or_Null(report.status_at);
+            out += ',';
         }
         out += "\"name\":";
         json::Append_String(out, i.name);
-        out += ",\"on\":" + (current ? json::Bool(i.on) : json::Null());
+        out += ",\"on\":";
+        out += current ? json::Bool(i.on) : json::Null();
     });
 }
 

@@ -42,7 +42,7 @@ Mqtt_Export::Controller& Mqtt_Export::Controller_For(int address, const QString&
     return c;
 }
 
-void Mqtt_Export::Publish_Tick(const monitor::Live_State& state, const monitor::Live_Report& report, const QString& json,
+void Mqtt_Export::Publish_Tick(const monitor::Live_State& state, const monitor::Live_Report& report, const QByteArray& json,
                                int address, const QString& port)
 {
     Controller& c = Controller_For(address, port);
@@ -50,7 +50,7 @@ void Mqtt_Export::Publish_Tick(const monitor::Live_State& state, const monitor::
         c.discovery = Discovery_Messages(c.topics->Base(), settings_.site, address, state, report);
         for (const Mqtt_Message& m : c.discovery) c.client->Publish(m.topic, m.payload);
     }
-    for (const Mqtt_Message& m : c.topics->Tick(state, report, json.toUtf8(), QDateTime::currentDateTime()))
+    for (const Mqtt_Message& m : c.topics->Tick(state, report, json, QDateTime::currentDateTime()))
         c.client->Publish(m.topic, m.payload);
 }
 

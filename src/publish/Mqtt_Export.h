@@ -33,7 +33,7 @@ public:
     // client id (one last will per controller).
     void Set_Controllers_On(const QString& port, int count) { per_port_[port] = count; }
     // One controller's tick: `json` is its `kpl monitor --json` line.
-    void Publish_Tick(const monitor::Live_State& state, const monitor::Live_Report& report, const QString& json,
+    void Publish_Tick(const monitor::Live_State& state, const monitor::Live_Report& report, const QByteArray& json,
                       int address, const QString& port);
     // Every controller's last tick is delivered and "offline" said on purpose (a broker that does
     // not come within Finish_Wait_Ms gives Undelivered), then `done`.
