@@ -2,6 +2,9 @@
 
 #include <QHash>
 
+#include <array>
+#include <vector>
+
 namespace monitor {
 
 namespace {
@@ -110,6 +113,26 @@ std::optional<Exporter_Class> Exporter_Class_Of(const QString& key, const QStrin
 }
 
 std::span<const Indicator_Row> Indicator_Rows() { return Indicators_Table; }
+
+namespace {
+// Each row's name in English and in Chinese, by the row's place in its table.
+template <class Row, size_t N>
+const QString& Name_In(const Row (&table)[N], const Row& row, bool chinese)
+{
+    static const std::array<std::vector<QString>, 2> names = [&table] {
+        std::array<std::vector<QString>, 2> made;
+        for (const Row& r : table) {
+            made[0].push_back(QString::fromUtf8(r.english));
+            made[1].push_back(QString::fromUtf8(r.chinese));
+        }
+        return made;
+    }();
+    return names[chinese ? 1 : 0][static_cast<size_t>(&row - table)];
+}
+}  // namespace
+
+const QString& Name_Of(const Reading_Row& row, bool chinese) { return Name_In(Readings_Table, row, chinese); }
+const QString& Name_Of(const Indicator_Row& row, bool chinese) { return Name_In(Indicators_Table, row, chinese); }
 
 bool Has_Indicator(const Indicator_Row& row, bool auto_start)
 {

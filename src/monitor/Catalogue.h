@@ -81,6 +81,11 @@ struct Indicator_Row {
     int output = -1;  // a relay output (0 to 3): the same
 };
 std::span<const Indicator_Row> Indicator_Rows();
+
+// A row's name in the language (a reading's with its %1 still in it), made once: every poll names
+// every reading and indicator.
+const QString& Name_Of(const Reading_Row& row, bool chinese);
+const QString& Name_Of(const Indicator_Row& row, bool chinese);
 // Whether a model has the indicator.
 bool Has_Indicator(const Indicator_Row& row, bool auto_start);
 

@@ -10,18 +10,19 @@ namespace monitor::json {
 
 void Append_String(QByteArray& out, QStringView text)
 {
-    out += '"';
     const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() >= 0x20 && c.unicode() < 0x80 && c != u'"' && c != u'\\';
     });
-    if (plain) {  // the common case: ASCII that needs no escape, copied as it is
+    if (plain) {  // the common case: ASCII that needs no escape, copied as it is in one go
         const qsizetype at = out.size();
-        out.resize(at + text.size());
+        out.resize(at + text.size() + 2);
         char* to = out.data() + at;
+        *to++ = '"';
         for (QChar c : text) *to++ = static_cast<char>(c.unicode());
-        out += '"';
+        *to = '"';
         return;
     }
+    out += '"';
     static const char hex[] = "0123456789abcdef";
     for (const char c : text.toUtf8()) {
         const auto u = static_cast<unsigned char>(c);

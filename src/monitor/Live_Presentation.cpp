@@ -82,7 +82,7 @@ QString Reading_Name(const QString& key, const Display_Options& options, bool ch
 {
     const Reading_Row* p = Reading_Row_Of(key);
     if (!p) return key;
-    QString name = QString::fromUtf8(chinese ? p->chinese : p->english);
+    QString name = Name_Of(*p, chinese);
     if (p->rule == Reading_Rule::Phase_Voltage) {
         const bool mains = key.startsWith(QLatin1String("mains"));
         name = name.arg(Phase_Pair(p->phase - 1, mains ? options.mains_line_to_neutral : options.gens_line_to_neutral));

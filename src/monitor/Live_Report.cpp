@@ -17,7 +17,7 @@ void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
     for (const Indicator_Row& row : Indicator_Rows()) {
         if (!Has_Indicator(row, state.auto_start)) continue;
         const QString key = QLatin1String(row.key);
-        QString name = QString::fromUtf8(chinese ? row.chinese : row.english), function;
+        QString name = Name_Of(row, chinese), function;
         if (state.summary && row.input >= 0) {
             name = state.summary->input_captions[size_t(row.input)];
             function = state.summary->input_functions[size_t(row.input)];
