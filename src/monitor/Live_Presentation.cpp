@@ -15,7 +15,13 @@ QString Fixed(double value, int decimals)
     return QString::number(rounded, 'f', decimals);
 }
 
-QString Hex2(int byte) { return QStringLiteral("%1").arg(byte & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
+// The low byte as two upper-case hex digits (packed decimal shows as its digits).
+QString Hex2(int byte)
+{
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    const QChar pair[] = {QChar(digits[(byte >> 4) & 0xF]), QChar(digits[byte & 0xF])};
+    return QString(pair, 2);
+}
 int Raw(const Reading& r, int i) { return i < r.raw.size() ? r.raw[i] : 0; }
 
 QString Packed_Digits(const Reading& r)

@@ -118,6 +118,7 @@ void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& list
     };
     const auto list_op = [&](const Entry& e, bool set) {
         State_List& list = List_Of(lists, chinese ? e.list_zh : e.list_en);
+        if (!set && list.isEmpty()) return;  // nothing to take out (most of them, every poll)
         const QString text = QString::fromUtf8(chinese ? e.zh : e.en);
         if (set) Add_Once(list, {i18n::Key_Of(e.en), text});
         else Remove_All(list, text);
