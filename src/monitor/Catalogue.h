@@ -86,6 +86,7 @@ std::span<const Indicator_Row> Indicator_Rows();
 // every reading and indicator.
 const QString& Name_Of(const Reading_Row& row, bool chinese);
 const QString& Name_Of(const Indicator_Row& row, bool chinese);
+
 // Whether a model has the indicator.
 bool Has_Indicator(const Indicator_Row& row, bool auto_start);
 
