@@ -34,10 +34,31 @@ void Calc_Add(Checksum_Register& reg, uint8_t byte)
     reg.VL = static_cast<uint8_t>(high);
 }
 
+namespace {
+// What Calc_CRC makes of each byte folded into a cleared register, for a whole frame in one lookup
+// per byte: the same sum, some twenty times cheaper than eight shifts a byte.
+struct Crc_Table {
+    uint16_t of[256];
+    Crc_Table()
+    {
+        for (int byte = 0; byte < 256; ++byte) {
+            Checksum_Register reg;
+            reg.VH = reg.VL = 0;
+            Calc_CRC(reg, static_cast<uint8_t>(byte));
+            of[byte] = static_cast<uint16_t>(reg.VH << 8 | reg.VL);
+        }
+    }
+};
+}  // namespace
+
 Checksum_Register Crc_Of(QByteArrayView bytes)
 {
+    static const Crc_Table table;
+    uint16_t crc = 0xFFFF;
+    for (char c : bytes) crc = static_cast<uint16_t>(crc >> 8 ^ table.of[(crc ^ static_cast<uint8_t>(c)) & 0xFF]);
     Checksum_Register reg;
-    for (char c : bytes) Calc_CRC(reg, static_cast<uint8_t>(c));
+    reg.VH = static_cast<uint8_t>(crc >> 8);
+    reg.VL = static_cast<uint8_t>(crc & 0xFF);
     return reg;
 }
 

@@ -67,6 +67,24 @@ private slots:
         QCOMPARE(VL, uint8_t(0x81));
     }
 
+    void whole_frame_crc_is_the_register_folded_byte_by_byte()
+    {
+        // The standard check value of this CRC: "123456789" gives 0x4B37.
+        const Checksum_Register check = Crc_Of("123456789");
+        QCOMPARE(check.VH, uint8_t(0x4B));
+        QCOMPARE(check.VL, uint8_t(0x37));
+        quint32 seed = 12345;
+        for (int length = 0; length < 300; ++length) {
+            QByteArray frame(length, '\0');
+            for (char& c : frame) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+            Checksum_Register folded;
+            for (char c : frame) Calc_CRC(folded, static_cast<uint8_t>(c));
+            const Checksum_Register whole = Crc_Of(frame);
+            QCOMPARE(whole.VH, folded.VH);
+            QCOMPARE(whole.VL, folded.VL);
+        }
+    }
+
     void block_checksum()
     {
         QByteArray zeros(Config_Data_Length, '\0');
