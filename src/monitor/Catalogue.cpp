@@ -115,24 +115,40 @@ std::optional<Exporter_Class> Exporter_Class_Of(const QString& key, const QStrin
 std::span<const Indicator_Row> Indicator_Rows() { return Indicators_Table; }
 
 namespace {
-// Each row's name in English and in Chinese, by the row's place in its table.
+// Each row's key and its names in English and in Chinese, by the row's place in its table.
+struct Row_Strings {
+    std::vector<QString> keys, english, chinese;
+};
 template <class Row, size_t N>
-const QString& Name_In(const Row (&table)[N], const Row& row, bool chinese)
+const Row_Strings& Strings_Of(const Row (&table)[N])
 {
-    static const std::array<std::vector<QString>, 2> names = [&table] {
-        std::array<std::vector<QString>, 2> made;
+    static const Row_Strings strings = [&table] {
+        Row_Strings made;
         for (const Row& r : table) {
-            made[0].push_back(QString::fromUtf8(r.english));
-            made[1].push_back(QString::fromUtf8(r.chinese));
+            made.keys.push_back(QLatin1String(r.key));
+            made.english.push_back(QString::fromUtf8(r.english));
+            made.chinese.push_back(QString::fromUtf8(r.chinese));
         }
         return made;
     }();
-    return names[chinese ? 1 : 0][static_cast<size_t>(&row - table)];
+    return strings;
 }
+template <class Row, size_t N>
+size_t Place_Of(const Row (&table)[N], const Row& row) { return static_cast<size_t>(&row - table); }
 }  // namespace
 
-const QString& Name_Of(const Reading_Row& row, bool chinese) { return Name_In(Readings_Table, row, chinese); }
-const QString& Name_Of(const Indicator_Row& row, bool chinese) { return Name_In(Indicators_Table, row, chinese); }
+const QString& Name_Of(const Reading_Row& row, bool chinese)
+{
+    const Row_Strings& strings = Strings_Of(Readings_Table);
+    return (chinese ? strings.chinese : strings.english)[Place_Of(Readings_Table, row)];
+}
+const QString& Name_Of(const Indicator_Row& row, bool chinese)
+{
+    const Row_Strings& strings = Strings_Of(Indicators_Table);
+    return (chinese ? strings.chinese : strings.english)[Place_Of(Indicators_Table, row)];
+}
+const QString& Key_Of(const Reading_Row& row) { return Strings_Of(Readings_Table).keys[Place_Of(Readings_Table, row)]; }
+const QString& Key_Of(const Indicator_Row& row) { return Strings_Of(Indicators_Table).keys[Place_Of(Indicators_Table, row)]; }
 
 bool Has_Indicator(const Indicator_Row& row, bool auto_start)
 {

@@ -86,6 +86,9 @@ std::span<const Indicator_Row> Indicator_Rows();
 // every reading and indicator.
 const QString& Name_Of(const Reading_Row& row, bool chinese);
 const QString& Name_Of(const Indicator_Row& row, bool chinese);
+// A row's key as a string, made once.
+const QString& Key_Of(const Reading_Row& row);
+const QString& Key_Of(const Indicator_Row& row);
 
 // Whether a model has the indicator.
 bool Has_Indicator(const Indicator_Row& row, bool auto_start);

@@ -3,6 +3,8 @@
 #include "i18n/Language.h"
 #include "monitor/Catalogue.h"
 
+#include <vector>
+
 namespace monitor {
 
 namespace {
@@ -109,42 +111,65 @@ State_List& List_Of(State_Lists& lists, List list)
     }
 }
 
+// An entry with its list entries in both languages, made once: every poll goes through all of them.
+struct Meaning {
+    const Entry* entry;
+    List_Entry english, chinese;
+};
 template <size_t N>
-void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& lists, Status_View& view, const Entry (&entries)[N])
+std::vector<Meaning> Meanings_Of(const Entry (&entries)[N])
+{
+    std::vector<Meaning> meanings;
+    for (const Entry& e : entries)
+        meanings.push_back({&e, {i18n::Key_Of(e.en), QString::fromUtf8(e.en)}, {i18n::Key_Of(e.en), QString::fromUtf8(e.zh)}});
+    return meanings;
+}
+const std::vector<Meaning>& Common_Meanings()
+{
+    static const std::vector<Meaning> meanings = Meanings_Of(Common_Entries);
+    return meanings;
+}
+const std::vector<Meaning>& Model_Meanings(bool auto_start)
+{
+    static const std::vector<Meaning> amf = Meanings_Of(Amf_Entries), asm_ = Meanings_Of(Auto_Start_Entries);
+    return auto_start ? asm_ : amf;
+}
+
+// The entries' coils in order (the common ones, 1 to 20, come before the model's, from 22 on): each
+// set coil's entry added once to its list, each clear one's taken out.
+void Pass(QByteArrayView coils, bool chinese, bool auto_start, State_Lists& lists, Status_View& view)
 {
     const auto bit = [&](int n) {
         const int index = 3 + n / 8;
         return index < coils.size() && (static_cast<uint8_t>(coils[index]) >> (n % 8)) & 1;
     };
-    const auto list_op = [&](const Entry& e, bool set) {
-        State_List& list = List_Of(lists, chinese ? e.list_zh : e.list_en);
-        if (!set && list.isEmpty()) return;  // nothing to take out (most of them, every poll)
-        const QString text = QString::fromUtf8(chinese ? e.zh : e.en);
-        if (set) Add_Once(list, {i18n::Key_Of(e.en), text});
-        else Remove_All(list, text);
-    };
     const int last = auto_start ? 57 : 68;
-    for (int n = 0; n <= last; ++n) {
-        const bool set = bit(n);
-        if (n == 0) view.alarm = set;  // an alarm is active
-        for (const Entry& e : Common_Entries)
-            if (e.coil == n) {
-                list_op(e, set);
-                // "Emergency stop from PC" replaces the plain emergency stop.
-                if (n == 10 && set) Remove_All(List_Of(lists, List::Shutdown), QString::fromUtf8(chinese ? "紧急停机" : "Emergency stop"));
-            }
-        for (const Entry& e : entries)
-            if (e.coil == n) list_op(e, set);
-        if (n == Inhibit_Load_Status_Coil(auto_start)) {
-            view.inhibit_load_on = set;
-            view.inhibit_caption = Inhibit_Caption(set, auto_start, chinese ? i18n::Language::Chinese : i18n::Language::English);
+    const auto list_op = [&](const Meaning& m) {
+        if (m.entry->coil > last) return;
+        const bool set = bit(m.entry->coil);
+        State_List& list = List_Of(lists, chinese ? m.entry->list_zh : m.entry->list_en);
+        const List_Entry& named = chinese ? m.chinese : m.english;
+        if (set) Add_Once(list, named);
+        else if (!list.isEmpty()) Remove_All(list, named.name);  // most are empty, every poll
+    };
+    view.alarm = bit(0);  // an alarm is active
+    for (const Meaning& m : Common_Meanings()) {
+        list_op(m);
+        // "Emergency stop from PC" replaces the plain emergency stop.
+        if (m.entry->coil == 10 && bit(10)) {
+            static const QString plain[] = {QStringLiteral("Emergency stop"), QString::fromUtf8("紧急停机")};
+            Remove_All(List_Of(lists, List::Shutdown), plain[chinese ? 1 : 0]);
         }
     }
+    for (const Meaning& m : Model_Meanings(auto_start)) list_op(m);
+    const bool inhibit_load = bit(Inhibit_Load_Status_Coil(auto_start));
+    view.inhibit_load_on = inhibit_load;
+    view.inhibit_caption = Inhibit_Caption(inhibit_load, auto_start, chinese ? i18n::Language::Chinese : i18n::Language::English);
     // The lamps, contacts and LEDs of the catalogue's rows, each from its coils in order.
     for (const Indicator_Row& row : Indicator_Rows()) {
         if (row.source != Indicator_Source::Coil || !Has_Indicator(row, auto_start)) continue;
         for (int coil : auto_start ? row.asm_coils : row.amf_coils)
-            if (coil >= 0 && coil <= last) view.indicators[QLatin1String(row.key)] = bit(coil) != row.inverted;
+            if (coil >= 0 && coil <= last) view.indicators[Key_Of(row)] = bit(coil) != row.inverted;
     }
 }
 }  // namespace
@@ -189,10 +214,7 @@ Status_View Decode_Status(QByteArrayView reply, i18n::Language Language, bool au
     const bool chinese = i18n::Is_Chinese(Language);
     // Bytes 3 to 11 only; in the auto-start reply byte 11 is a checksum byte, which no coil reaches.
     const QByteArrayView coils = reply.first(std::min<qsizetype>(reply.size(), 12));
-    if (auto_start)
-        Pass(coils, chinese, true, lists, view, Auto_Start_Entries);
-    else
-        Pass(coils, chinese, false, lists, view, Amf_Entries);
+    Pass(coils, chinese, auto_start, lists, view);
     return view;
 }
 
