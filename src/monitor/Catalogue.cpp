@@ -117,7 +117,7 @@ std::span<const Indicator_Row> Indicator_Rows() { return Indicators_Table; }
 namespace {
 // Each row's key and its names in English and in Chinese, by the row's place in its table.
 struct Row_Strings {
-    std::vector<QString> keys, english, chinese;
+    std::vector<QString> keys, english, chinese, units;
 };
 template <class Row, size_t N>
 const Row_Strings& Strings_Of(const Row (&table)[N])
@@ -128,6 +128,7 @@ const Row_Strings& Strings_Of(const Row (&table)[N])
             made.keys.push_back(QLatin1String(r.key));
             made.english.push_back(QString::fromUtf8(r.english));
             made.chinese.push_back(QString::fromUtf8(r.chinese));
+            if constexpr (requires { r.unit; }) made.units.push_back(QString::fromUtf8(r.unit));
         }
         return made;
     }();
@@ -148,6 +149,7 @@ const QString& Name_Of(const Indicator_Row& row, bool chinese)
     return (chinese ? strings.chinese : strings.english)[Place_Of(Indicators_Table, row)];
 }
 const QString& Key_Of(const Reading_Row& row) { return Strings_Of(Readings_Table).keys[Place_Of(Readings_Table, row)]; }
+const QString& Unit_Of(const Reading_Row& row) { return Strings_Of(Readings_Table).units[Place_Of(Readings_Table, row)]; }
 const QString& Key_Of(const Indicator_Row& row) { return Strings_Of(Indicators_Table).keys[Place_Of(Indicators_Table, row)]; }
 
 bool Has_Indicator(const Indicator_Row& row, bool auto_start)

@@ -89,6 +89,8 @@ const QString& Name_Of(const Indicator_Row& row, bool chinese);
 // A row's key as a string, made once.
 const QString& Key_Of(const Reading_Row& row);
 const QString& Key_Of(const Indicator_Row& row);
+// A reading's `unit` as a string, made once.
+const QString& Unit_Of(const Reading_Row& row);
 
 // Whether a model has the indicator.
 bool Has_Indicator(const Indicator_Row& row, bool auto_start);

@@ -2,7 +2,11 @@
 
 #include "monitor/Catalogue.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace monitor {
 
@@ -11,8 +15,21 @@ namespace {
 QString Fixed(double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(value * scale + (value >= 0 ? 1e-9 : -1e-9)) / scale;
-    return QString::number(rounded, 'f', decimals);
+    const double units = std::round(value * scale + (value >= 0 ? 1e-9 : -1e-9));
+    if (units < 0 || units >= 1e15 || decimals > 9) return QString::number(units / scale, 'f', decimals);
+    // What every reading is: the whole number of its last place, written with the point put in (the
+    // same text as the number's, without going through a double's conversion).
+    char digits[32];
+    char* end = std::to_chars(digits, digits + 20, static_cast<qint64>(units)).ptr;
+    const qsizetype count = end - digits;
+    QString text(std::max<qsizetype>(count, decimals + 1) + (decimals > 0 ? 1 : 0), QLatin1Char('0'));
+    QChar* to = text.data() + text.size();
+    for (qsizetype i = count - 1, placed = 0; i >= 0; --i, ++placed) {
+        if (decimals > 0 && placed == decimals) *--to = QLatin1Char('.');
+        *--to = QLatin1Char(digits[i]);
+    }
+    if (decimals > 0 && count <= decimals) text[text.size() - decimals - 1] = QLatin1Char('.');
+    return text;
 }
 
 // The low byte as two upper-case hex digits (packed decimal shows as its digits).
@@ -88,12 +105,19 @@ QString Reading_Name(const QString& key, const Display_Options& options, bool ch
 {
     const Reading_Row* p = Reading_Row_Of(key);
     if (!p) return key;
-    QString name = Name_Of(*p, chinese);
-    if (p->rule == Reading_Rule::Phase_Voltage) {
-        const bool mains = key.startsWith(QLatin1String("mains"));
-        name = name.arg(Phase_Pair(p->phase - 1, mains ? options.mains_line_to_neutral : options.gens_line_to_neutral));
-    }
-    return name;
+    if (p->rule != Reading_Rule::Phase_Voltage) return Name_Of(*p, chinese);
+    // A phase voltage's name in each language and voltage mode, made once.
+    static const std::vector<std::array<QString, 4>> phase_names = [] {
+        std::vector<std::array<QString, 4>> made;
+        for (const Reading_Row& row : Reading_Rows()) {
+            std::array<QString, 4>& names = made.emplace_back();
+            if (row.rule != Reading_Rule::Phase_Voltage) continue;
+            for (int k = 0; k < 4; ++k) names[size_t(k)] = Name_Of(row, k & 1).arg(Phase_Pair(row.phase - 1, k & 2));
+        }
+        return made;
+    }();
+    const bool line_to_neutral = key.startsWith(QLatin1String("mains")) ? options.mains_line_to_neutral : options.gens_line_to_neutral;
+    return phase_names[size_t(p - Reading_Rows().data())][(chinese ? 1 : 0) | (line_to_neutral ? 2 : 0)];
 }
 
 QStringList Reading_Keys(bool auto_start)

@@ -26,32 +26,32 @@ double Rounded(double value, int places)
 }
 
 // The register in tenths, hundredths, thousandths: divided, so that 912 thousandths are exactly 0.912.
-Reading Scaled(const char* key, int raw, double divisor, int decimals, const char* unit)
+Reading Scaled(const Reading_Row& row, int raw, double divisor, int decimals, const QString& unit)
 {
-    return Reading{QLatin1String(key), {raw}, raw / divisor, QString::fromUtf8(unit), decimals, Validity::Ok};
+    return Reading{Key_Of(row), {raw}, raw / divisor, unit, decimals, Validity::Ok};
 }
 
-Reading Absent(const char* key, int raw)
+Reading Absent(const Reading_Row& row, int raw)
 {
-    return Reading{QLatin1String(key), {raw}, std::nullopt, QString(), 0, Validity::Absent};
+    return Reading{Key_Of(row), {raw}, std::nullopt, QString(), 0, Validity::Absent};
 }
 
 // A fault check applies where the window shows "+++" for the module's 65535.
-Reading Temperature(const char* key, int raw, const Display_Options& o)
+Reading Temperature(const Reading_Row& row, int raw, const Display_Options& o)
 {
-    Reading r{QLatin1String(key), {raw}, std::nullopt, o.temperature_unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F"),
+    Reading r{Key_Of(row), {raw}, std::nullopt, o.temperature_unit == 0 ? QStringLiteral("°C") : QStringLiteral("°F"),
               0, Validity::Ok};
     if (raw == Unknown) r.validity = Validity::Sensor_Fault;
     else r.value = o.temperature_unit == 0 ? double(raw) : Rounded(raw * 9.0 / 5.0 + 32, 1);
     return r;
 }
 
-Reading Pressure(const char* key, int raw, const Display_Options& o, bool fault_check)
+Reading Pressure(const Reading_Row& row, int raw, const Display_Options& o, bool fault_check)
 {
-    static const char* const units[] = {"kPa", "Bar", "Psi"};
+    static const QString units[] = {QStringLiteral("kPa"), QStringLiteral("Bar"), QStringLiteral("Psi")};
 
-    if (o.pressure_unit < 0 || o.pressure_unit > 2) return Absent(key, raw);  // no unit chosen: nothing new
-    Reading r{QLatin1String(key), {raw}, std::nullopt, QLatin1String(units[o.pressure_unit]), o.pressure_unit == 0 ? 0 : 1,
+    if (o.pressure_unit < 0 || o.pressure_unit > 2) return Absent(row, raw);  // no unit chosen: nothing new
+    Reading r{Key_Of(row), {raw}, std::nullopt, units[o.pressure_unit], o.pressure_unit == 0 ? 0 : 1,
               Validity::Ok};
     if (fault_check && raw == Unknown) r.validity = Validity::Sensor_Fault;
     else r.value = o.pressure_unit == 0 ? double(raw) : o.pressure_unit == 1 ? raw / 100.0 : Rounded(raw * 0.145, 3);
@@ -64,17 +64,17 @@ Reading Phase_Voltage(const Reading_Row& row, int at, QByteArrayView reply, bool
 {
     const int i = row.phase - 1, first_of_three = at - i;
     const int v[3] = {Register(reply, first_of_three), Register(reply, first_of_three + 1), Register(reply, first_of_three + 2)};
-    if (line_to_neutral) return Reading{QLatin1String(row.key), {v[i]}, double(v[i]), QStringLiteral("V"), 0, Validity::Ok};
+    if (line_to_neutral) return Reading{Key_Of(row), {v[i]}, double(v[i]), QStringLiteral("V"), 0, Validity::Ok};
     const int a = v[i == 2 ? 0 : i], b = v[i == 0 ? 1 : 2];
-    return Reading{QLatin1String(row.key), {a, b}, std::sqrt(double(a) * a + double(b) * b + double(a) * b), QStringLiteral("V"), 0,
+    return Reading{Key_Of(row), {a, b}, std::sqrt(double(a) * a + double(b) * b + double(a) * b), QStringLiteral("V"), 0,
                    Validity::Ok};
 }
 
-Reading Sensor_1(int raw, const Display_Options& o)
+Reading Sensor_1(const Reading_Row& row, int raw, const Display_Options& o)
 {
-    if (o.BA1_Type == 2 || o.BA1_Type == 4) return Temperature("sensor_1", raw, o);
-    if (o.BA1_Type != 3 && o.BA1_Type != 5) return Absent("sensor_1", raw);
-    Reading r{QStringLiteral("sensor_1"), {raw}, double(raw), QStringLiteral("%"), 0, Validity::Ok};
+    if (o.BA1_Type == 2 || o.BA1_Type == 4) return Temperature(row, raw, o);
+    if (o.BA1_Type != 3 && o.BA1_Type != 5) return Absent(row, raw);
+    Reading r{Key_Of(row), {raw}, double(raw), QStringLiteral("%"), 0, Validity::Ok};
     if (raw == Unknown) {
         r.value.reset();
         r.validity = Validity::Sensor_Fault;
@@ -82,24 +82,24 @@ Reading Sensor_1(int raw, const Display_Options& o)
     return r;
 }
 
-Reading Sensor_2(int raw, const Display_Options& o)
+Reading Sensor_2(const Reading_Row& row, int raw, const Display_Options& o)
 {
-    if (o.BA2_Type == 2 || o.BA2_Type == 4) return Pressure("sensor_2", raw, o, true);
-    if (o.BA2_Type == 3 || o.BA2_Type == 5) return Temperature("sensor_2", raw, o);
-    return Absent("sensor_2", raw);
+    if (o.BA2_Type == 2 || o.BA2_Type == 4) return Pressure(row, raw, o, true);
+    if (o.BA2_Type == 3 || o.BA2_Type == 5) return Temperature(row, raw, o);
+    return Absent(row, raw);
 }
 
-Reading Sensor_3(int raw, const Display_Options& o)
+Reading Sensor_3(const Reading_Row& row, int raw, const Display_Options& o)
 {
-    if (o.BA3_Type == 2) return Scaled("sensor_3", raw, 10, -1, "V");
-    if (o.BA3_Type == 3) return Pressure("sensor_3", raw, o, false);
-    return Absent("sensor_3", raw);
+    if (o.BA3_Type == 2) return Scaled(row, raw, 10, -1, QStringLiteral("V"));
+    if (o.BA3_Type == 3) return Pressure(row, raw, o, false);
+    return Absent(row, raw);
 }
 
 // Packed-decimal readings: the registers as they came, the number when every digit is decimal.
-Reading Packed(const char* key, QList<int> raw, std::optional<qint64> number, const char* unit)
+Reading Packed(const Reading_Row& row, QList<int> raw, std::optional<qint64> number)
 {
-    Reading r{QLatin1String(key), std::move(raw), std::nullopt, QLatin1String(unit), 0, Validity::Ok};
+    Reading r{Key_Of(row), std::move(raw), std::nullopt, Unit_Of(row), 0, Validity::Ok};
     if (number) r.value = double(*number);
     else r.validity = Validity::Invalid;
     return r;
@@ -112,18 +112,18 @@ Reading Decode_Reading(const Reading_Row& row, int at, QByteArrayView reply, con
     case Reading_Rule::Phase_Voltage:
         return Phase_Voltage(row, at, reply,
                              QByteArrayView(row.key).startsWith("mains") ? o.mains_line_to_neutral : o.gens_line_to_neutral);
-    case Reading_Rule::Scaled: return Scaled(row.key, r(at), row.divisor, row.decimals, row.unit);
-    case Reading_Rule::Temperature: return Temperature(row.key, r(at), o);
-    case Reading_Rule::Pressure: return Pressure(row.key, r(at), o, true);
-    case Reading_Rule::Sensor_1: return Sensor_1(r(at), o);
-    case Reading_Rule::Sensor_2: return Sensor_2(r(at), o);
-    case Reading_Rule::Sensor_3: return Sensor_3(r(at), o);
+    case Reading_Rule::Scaled: return Scaled(row, r(at), row.divisor, row.decimals, Unit_Of(row));
+    case Reading_Rule::Temperature: return Temperature(row, r(at), o);
+    case Reading_Rule::Pressure: return Pressure(row, r(at), o, true);
+    case Reading_Rule::Sensor_1: return Sensor_1(row, r(at), o);
+    case Reading_Rule::Sensor_2: return Sensor_2(row, r(at), o);
+    case Reading_Rule::Sensor_3: return Sensor_3(row, r(at), o);
     case Reading_Rule::Run_Time:
-        return Packed(row.key, {r(at), r(at + 1)}, maintenance::Run_Time_Minutes(r(at), r(at + 1)), row.unit);
-    case Reading_Rule::Energy: return Packed(row.key, {r(at), r(at + 1)}, maintenance::Energy_Kwh(r(at), r(at + 1)), row.unit);
+        return Packed(row, {r(at), r(at + 1)}, maintenance::Run_Time_Minutes(r(at), r(at + 1)));
+    case Reading_Rule::Energy: return Packed(row, {r(at), r(at + 1)}, maintenance::Energy_Kwh(r(at), r(at + 1)));
     case Reading_Rule::Clock: {
         // The clock's value is its date-time (Counter_Readings); as a reading it has no number.
-        Reading clock = Packed(row.key, {r(at), r(at + 1), r(at + 2)}, std::nullopt, row.unit);
+        Reading clock = Packed(row, {r(at), r(at + 1), r(at + 2)}, std::nullopt);
         if (maintenance::Clock_Time(r(at), r(at + 1), r(at + 2))) clock.validity = Validity::Ok;
         return clock;
     }
@@ -161,9 +161,12 @@ const Reading* Find_Reading(const Readings& readings, const QString& key)
 
 Counter_Readings Decode_Counters(QByteArrayView reply, bool auto_start)
 {
-    const auto at = [&](const char* key) { return Register_Of(*Reading_Row_Of(QLatin1String(key)), auto_start); };
+    static const Reading_Row *const run_time_row = Reading_Row_Of(QStringLiteral("run_time")),
+                                *const energy_row = Reading_Row_Of(QStringLiteral("energy")),
+                                *const clock_row = Reading_Row_Of(QStringLiteral("controller_clock"));
+    const auto at = [&](const Reading_Row* row) { return Register_Of(*row, auto_start); };
     const auto r = [&](int index) { return static_cast<uint16_t>(Register(reply, index)); };
-    const int run_time = at("run_time"), energy = at("energy"), clock = at("controller_clock");
+    const int run_time = at(run_time_row), energy = at(energy_row), clock = at(clock_row);
     return {maintenance::Run_Time_Minutes(r(run_time), r(run_time + 1)), maintenance::Energy_Kwh(r(energy), r(energy + 1)),
             maintenance::Clock_Time(r(clock), r(clock + 1), r(clock + 2))};
 }

@@ -163,7 +163,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("validity");
         QTest::newRow("power factor") << "power_factor" << 19 << 912 << 0 << QVariant(0.912) << "0.91" << "ok";
+        QTest::newRow("power factor, hundredths only") << "power_factor" << 19 << 5 << 0 << QVariant(0.005) << "0.01" << "ok";
+        QTest::newRow("power factor, a half up") << "power_factor" << 19 << 905 << 0 << QVariant(0.905) << "0.91" << "ok";
+        QTest::newRow("power factor zero") << "power_factor" << 19 << 0 << 0 << QVariant(0.0) << "0.00" << "ok";
+        QTest::newRow("power factor whole") << "power_factor" << 19 << 1000 << 0 << QVariant(1.0) << "1.00" << "ok";
         QTest::newRow("bar") << "oil_pressure" << 9 << 415 << 1 << QVariant(4.15) << "4.2" << "ok";
+        QTest::newRow("bar, tenths only") << "oil_pressure" << 9 << 5 << 1 << QVariant(0.05) << "0.1" << "ok";
+        QTest::newRow("bar, the register's top") << "oil_pressure" << 9 << 65534 << 1 << QVariant(655.34) << "655.3" << "ok";
         QTest::newRow("psi") << "oil_pressure" << 9 << 415 << 2 << QVariant(415 * 0.145) << "60.2" << "ok";
         QTest::newRow("sensor fault") << "engine_temperature" << 8 << 65535 << 0 << QVariant() << "+++" << "sensor_fault";
         QTest::newRow("no pressure unit") << "oil_pressure" << 9 << 415 << -1 << QVariant() << "" << "absent";
