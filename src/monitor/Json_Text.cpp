@@ -8,20 +8,9 @@
 
 namespace monitor::json {
 
-void Append_String(QByteArray& out, QStringView text)
+namespace {
+void Append_Escaped(QByteArray& out, QStringView text)
 {
-    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() >= 0x20 && c.unicode() < 0x80 && c != u'"' && c != u'\\';
-    });
-    if (plain) {  // the common case: ASCII that needs no escape, copied as it is in one go
-        const qsizetype at = out.size();
-        out.resize(at + text.size() + 2);
-        char* to = out.data() + at;
-        *to++ = '"';
-        for (QChar c : text) *to++ = static_cast<char>(c.unicode());
-        *to = '"';
-        return;
-    }
     out += '"';
     static const char hex[] = "0123456789abcdef";
     for (const char c : text.toUtf8()) {
@@ -44,6 +33,25 @@ void Append_String(QByteArray& out, QStringView text)
     }
     out += '"';
 }
+}  // namespace
+
+void Append_String(QByteArray& out, QStringView text)
+{
+    // The common case, ASCII that needs no escape, copied in one pass; anything else is escaped.
+    const qsizetype at = out.size();
+    out.resize(at + text.size() + 2);
+    char* to = out.data() + at;
+    *to++ = '"';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x80 || u == u'"' || u == u'\\') {
+            out.truncate(at);
+            return Append_Escaped(out, text);
+        }
+        *to++ = static_cast<char>(u);
+    }
+    *to = '"';
+}
 
 void Append_Integer(QByteArray& out, qint64 value)
 {
@@ -60,12 +68,70 @@ QByteArray String(QStringView text)
     return out;
 }
 
+void Append_Number(QByteArray& out, double value)
+{
+    if (!std::isfinite(value)) out += "null";
+    // A whole number within the integers' range is written as one (-0 as 0).
+    else if (std::trunc(value) == value && std::fabs(value) < 9.2e18) Append_Integer(out, static_cast<qint64>(value));
+    else out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
 QByteArray Number(double value)
 {
-    if (!std::isfinite(value)) return Null();
-    // A whole number within the integers' range is written as one (-0 as 0).
-    if (std::trunc(value) == value && std::fabs(value) < 9.2e18) return Integer(static_cast<qint64>(value));
-    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+    QByteArray out;
+    Append_Number(out, value);
+    return out;
+}
+
+Writer::Writer(qsizetype capacity) : text_(capacity, Qt::Uninitialized), at_(text_.data()), end_(at_ + text_.size()) {}
+
+void Writer::Grow(size_t more)
+{
+    const qsizetype written = Written();
+    text_.resize(std::max(2 * text_.size() + 64, written + static_cast<qsizetype>(more)));
+    at_ = text_.data() + written;
+    end_ = text_.data() + text_.size();
+}
+
+void Writer::String(QStringView text)
+{
+    Room(static_cast<size_t>(text.size()) + 2);
+    char* to = at_;
+    *to++ = '"';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x80 || u == u'"' || u == u'\\') {  // escaped, or more than a byte each
+            QByteArray escaped;
+            Append_Escaped(escaped, text);
+            Raw(std::string_view(escaped.constData(), static_cast<size_t>(escaped.size())));
+            return;
+        }
+        *to++ = static_cast<char>(u);
+    }
+    *to++ = '"';
+    at_ = to;
+}
+
+void Writer::Integer(qint64 value)
+{
+    Room(24);
+    at_ = std::to_chars(at_, end_, value).ptr;
+}
+
+void Writer::Number(double value)
+{
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 9.2e18) return Integer(static_cast<qint64>(value));
+    const QByteArray text = json::Number(value);
+    Raw(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+}
+
+QByteArray Writer::Take()
+{
+    text_.truncate(Written());
+    QByteArray taken = std::move(text_);
+    text_ = QByteArray();
+    at_ = end_ = nullptr;
+    return taken;
 }
 
 QByteArray Array(const std::vector<QByteArray>& items)

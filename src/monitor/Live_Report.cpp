@@ -4,7 +4,12 @@
 #include "i18n/Language.h"
 
 
+#include <QDate>
+
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
 
 namespace monitor {
 
@@ -127,117 +132,209 @@ QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, i18
     return lines;
 }
 
-QString Timestamp_With_Offset(const QDateTime& time)
-{
-    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
-}
-
 namespace {
-QByteArray Time_Or_Null(const QDateTime& time)
+// "2026-12-14T02:58:57.448+08:00", "Z" for UTC: Qt's ISO form with milliseconds, written by hand
+// for the years 1 to 9999 (a poll's line carries one or two), by Qt for any other.
+void Write_Iso_Time(json::Writer& out, const QDateTime& time)
 {
-    return time.isValid() ? json::String(Timestamp_With_Offset(time)) : json::Null();
+    if (!time.isValid()) return;  // as Qt writes it: nothing
+    const int offset = time.offsetFromUtc();
+    const qint64 local_ms = time.toMSecsSinceEpoch() + offset * qint64(1000);
+    const qint64 day = local_ms >= 0 ? local_ms / 86400000 : (local_ms - 86399999) / 86400000;
+    const qint64 ms_of_day = local_ms - day * 86400000;
+    int year = 0, month = 0, date = 0;
+    QDate::fromJulianDay(day + 2440588).getDate(&year, &month, &date);  // 2440588: 1970-01-01
+    if (year < 1 || year > 9999) return out.Raw(time.toOffsetFromUtc(offset).toString(Qt::ISODateWithMs).toStdString());
+    const auto put = [&out](qint64 value, int width) {
+        char digits[4];
+        for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = static_cast<char>('0' + value % 10);
+        out.Raw(std::string_view(digits, static_cast<size_t>(width)));
+    };
+    put(year, 4), out.Raw('-'), put(month, 2), out.Raw('-'), put(date, 2), out.Raw('T');
+    put(ms_of_day / 3600000, 2), out.Raw(':'), put(ms_of_day / 60000 % 60, 2), out.Raw(':'), put(ms_of_day / 1000 % 60, 2);
+    out.Raw('.'), put(ms_of_day % 1000, 3);
+    if (offset == 0) return out.Raw('Z');
+    out.Raw(offset > 0 ? '+' : '-');
+    put(std::abs(offset) / 3600, 2), out.Raw(':'), put(std::abs(offset) / 60 % 60, 2);
 }
 
-QByteArray Number_Or_Null(const std::optional<double>& number) { return number ? json::Number(*number) : json::Null(); }
+void Write_Time(json::Writer& out, const QDateTime& time)
+{
+    out.Raw('"');
+    Write_Iso_Time(out, time);
+    out.Raw('"');
+}
+
+void Write_Time_Or_Null(json::Writer& out, const QDateTime& time)
+{
+    if (time.isValid()) Write_Time(out, time);
+    else out.Raw("null");
+}
+
+void Write_Number_Or_Null(json::Writer& out, const std::optional<double>& number)
+{
+    if (number) out.Number(*number);
+    else out.Raw("null");
+}
+
+std::string_view Bool_Or_Null(bool known, bool value) { return !known ? "null" : value ? "true" : "false"; }
+
+// The items in key order. A poll's objects have the same keys in the same order every time: the
+// order is worked out once per list of keys and kept while the keys stay.
+struct Key_Order {
+    std::vector<QString> keys;
+    std::vector<size_t> order;
+};
+template <class Item>
+std::vector<const Item*> In_Key_Order(const std::vector<const Item*>& items, Key_Order& known)
+{
+    const bool same = known.keys.size() == items.size() &&
+                      std::equal(items.begin(), items.end(), known.keys.begin(), [](const Item* i, const QString& k) { return i->key == k; });
+    if (!same) {
+        known.keys.clear();
+        for (const Item* item : items) known.keys.push_back(item->key);
+        known.order.resize(items.size());
+        for (size_t i = 0; i < items.size(); ++i) known.order[i] = i;
+        std::sort(known.order.begin(), known.order.end(), [&](size_t a, size_t b) { return known.keys[a] < known.keys[b]; });
+    }
+    std::vector<const Item*> sorted;
+    sorted.reserve(items.size());
+    for (const size_t i : known.order) sorted.push_back(items[i]);
+    return sorted;
+}
 
 // An object of objects by key, written member by member in key order: a poll's line has some thirty
 // of them. `write` writes the members of one, in key order too.
 template <class Item, class Write>
-QByteArray Json_By_Key(std::vector<const Item*> items, Write write)
+QByteArray Json_By_Key(const std::vector<const Item*>& items, Key_Order& order, Write write)
 {
-    std::sort(items.begin(), items.end(), [](const Item* a, const Item* b) { return a->key < b->key; });
-    QByteArray out;
-    out.reserve(120 * qsizetype(items.size()) + 2);
-    out += '{';
-    for (const Item* item : items) {
-        if (item != items.front()) out += ',';
-        json::Append_String(out, item->key);
-        out += ":{";
+    json::Writer out(120 * qsizetype(items.size()) + 2);
+    out.Raw('{');
+    bool first = true;
+    for (const Item* item : In_Key_Order(items, order)) {
+        if (!std::exchange(first, false)) out.Raw(',');
+        out.String(item->key);
+        out.Raw(":{");
         write(out, *item);
-        out += '}';
+        out.Raw('}');
     }
-    out += '}';
-    return out;
+    out.Raw('}');
+    return out.Take();
 }
 
 QByteArray Json_Readings(const Live_State& state, const Live_Report& report)
 {
+    thread_local Key_Order order;
     std::vector<const Reported_Reading*> readings;
     for (const Reported_Reading& r : report.readings) readings.push_back(&r);
-    return Json_By_Key(readings, [&](QByteArray& out, const Reported_Reading& r) {
+    return Json_By_Key(readings, order, [&](json::Writer& out, const Reported_Reading& r) {
         if (r.validity == Validity::Stale) {
-            out += "\"last_time\":";
-            out += Time_Or_Null(state.measured_at);
-            out += ",\"last_value\":";
-            out += Number_Or_Null(r.last_number);
-            out += ',';
+            out.Raw("\"last_time\":");
+            Write_Time_Or_Null(out, state.measured_at);
+            out.Raw(",\"last_value\":");
+            Write_Number_Or_Null(out, r.last_number);
+            out.Raw(',');
         }
-        out += "\"name\":";
-        json::Append_String(out, r.name);
-        out += ",\"raw\":[";
+        out.Raw("\"name\":");
+        out.String(r.name);
+        out.Raw(",\"raw\":[");
         for (qsizetype i = 0; i < r.raw.size(); ++i) {
-            if (i) out += ',';
-            json::Append_Integer(out, r.raw[i]);
+            if (i) out.Raw(',');
+            out.Integer(r.raw[i]);
         }
-        out += "],\"text\":";
-        json::Append_String(out, r.text);
-        out += ",\"unit\":";
-        json::Append_String(out, r.unit);
-        out += ",\"validity\":";
-        json::Append_String(out, Validity_Key(r.validity));
-        out += ",\"value\":";
-        out += Number_Or_Null(r.number);
+        out.Raw("],\"text\":");
+        out.String(r.text);
+        out.Raw(",\"unit\":");
+        out.String(r.unit);
+        out.Raw(",\"validity\":");
+        out.String(Validity_Key(r.validity));
+        out.Raw(",\"value\":");
+        Write_Number_Or_Null(out, r.number);
     });
 }
 
 // The lamps, contacts or LEDs.
 QByteArray Json_Indicators(const Live_Report& report, Indicator_Kind kind, bool current, bool known)
 {
+    thread_local Key_Order orders[3];
     std::vector<const Reported_Indicator*> indicators;
     for (const Reported_Indicator& i : report.indicators)
         if (i.kind == kind) indicators.push_back(&i);
-    return Json_By_Key(indicators, [&](QByteArray& out, const Reported_Indicator& i) {
+    return Json_By_Key(indicators, orders[static_cast<int>(kind)], [&](json::Writer& out, const Reported_Indicator& i) {
         if (!i.function.isEmpty()) {
-            out += "\"function\":";
-            json::Append_String(out, i.function);
-            out += ',';
+            out.Raw("\"function\":");
+            out.String(i.function);
+            out.Raw(',');
         }
         if (!current) {
-            out += "\"last_on\":";
-            out += known ? json::Bool(i.on) : json::Null();
-            out += ",\"last_time\":";
-            out += Time_Or_Null(report.status_at);
-            out += ',';
+            out.Raw("\"last_on\":");
+            out.Raw(Bool_Or_Null(known, i.on));
+            out.Raw(",\"last_time\":");
+            Write_Time_Or_Null(out, report.status_at);
+            out.Raw(',');
         }
-        out += "\"name\":";
-        json::Append_String(out, i.name);
-        out += ",\"on\":";
-        out += current ? json::Bool(i.on) : json::Null();
+        out.Raw("\"name\":");
+        out.String(i.name);
+        out.Raw(",\"on\":");
+        out.Raw(Bool_Or_Null(current, i.on));
     });
 }
 
+// The four state lists, in key order: generator, mains, shutdowns, warnings.
 QByteArray Json_Lists(const State_Lists& lists, bool current)
 {
-    const auto array = [current](const State_List& list) {
-        if (!current) return json::Null();
-        std::vector<QByteArray> entries;
-        for (const List_Entry& e : list)
-            entries.push_back(json::Object().Add(QStringLiteral("key"), json::String(e.key)).Add(QStringLiteral("name"), json::String(e.name)).Text());
-        return json::Array(entries);
+    json::Writer out;
+    const auto array = [&out, current](const State_List& list) {
+        if (!current) return out.Raw("null");
+        out.Raw('[');
+        for (const List_Entry& e : list) {
+            if (&e != &list.front()) out.Raw(',');
+            out.Raw("{\"key\":");
+            out.String(e.key);
+            out.Raw(",\"name\":");
+            out.String(e.name);
+            out.Raw('}');
+        }
+        out.Raw(']');
     };
-    return json::Object()
-        .Add(QStringLiteral("mains"), array(lists.mains))
-        .Add(QStringLiteral("generator"), array(lists.generator))
-        .Add(QStringLiteral("warnings"), array(lists.warnings))
-        .Add(QStringLiteral("shutdowns"), array(lists.shutdowns))
-        .Text();
+    out.Raw("{\"generator\":");
+    array(lists.generator);
+    out.Raw(",\"mains\":");
+    array(lists.mains);
+    out.Raw(",\"shutdowns\":");
+    array(lists.shutdowns);
+    out.Raw(",\"warnings\":");
+    array(lists.warnings);
+    out.Raw('}');
+    return out.Take();
+}
+
+QByteArray Time_Or_Null(const QDateTime& time)
+{
+    json::Writer out(40);
+    Write_Time_Or_Null(out, time);
+    return out.Take();
+}
+
+QByteArray Time_String(const QDateTime& time)
+{
+    json::Writer out(40);
+    Write_Time(out, time);
+    return out.Take();
 }
 }  // namespace
+
+QString Timestamp_With_Offset(const QDateTime& time)
+{
+    json::Writer out(40);
+    Write_Iso_Time(out, time);
+    return QString::fromLatin1(out.Take());
+}
 
 json::Object Json_Members(const Live_State& state, const Live_Report& report, const QDateTime& time)
 {
     json::Object line;
-    line.Add(QStringLiteral("time"), json::String(Timestamp_With_Offset(time)));
+    line.Add(QStringLiteral("time"), Time_String(time));
     line.Add(QStringLiteral("link"), json::String(state.link_lost ? u"lost" : u"ok"));
     // Never identified: no model, no indicators, nothing to tell but the link.
     if (!report.identified) return line;

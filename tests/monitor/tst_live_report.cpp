@@ -39,6 +39,24 @@ private slots:
 #endif
     }
 
+    // A time in the line is written as Qt writes its ISO form with milliseconds, in any offset.
+    void times_are_written_as_qt_writes_them()
+    {
+        const QDate dates[] = {{2026, 12, 14}, {2024, 2, 29}, {1999, 12, 31}, {1970, 1, 1}, {1969, 12, 31}, {9999, 12, 31}, {1, 1, 1}};
+        const QTime times[] = {{0, 0}, {23, 59, 59, 999}, {10, 5, 7, 48}};
+        const int offsets[] = {0, 8 * 3600, -(3 * 3600 + 30 * 60), 5 * 3600 + 45 * 60, 14 * 3600, -12 * 3600, 3600 + 17};
+        for (const QDate& date : dates)
+            for (const QTime& time : times)
+                for (const int offset : offsets) {
+                    const QDateTime at(date, time, QTimeZone(offset));
+                    QCOMPARE(Timestamp_With_Offset(at), at.toOffsetFromUtc(offset).toString(Qt::ISODateWithMs));
+                }
+        const QDateTime local(QDate(2026, 7, 1), QTime(12, 0));
+        QCOMPARE(Timestamp_With_Offset(local), local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs));
+        QCOMPARE(Timestamp_With_Offset(QDateTime::fromMSecsSinceEpoch(-1, QTimeZone::utc())), QStringLiteral("1969-12-31T23:59:59.999Z"));
+        QCOMPARE(Timestamp_With_Offset(QDateTime()), QString());
+    }
+
     // The line written straight is what Qt's document writer makes of the same values: numbers
     // whole or shortest, text escaped where JSON needs it and UTF-8 otherwise, members in key order.
     void json_is_written_as_qt_writes_it()
@@ -57,6 +75,22 @@ private slots:
         reference.insert("B", true);
         reference.insert("list", QJsonArray{-3, QJsonValue(), QJsonObject()});
         QCOMPARE(object.Text(), QJsonDocument(reference).toJson(QJsonDocument::Compact));
+    }
+
+    // The writer grows as it goes, from any start, and can be used again once taken from.
+    void the_writer_grows_and_starts_again()
+    {
+        json::Writer out(1);
+        QByteArray expected;
+        for (int round = 0; round < 2; ++round) {
+            expected.clear();
+            for (int i = 0; i < 200; ++i) {
+                out.Integer(-i * 1001), out.Raw(','), out.String(u"é\"x"), out.Raw(":"), out.Number(i / 8.0), out.Raw(' ');
+                expected += QByteArray::number(-i * 1001) + ",\"\xc3\xa9\\\"x\":" + json::Number(i / 8.0) + ' ';
+            }
+            QCOMPARE(out.Take(), expected);
+        }
+        QCOMPARE(out.Take(), QByteArray());
     }
 
     // A poll's line written member by member is the line Qt writes of the same values: current, and
