@@ -65,9 +65,9 @@ QString Phase_Pair(int index, bool line_to_neutral)
 
 }  // namespace
 
-QString Window_Text(const Reading& r)
+namespace {
+QString Window_Text(const Reading& r, const Reading_Row* p)
 {
-    const Reading_Row* p = Reading_Row_Of(r.key);
     if (!p || r.validity == Validity::Absent) return {};
     if (r.validity == Validity::Sensor_Fault) return QLatin1String(p->fault_text);
     switch (p->format) {
@@ -83,6 +83,9 @@ QString Window_Text(const Reading& r)
     if (r.decimals < 0) return QString::number(r.value.value_or(0), 'g', 10);
     return Fixed(r.value.value_or(0), r.decimals);
 }
+}  // namespace
+
+QString Window_Text(const Reading& r) { return Window_Text(r, Reading_Row_Of(r.key)); }
 
 QString Window_Date_Text(const Reading& clock) { return Clock_Date_Text(clock); }
 
@@ -98,7 +101,7 @@ QString Report_Text(const Reading& r)
     if (r.validity != Validity::Absent && format == Reading_Format::Clock) {
         return Clock_Date_Text(r) + QLatin1Char(' ') + Clock_Time_Text(r);
     }
-    return Window_Text(r);
+    return Window_Text(r, row);
 }
 
 QString Reading_Name(const QString& key, const Display_Options& options, bool chinese)

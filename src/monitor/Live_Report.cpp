@@ -21,7 +21,7 @@ void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
 {
     for (const Indicator_Row& row : Indicator_Rows()) {
         if (!Has_Indicator(row, state.auto_start)) continue;
-        const QString key = QLatin1String(row.key);
+        const QString& key = Key_Of(row);
         QString name = Name_Of(row, chinese), function;
         if (state.summary && row.input >= 0) {
             name = state.summary->input_captions[size_t(row.input)];
