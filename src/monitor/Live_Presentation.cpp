@@ -2,6 +2,8 @@
 
 #include "monitor/Catalogue.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -32,28 +34,55 @@ QString Fixed(double value, int decimals)
     return text;
 }
 
-// The low byte as two upper-case hex digits (packed decimal shows as its digits).
-QString Hex2(int byte)
-{
-    static constexpr char16_t digits[] = u"0123456789ABCDEF";
-    const QChar pair[] = {QChar(digits[(byte >> 4) & 0xF]), QChar(digits[byte & 0xF])};
-    return QString(pair, 2);
-}
+// The text of packed-decimal registers: each byte as its two upper-case hex digits (the decimal
+// digits it packs), with separators between them where asked.
+class Packed_Text {
+public:
+    Packed_Text& Byte(int byte)
+    {
+        static constexpr char16_t digits[] = u"0123456789ABCDEF";
+        text_.append(digits[(byte >> 4) & 0xF]);
+        text_.append(digits[byte & 0xF]);
+        return *this;
+    }
+    Packed_Text& Put(char16_t c)
+    {
+        text_.append(c);
+        return *this;
+    }
+    QString Text() const { return QString(reinterpret_cast<const QChar*>(text_.constData()), text_.size()); }
+
+private:
+    QVarLengthArray<char16_t, 24> text_;
+};
 int Raw(const Reading& r, int i) { return i < r.raw.size() ? r.raw[i] : 0; }
 
 QString Packed_Digits(const Reading& r)
 {
-    QString digits;
-    for (int v : r.raw) digits += Hex2(v >> 8) + Hex2(v);
-    return digits;
+    Packed_Text digits;
+    for (int v : r.raw) digits.Byte(v >> 8).Byte(v);
+    return digits.Text();
 }
 
 // "HH:MM:SS" and the whole date, "20YY-MM-DD", of the clock's three registers (second|minute,
 // hour|day, month|year).
-QString Clock_Time_Text(const Reading& r) { return Hex2(Raw(r, 1) >> 8) + ':' + Hex2(Raw(r, 0)) + ':' + Hex2(Raw(r, 0) >> 8); }
+Packed_Text& Clock_Time(Packed_Text& text, const Reading& r)
+{
+    return text.Byte(Raw(r, 1) >> 8).Put(u':').Byte(Raw(r, 0)).Put(u':').Byte(Raw(r, 0) >> 8);
+}
+Packed_Text& Clock_Date(Packed_Text& text, const Reading& r)
+{
+    return text.Put(u'2').Put(u'0').Byte(Raw(r, 2)).Put(u'-').Byte(Raw(r, 2) >> 8).Put(u'-').Byte(Raw(r, 1));
+}
+QString Clock_Time_Text(const Reading& r)
+{
+    Packed_Text text;
+    return Clock_Time(text, r).Text();
+}
 QString Clock_Date_Text(const Reading& r)
 {
-    return QStringLiteral("20") + Hex2(Raw(r, 2)) + '-' + Hex2(Raw(r, 2) >> 8) + '-' + Hex2(Raw(r, 1));
+    Packed_Text text;
+    return Clock_Date(text, r).Text();
 }
 
 QString Phase_Pair(int index, bool line_to_neutral)
@@ -96,10 +125,11 @@ QString Report_Text(const Reading& r)
     if (r.validity != Validity::Absent && format == Reading_Format::Run_Time && r.value) {
         const qint64 minutes = qint64(*r.value);
         const QString digits = Packed_Digits(r);
-        return QStringLiteral("%1:%2").arg(minutes / 60).arg(digits.mid(6, 2));
+        return QString::number(minutes / 60) + QLatin1Char(':') + digits.mid(6, 2);
     }
     if (r.validity != Validity::Absent && format == Reading_Format::Clock) {
-        return Clock_Date_Text(r) + QLatin1Char(' ') + Clock_Time_Text(r);
+        Packed_Text text;
+        return Clock_Time(Clock_Date(text, r).Put(u' '), r).Text();
     }
     return Window_Text(r, row);
 }

@@ -45,6 +45,8 @@ Live_Report Describe_Live_State(const Live_State& state, i18n::Language Language
 {
     const bool chinese = i18n::Is_Chinese(Language);
     Live_Report report;
+    report.readings.reserve(state.measurements.size());
+    report.indicators.reserve(Indicator_Rows().size());
     for (const Reading& m : state.measurements) {
         Reported_Reading r;
         r.key = m.key;
@@ -59,7 +61,7 @@ Live_Report Describe_Live_State(const Live_State& state, i18n::Language Language
             r.text = Report_Text(m);
             r.number = m.value;
         }
-        report.readings.push_back(r);
+        report.readings.push_back(std::move(r));
     }
     report.normal = !state.alarm.value_or(false);
     report.status_at = state.status_at;

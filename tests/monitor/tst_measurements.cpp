@@ -136,6 +136,19 @@ private slots:
         QCOMPARE(Texts(Reply(24, {{16, 240}}), true, o)["sensor_3"], QStringLiteral("24"));
     }
 
+    // The report writes the run time as hours:minutes and the clock as one date and time.
+    void report_texts_of_the_counters()
+    {
+        const Readings readings = Decode_Readings(Reply(28, {{18, 0x0012}, {19, 0x3007}, {25, 0x5634}, {26, 0x1215}, {27, 0x0609}}),
+                                                  false, Display_Options{});
+        const Reading* run_time = Find_Reading(readings, QStringLiteral("run_time"));
+        const Reading* clock = Find_Reading(readings, QStringLiteral("controller_clock"));
+        QVERIFY(run_time && clock);
+        QCOMPARE(Window_Text(*run_time), QStringLiteral("001230:07"));
+        QCOMPARE(Report_Text(*run_time), QStringLiteral("1230:07"));
+        QCOMPARE(Report_Text(*clock), QStringLiteral("2009-06-15 12:34:56"));
+    }
+
     void amf_registers()
     {
         Display_Options o;
