@@ -32,6 +32,29 @@ def sim(model="amf", name="line", addresses=()):
     return process, link
 
 
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
+def side_by_side(commands, seconds):
+    """Runs each command on a simulated line of its own, all at once; their CPU in ms a second."""
+    lines, readers = [], []
+    try:
+        for k, command in enumerate(commands):
+            lines.append(sim(name="side%d-%d" % (k, time.monotonic_ns())))
+            readers.append(subprocess.Popen(command(lines[-1][1]), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        time.sleep(2)
+        start = [cpu_ns_of(r.pid) for r in readers]
+        time.sleep(seconds)
+        return [(cpu_ns_of(r.pid) - t) / 1e6 / seconds for r, t in zip(readers, start)]
+    finally:
+        for process in readers + [line[0] for line in lines]:
+            process.terminate()
+            process.wait()
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -46,17 +69,19 @@ def timed(args, stdin=""):
     return time.monotonic() - started
 
 
+def cpu_ns_of(pid):
+    # Every thread's time on a CPU, in nanoseconds: exact, where the tick counters of /proc/PID/stat
+    # are samples too coarse for a process that is idle most of the time.
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        total += int(open("/proc/%d/task/%s/schedstat" % (pid, task)).read().split()[0])
+    return total
+
+
 def cpu_percent_of(pid, seconds):
-    def cpu_ns():
-        # Every thread's time on a CPU, in nanoseconds: exact, where the tick counters of /proc/PID/stat
-        # are samples too coarse for a process that is idle most of the time.
-        total = 0
-        for task in os.listdir("/proc/%d/task" % pid):
-            total += int(open("/proc/%d/task/%s/schedstat" % (pid, task)).read().split()[0])
-        return total
-    start = cpu_ns()
+    start = cpu_ns_of(pid)
     time.sleep(seconds)
-    return 100.0 * (cpu_ns() - start) / 1e9 / seconds
+    return 100.0 * (cpu_ns_of(pid) - start) / 1e9 / seconds
 
 
 process, link = sim()
@@ -134,28 +159,23 @@ try:
             monitor.terminate()
             monitor.wait()
         figure("kpl monitor --json CPU", costs["json"], 0.5, "% of a core", "target 0.5 %")
-        # Per read against mbpoll (from Debian) reading the same on the same line, once a second: the
-        # register read and the coil read each alone (mbpoll makes one kind of read), then kpl's tick of
-        # both. kpl's per read is its CPU over the two reads of a tick.
+        # Per read against mbpoll (from Debian) making the same reads once a second: the register read
+        # and the coil read each (mbpoll makes one kind of read), then kpl's tick of both, and the floor:
+        # the same reads through kpl's event loop, port and conversation with the replies thrown away,
+        # what no decoding or printing can save. Side by side, each on a line of its own, over three
+        # rounds (medians): on a shared machine a figure taken alone moves by a third from one minute
+        # to the next, and all four move together.
         mbpoll = ["mbpoll", "-m", "rtu", "-b", "9600", "-P", "none", "-s", "2", "-a", "1", "-0", "-r", "0", "-l", "1000"]
-        per_read = []
-        for kind, count in (("4", "28"), ("0", "68")):
-            peer = subprocess.Popen(mbpoll + ["-t", kind, "-c", count, link], stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-            time.sleep(2)
-            per_read.append(cpu_percent_of(peer.pid, SECONDS) * 10)  # ms of CPU a second, one read a second
-            peer.terminate()
-            peer.wait()
-        figure("kpl monitor --json CPU per read", costs["json"] * 10 / 2, sum(per_read) / 2, "ms",
-               "mbpoll, same reads")
-        # The same reads through kpl's event loop, port and conversation, the replies thrown away: what
-        # no decoding or printing can save.
-        floor = subprocess.Popen([FLOOR, link], stdout=subprocess.DEVNULL)
-        time.sleep(2)
-        floor_cost = cpu_percent_of(floor.pid, SECONDS)
-        floor.terminate()
-        floor.wait()
-        figure("loop and line alone, CPU per read", floor_cost * 10 / 2, sum(per_read) / 2, "ms", "mbpoll, same reads")
+        readers = [lambda link: [KPL, "--port", link, "monitor", "--json"],
+                   lambda link: mbpoll + ["-t", "4", "-c", "28", link],
+                   lambda link: mbpoll + ["-t", "0", "-c", "68", link],
+                   lambda link: [FLOOR, link]]
+        reads_a_second = [2, 1, 1, 2]
+        rounds = [side_by_side(readers, SECONDS) for _ in range(3)]
+        per_read = [median([r[k] / reads_a_second[k] for r in rounds]) for k in range(len(readers))]
+        peer = (per_read[1] + per_read[2]) / 2
+        figure("kpl monitor --json CPU per read", per_read[0], peer, "ms", "mbpoll, same reads, side by side")
+        figure("loop and line alone, CPU per read", per_read[3], peer, "ms", "mbpoll, same reads, side by side")
         figure("kpl monitor --json --mqtt CPU", costs["mqtt"], 1.3 * costs["json"], "% of a core", "1.3 x --json alone")
     finally:
         broker.terminate()
