@@ -50,9 +50,9 @@ std::optional<Monitor_Options> Parse(const QStringList& args, int* status)
 }  // namespace
 
 QByteArray Json_Line(const monitor::Live_State& state, const monitor::Live_Report& report, int address, const QString& port,
-                  const QString& lost_reason, const QDateTime& tick_started)
+                     const QString& lost_reason, const QDateTime& tick_started, monitor::Json_Memory& memory)
 {
-    monitor::json::Object line = monitor::Json_Members(state, report, tick_started);
+    monitor::json::Object line = monitor::Json_Members(state, report, tick_started, memory);
     line.Add(QStringLiteral("address"), monitor::json::Integer(address));
     line.Add(QStringLiteral("port"), monitor::json::String(port));
     if (state.link_lost) line.Add(QStringLiteral("reason"), monitor::json::String(lost_reason));
@@ -94,6 +94,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
     // readings are then stale); the plain report shows the ticks that read it.
     bool polled = false;
     QDateTime tick_started;  // each line is stamped with the start of the tick it reports
+    monitor::Json_Memory json_memory;
     QObject::connect(&poll, &monitor::Poll_Cycle::Polled, [&] { polled = true; });
     const auto print = [&] {
         const monitor::Live_State& state = poll.State();
@@ -101,7 +102,7 @@ int Run_Monitor(const Options& options, const QStringList& args)
         const QDateTime now = monitor::Local_Now();
         if (o->json || mqtt) {
             const QByteArray json =
-                Json_Line(state, report, options.address, session.device, poll.Link_Lost_Reason(), tick_started);
+                Json_Line(state, report, options.address, session.device, poll.Link_Lost_Reason(), tick_started, json_memory);
             if (mqtt) mqtt->Publish_Tick(state, report, json, options.address, session.device);
             if (o->json) Out_Line(json);
         } else if (std::exchange(polled, false)) {

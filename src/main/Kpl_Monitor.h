@@ -17,9 +17,9 @@ struct Monitor_Options {
 };
 
 // One controller's tick as kpl monitor --json prints it: the live report with the controller's
-// address and port, and while its link is lost the reason.
+// address and port, and while its link is lost the reason. `memory` is the controller's own.
 QByteArray Json_Line(const monitor::Live_State& state, const monitor::Live_Report& report, int address, const QString& port,
-                  const QString& lost_reason, const QDateTime& tick_started);
+                     const QString& lost_reason, const QDateTime& tick_started, monitor::Json_Memory& memory);
 
 // Every controller of every line given, each line polled on its own.
 int Run_Site_Monitor(const Options& options, const Monitor_Options& monitor);

@@ -13,7 +13,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace kpl {
 
@@ -30,15 +32,19 @@ void Print_Plain(const Options& options, const monitor::Site_Line& line, const m
     Out().flush();
 }
 
+// Each controller's memory of its last line, by line and address.
+using Json_Memories = std::map<std::pair<const monitor::Site::Line*, int>, monitor::Json_Memory>;
+
 void Print(const Monitor_Options& o, const Options& options, const monitor::Site::Line& site_line, int index,
-           publish::Mqtt_Export* mqtt)
+           publish::Mqtt_Export* mqtt, Json_Memories& memories)
 {
     const monitor::Site_Line& line = site_line.Controllers();
     const QDateTime& round_started = site_line.round_started;
     const monitor::Site_Controller& c = line.Controllers()[size_t(index)];
     const monitor::Live_Report report = monitor::Describe_Live_State(c.state, options.Language);
     if (o.json || mqtt) {
-        const QByteArray json = Json_Line(c.state, report, c.address, line.Port_Name(), c.lost_reason, round_started);
+        monitor::Json_Memory& memory = memories[{&site_line, c.address}];
+        const QByteArray json = Json_Line(c.state, report, c.address, line.Port_Name(), c.lost_reason, round_started, memory);
         if (mqtt) mqtt->Publish_Tick(c.state, report, json, c.address, line.Port_Name());
         if (o.json) Out_Line(json);
     } else {
@@ -72,8 +78,9 @@ int Run_Site_Monitor(const Options& options, const Monitor_Options& o)
     }
 
     int status = Exit_Ok;
+    Json_Memories json_memories;
     QObject::connect(&site, &monitor::Site::Controller_Polled, [&](const monitor::Site::Line& line, int index) {
-        Print(o, options, line, index, mqtt.get());
+        Print(o, options, line, index, mqtt.get(), json_memories);
     });
     QObject::connect(&site, &monitor::Site::Link_Lost_Changed, [](const monitor::Site::Line& line, int index, bool lost) {
         // Said once per change, after the controller first answered.

@@ -41,6 +41,12 @@ public:
         Room(1);
         *at_++ = c;
     }
+    void Bytes(QByteArrayView bytes)
+    {
+        Room(static_cast<size_t>(bytes.size()));
+        std::memcpy(at_, bytes.data(), static_cast<size_t>(bytes.size()));
+        at_ += bytes.size();
+    }
     void String(QStringView text);
     void Integer(qint64 value);
     void Number(double value);

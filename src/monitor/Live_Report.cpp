@@ -181,14 +181,14 @@ void Write_Number_Or_Null(json::Writer& out, const std::optional<double>& number
 
 std::string_view Bool_Or_Null(bool known, bool value) { return !known ? "null" : value ? "true" : "false"; }
 
-// The items in key order. A poll's objects have the same keys in the same order every time: the
-// order is worked out once per list of keys and kept while the keys stay.
+// The places of the items in key order. A poll's objects have the same keys in the same order
+// every time: the order is worked out once per list of keys and kept while the keys stay.
 struct Key_Order {
     std::vector<QString> keys;
     std::vector<size_t> order;
 };
 template <class Item>
-std::vector<const Item*> In_Key_Order(const std::vector<const Item*>& items, Key_Order& known)
+const std::vector<size_t>& In_Key_Order(const std::vector<const Item*>& items, Key_Order& known)
 {
     const bool same = known.keys.size() == items.size() &&
                       std::equal(items.begin(), items.end(), known.keys.begin(), [](const Item* i, const QString& k) { return i->key == k; });
@@ -199,37 +199,80 @@ std::vector<const Item*> In_Key_Order(const std::vector<const Item*>& items, Key
         for (size_t i = 0; i < items.size(); ++i) known.order[i] = i;
         std::sort(known.order.begin(), known.order.end(), [&](size_t a, size_t b) { return known.keys[a] < known.keys[b]; });
     }
-    std::vector<const Item*> sorted;
-    sorted.reserve(items.size());
-    for (const size_t i : known.order) sorted.push_back(items[i]);
-    return sorted;
+    return known.order;
 }
 
+// A member of an object of objects, "key":{...}, as the last line wrote it, with what it was
+// written from.
+template <class Item, class Context>
+struct Written_Member {
+    Item item;
+    Context context;  // what else the member says: times, whether the status is current
+    QByteArray json;
+};
+
 // An object of objects by key, written member by member in key order: a poll's line has some thirty
-// of them. `write` writes the members of one, in key order too.
-template <class Item, class Write>
-QByteArray Json_By_Key(const std::vector<const Item*>& items, Key_Order& order, Write write)
+// of them. `write` writes the members of one, in key order too, with what else it needs to say
+// (`context`); a member written from the same item and context as in the last line is copied from it.
+template <class Item, class Context, class Write>
+QByteArray Json_By_Key(const std::vector<const Item*>& items, Key_Order& order, std::vector<Written_Member<Item, Context>>& last,
+                       const Context& context, Write write)
 {
+    last.resize(items.size());
     json::Writer out(120 * qsizetype(items.size()) + 2);
     out.Raw('{');
     bool first = true;
-    for (const Item* item : In_Key_Order(items, order)) {
+    for (const size_t i : In_Key_Order(items, order)) {
         if (!std::exchange(first, false)) out.Raw(',');
-        out.String(item->key);
-        out.Raw(":{");
-        write(out, *item);
-        out.Raw('}');
+        Written_Member<Item, Context>& member = last[i];
+        if (member.json.isEmpty() || !(member.item == *items[i]) || !(member.context == context)) {
+            json::Writer one(160);
+            one.String(items[i]->key);
+            one.Raw(":{");
+            write(one, *items[i]);
+            one.Raw('}');
+            member = {*items[i], context, one.Take()};
+        }
+        out.Bytes(member.json);
     }
     out.Raw('}');
     return out.Take();
 }
 
-QByteArray Json_Readings(const Live_State& state, const Live_Report& report)
+// What a reading's member says besides the reading: the time of the last value of a stale one.
+struct Reading_Context {
+    QDateTime last_time;
+    bool operator==(const Reading_Context&) const = default;
+};
+// What an indicator's member says besides the indicator: whether its state is current or known,
+// and the time of the last known.
+struct Indicator_Context {
+    bool current = false, known = false;
+    QDateTime last_time;
+    bool operator==(const Indicator_Context&) const = default;
+};
+}  // namespace
+
+struct Json_Memory::Parts {
+    Key_Order readings_order, indicators_order[3];
+    std::vector<Written_Member<Reported_Reading, Reading_Context>> readings;
+    std::vector<Written_Member<Reported_Indicator, Indicator_Context>> indicators[3];  // by kind
+};
+Json_Memory::Json_Memory() : parts_(std::make_unique<Parts>()) {}
+Json_Memory::~Json_Memory() = default;
+
+namespace {
+QByteArray Json_Readings(const Live_State& state, const Live_Report& report, Json_Memory::Parts& memory)
 {
-    thread_local Key_Order order;
     std::vector<const Reported_Reading*> readings;
-    for (const Reported_Reading& r : report.readings) readings.push_back(&r);
-    return Json_By_Key(readings, order, [&](json::Writer& out, const Reported_Reading& r) {
+    readings.reserve(report.readings.size());
+    bool stale = false;
+    for (const Reported_Reading& r : report.readings) {
+        readings.push_back(&r);
+        stale = stale || r.validity == Validity::Stale;
+    }
+    const Reading_Context context{stale ? state.measured_at : QDateTime()};
+    return Json_By_Key(readings, memory.readings_order, memory.readings, context, [&](json::Writer& out, const Reported_Reading& r) {
         if (r.validity == Validity::Stale) {
             out.Raw("\"last_time\":");
             Write_Time_Or_Null(out, state.measured_at);
@@ -256,13 +299,15 @@ QByteArray Json_Readings(const Live_State& state, const Live_Report& report)
 }
 
 // The lamps, contacts or LEDs.
-QByteArray Json_Indicators(const Live_Report& report, Indicator_Kind kind, bool current, bool known)
+QByteArray Json_Indicators(const Live_Report& report, Indicator_Kind kind, bool current, bool known, Json_Memory::Parts& memory)
 {
-    thread_local Key_Order orders[3];
     std::vector<const Reported_Indicator*> indicators;
+    indicators.reserve(report.indicators.size());
     for (const Reported_Indicator& i : report.indicators)
         if (i.kind == kind) indicators.push_back(&i);
-    return Json_By_Key(indicators, orders[static_cast<int>(kind)], [&](json::Writer& out, const Reported_Indicator& i) {
+    const int k = static_cast<int>(kind);
+    const Indicator_Context context{current, known, current ? QDateTime() : report.status_at};
+    return Json_By_Key(indicators, memory.indicators_order[k], memory.indicators[k], context, [&](json::Writer& out, const Reported_Indicator& i) {
         if (!i.function.isEmpty()) {
             out.Raw("\"function\":");
             out.String(i.function);
@@ -335,6 +380,13 @@ QString Timestamp_With_Offset(const QDateTime& time)
 
 json::Object Json_Members(const Live_State& state, const Live_Report& report, const QDateTime& time)
 {
+    Json_Memory none;
+    return Json_Members(state, report, time, none);
+}
+
+json::Object Json_Members(const Live_State& state, const Live_Report& report, const QDateTime& time, Json_Memory& memory)
+{
+    Json_Memory::Parts& last = *memory.parts_;
     json::Object line;
     line.Add(QStringLiteral("time"), Time_String(time));
     line.Add(QStringLiteral("link"), json::String(state.link_lost ? u"lost" : u"ok"));
@@ -347,10 +399,10 @@ json::Object Json_Members(const Live_State& state, const Live_Report& report, co
     line.Add(QStringLiteral("model"), json::String(config::Model_Short_Name(state.auto_start)));
     line.Add(QStringLiteral("version"), json::String(state.version));
     line.Add(QStringLiteral("normal"), current ? json::Bool(report.normal) : json::Null());
-    line.Add(QStringLiteral("readings"), Json_Readings(state, report));
-    line.Add(QStringLiteral("lamps"), Json_Indicators(report, Indicator_Kind::Lamp, current, known));
-    line.Add(QStringLiteral("contacts"), Json_Indicators(report, Indicator_Kind::Contact, current, known));
-    line.Add(QStringLiteral("leds"), Json_Indicators(report, Indicator_Kind::Led, current, known));
+    line.Add(QStringLiteral("readings"), Json_Readings(state, report, last));
+    line.Add(QStringLiteral("lamps"), Json_Indicators(report, Indicator_Kind::Lamp, current, known, last));
+    line.Add(QStringLiteral("contacts"), Json_Indicators(report, Indicator_Kind::Contact, current, known, last));
+    line.Add(QStringLiteral("leds"), Json_Indicators(report, Indicator_Kind::Led, current, known, last));
     line.Add(QStringLiteral("lists"), Json_Lists(state.lists, current));
     if (!current) {
         line.Add(QStringLiteral("last_normal"), known ? json::Bool(report.normal) : json::Null());

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct Reported_Reading {
     Validity validity = Validity::Ok;
     QList<int> raw;                     // the register values
     std::optional<double> last_number;  // stale: the value of the last read that went through
+    bool operator==(const Reported_Reading&) const = default;
 };
 
 struct Reported_Indicator {
@@ -34,6 +36,7 @@ struct Reported_Indicator {
     Indicator_Kind kind;
     bool on = false;  // lamp lit, contact closed, relay active
     QString function;  // inputs 1-6 and relay outputs 1-4: the configured function by key ("remote_start")
+    bool operator==(const Reported_Indicator&) const = default;
 };
 
 struct Live_Report {
@@ -68,6 +71,23 @@ QStringList Plain_Lines(const Live_Report& report, const State_Lists& lists, i18
 // link is lost, readings, indicators, `normal` and the state lists carry no current value, the last
 // known one and its time beside it.
 json::Object Json_Members(const Live_State& state, const Live_Report& report, const QDateTime& time);
+
+// What one controller's last line said, reading by reading and indicator by indicator: one that did
+// not change since (most of them, most polls) is copied from it instead of written again. The line
+// is the same with or without it; each controller needs its own.
+class Json_Memory {
+public:
+    Json_Memory();
+    ~Json_Memory();
+    Json_Memory(const Json_Memory&) = delete;
+    Json_Memory& operator=(const Json_Memory&) = delete;
+    struct Parts;
+
+private:
+    friend json::Object Json_Members(const Live_State&, const Live_Report&, const QDateTime&, Json_Memory&);
+    std::unique_ptr<Parts> parts_;
+};
+json::Object Json_Members(const Live_State& state, const Live_Report& report, const QDateTime& time, Json_Memory& memory);
 // "2026-12-14T02:58:57.448+08:00".
 QString Timestamp_With_Offset(const QDateTime& time);
 

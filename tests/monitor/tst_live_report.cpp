@@ -124,6 +124,41 @@ private slots:
         }
     }
 
+    // A line written with the memory of the lines before it is the line written afresh, whatever
+    // changed between them: values, the link, the status's time, a name, an indicator.
+    void a_remembered_line_is_the_line_written_afresh()
+    {
+        struct Step {
+            bool lost;
+            int power_factor;
+            bool input_on;
+            int status_second;
+            const char* name;
+        };
+        const Step steps[] = {{false, 850, true, 1, "Remote start"}, {false, 850, true, 2, "Remote start"}, {false, 851, true, 3, "Remote start"},
+                              {true, 851, true, 3, "Remote start"},  {true, 851, true, 3, "Remote start"}, {true, 851, false, 3, "Remote start"},
+                              {false, 851, false, 9, "Remote start"}, {false, 851, false, 9, "Fire alarm"}};
+        Json_Memory memory;
+        for (const Step& step : steps) {
+            Live_State state;
+            state.link_lost = step.lost;
+            state.measured_at = QDateTime(QDate(2026, 12, 14), QTime(10, 0, step.status_second), QTimeZone(28800));
+            Live_Report report;
+            report.identified = true;
+            report.status_current = !step.lost;
+            report.status_at = state.measured_at;
+            const double pf = step.power_factor / 1000.0;
+            report.readings.push_back({"power_factor", "Power factor", step.lost ? "" : QString::number(pf, 'f', 2), "",
+                                       step.lost ? std::nullopt : std::optional(pf), step.lost ? Validity::Stale : Validity::Ok,
+                                       {step.power_factor}, pf});
+            report.readings.push_back({"engine_temperature", "Engine temperature", "25", "°C", 25.0, Validity::Ok, {25}, std::nullopt});
+            report.indicators.push_back({"input_1", step.name, Indicator_Kind::Contact, step.input_on, "remote_start"});
+            report.indicators.push_back({"auto_mode", "Auto", Indicator_Kind::Lamp, false, {}});
+            const QByteArray remembered = Json_Members(state, report, state.measured_at, memory).Text();
+            QCOMPARE(remembered, Json_Members(state, report, state.measured_at).Text());
+        }
+    }
+
     void values_line_up_by_display_width()
     {
         Live_Report report;
