@@ -38,6 +38,17 @@ struct Live_State {
     std::optional<bool> alarm;      // an alarm is active; unknown before the first status read
     bool alarm_lamp_lit = false;    // the alarm lamp blinks: lit on every other status read of an alarm
     State_Lists lists;
+    // The status reply the lamps and lists were last decoded from, with what the decoding gave and
+    // left: the same reply, language and model again decode to the same (most polls).
+    struct Decoded_Status {
+        QByteArray reply;
+        i18n::Language language = i18n::Language::English;
+        bool auto_start = false;
+        Status_View view;
+        State_Lists lists;
+        Indicator_States indicators;
+    };
+    std::optional<Decoded_Status> decoded_status;
 
     // The inhibit-load command operates or releases, as the module last said or was told.
     bool inhibit_load_on = false;

@@ -55,10 +55,26 @@ void Take_Measurements(Live_State& state, const QByteArray& reply, const QDateTi
     state.measured_at = now;
 }
 
+namespace {
+bool Same_Lists(const State_Lists& a, const State_Lists& b)
+{
+    return a.mains == b.mains && a.generator == b.generator && a.warnings == b.warnings && a.shutdowns == b.shutdowns;
+}
+}  // namespace
+
 void Take_Status(Live_State& state, const QByteArray& reply, i18n::Language Language)
 {
-    const Status_View view = Decode_Status(reply, Language, state.auto_start, state.lists);
-    for (auto it = view.indicators.begin(); it != view.indicators.end(); ++it) state.indicators[it.key()] = it.value();
+    // Decoding the same coils again, in the same language, into the lamps and lists as the last
+    // decoding left them, changes nothing: only the alarm lamp's blink moves on.
+    std::optional<Live_State::Decoded_Status>& last = state.decoded_status;
+    const bool same = last && last->reply == reply && last->language == Language && last->auto_start == state.auto_start &&
+                      Same_Lists(last->lists, state.lists) && last->indicators == state.indicators;
+    if (!same) {
+        Status_View decoded = Decode_Status(reply, Language, state.auto_start, state.lists);
+        for (auto it = decoded.indicators.cbegin(); it != decoded.indicators.cend(); ++it) state.indicators[it.key()] = it.value();
+        last = Live_State::Decoded_Status{reply, Language, state.auto_start, std::move(decoded), state.lists, state.indicators};
+    }
+    const Status_View& view = last->view;
     if (view.alarm) {
         state.alarm = view.alarm;
         state.alarm_lamp_lit = *view.alarm && !state.alarm_lamp_lit;

@@ -1,4 +1,6 @@
 #include "i18n/Language.h"
+#include "monitor/Live_State.h"
+#include "monitor/Live_Update.h"
 #include "monitor/Status_Display.h"
 
 #include "common/Coil_Reply.h"
@@ -22,6 +24,31 @@ private slots:
         Decode_Status(Coil_Reply({2, 5, 15, 41}), i18n::Language::English, false, lists);
         Decode_Status(Coil_Reply({1, 2, 5, 15, 41}), i18n::Language::English, false, lists);
         QCOMPARE(Names(lists.shutdowns), (QStringList{"Low oil pressure stop", "Fail to start", "High temperature stop"}));
+    }
+
+    // The same reply taken again gives what it gave, also where the lists or lamps were changed
+    // between, and in the language asked for.
+    void a_reply_taken_again_gives_the_same()
+    {
+        Live_State state;
+        const QByteArray reply = Coil_Reply({0, 1, 15, 41});
+        Take_Status(state, reply, i18n::Language::English);
+        const State_Lists lists = state.lists;
+        const Indicator_States indicators = state.indicators;
+        QVERIFY(!indicators.isEmpty());
+        const bool lit = state.alarm_lamp_lit;
+        Take_Status(state, reply, i18n::Language::English);
+        QCOMPARE(Names(state.lists.shutdowns), Names(lists.shutdowns));
+        QCOMPARE(state.indicators, indicators);
+        QCOMPARE(state.alarm_lamp_lit, !lit);  // the alarm lamp blinks
+        state.lists = State_Lists{};
+        state.indicators.clear();
+        Take_Status(state, reply, i18n::Language::English);
+        QCOMPARE(Names(state.lists.shutdowns), QStringList{"High temperature stop"});
+        QCOMPARE(Names(state.lists.generator), (QStringList{"Crank success", "Stop mode"}));
+        QCOMPARE(state.indicators, indicators);
+        Take_Status(state, reply, i18n::Language::Chinese);
+        QVERIFY(Names(state.lists.shutdowns).contains(QString::fromUtf8("水/缸温高报警停机")));
     }
 
     void emergency_stop_from_pc_replaces_the_plain_one()
