@@ -38,23 +38,6 @@ def median(values):
     return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
 
 
-def side_by_side(commands, seconds):
-    """Runs each command on a simulated line of its own, all at once; their CPU in ms a second."""
-    lines, readers = [], []
-    try:
-        for k, command in enumerate(commands):
-            lines.append(sim(name="side%d-%d" % (k, time.monotonic_ns())))
-            readers.append(subprocess.Popen(command(lines[-1][1]), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        time.sleep(2)
-        start = [cpu_ns_of(r.pid) for r in readers]
-        time.sleep(seconds)
-        return [(cpu_ns_of(r.pid) - t) / 1e6 / seconds for r, t in zip(readers, start)]
-    finally:
-        for process in readers + [line[0] for line in lines]:
-            process.terminate()
-            process.wait()
-
-
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -162,20 +145,27 @@ try:
         # Per read against mbpoll (from Debian) making the same reads once a second: the register read
         # and the coil read each (mbpoll makes one kind of read), then kpl's tick of both, and the floor:
         # the same reads through kpl's event loop, port and conversation with the replies thrown away,
-        # what no decoding or printing can save. Side by side, each on a line of its own, over three
-        # rounds (medians): on a shared machine a figure taken alone moves by a third from one minute
-        # to the next, and all four move together.
+        # what no decoding or printing can save. Each alone on the line, in turn, over three rounds
+        # (medians): on a shared machine a figure taken once moves by a third from one minute to the
+        # next. Not side by side: programs ticking once a second on one machine collide when their
+        # ticks fall together, and which do depends on their timers, not on their cost.
         mbpoll = ["mbpoll", "-m", "rtu", "-b", "9600", "-P", "none", "-s", "2", "-a", "1", "-0", "-r", "0", "-l", "1000"]
-        readers = [lambda link: [KPL, "--port", link, "monitor", "--json"],
-                   lambda link: mbpoll + ["-t", "4", "-c", "28", link],
-                   lambda link: mbpoll + ["-t", "0", "-c", "68", link],
-                   lambda link: [FLOOR, link]]
-        reads_a_second = [2, 1, 1, 2]
-        rounds = [side_by_side(readers, SECONDS) for _ in range(3)]
-        per_read = [median([r[k] / reads_a_second[k] for r in rounds]) for k in range(len(readers))]
+        readers = [([KPL, "--port", link, "monitor", "--json"], 2), (mbpoll + ["-t", "4", "-c", "28", link], 1),
+                   (mbpoll + ["-t", "0", "-c", "68", link], 1), ([FLOOR, link], 2)]
+        rounds = []
+        for _ in range(3):
+            costs_now = []
+            for command, reads_a_second in readers:
+                reader = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                time.sleep(2)
+                costs_now.append(cpu_percent_of(reader.pid, max(SECONDS // 2, 5)) * 10 / reads_a_second)  # ms a read
+                reader.terminate()
+                reader.wait()
+            rounds.append(costs_now)
+        per_read = [median([r[k] for r in rounds]) for k in range(len(readers))]
         peer = (per_read[1] + per_read[2]) / 2
-        figure("kpl monitor --json CPU per read", per_read[0], peer, "ms", "mbpoll, same reads, side by side")
-        figure("loop and line alone, CPU per read", per_read[3], peer, "ms", "mbpoll, same reads, side by side")
+        figure("kpl monitor --json CPU per read", per_read[0], peer, "ms", "mbpoll, same reads")
+        figure("loop and line alone, CPU per read", per_read[3], peer, "ms", "mbpoll, same reads")
         figure("kpl monitor --json --mqtt CPU", costs["mqtt"], 1.3 * costs["json"], "% of a core", "1.3 x --json alone")
     finally:
         broker.terminate()
