@@ -35,52 +35,19 @@ void Append_Escaped(QByteArray& out, QStringView text)
 }
 }  // namespace
 
-void Append_String(QByteArray& out, QStringView text)
-{
-    // The common case, ASCII that needs no escape, copied in one pass; anything else is escaped.
-    const qsizetype at = out.size();
-    out.resize(at + text.size() + 2);
-    char* to = out.data() + at;
-    *to++ = '"';
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u >= 0x80 || u == u'"' || u == u'\\') {
-            out.truncate(at);
-            return Append_Escaped(out, text);
-        }
-        *to++ = static_cast<char>(u);
-    }
-    *to = '"';
-}
-
-void Append_Integer(QByteArray& out, qint64 value)
-{
-    char digits[24];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, end.ptr - digits);
-}
-
 QByteArray String(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size() + 2);
-    Append_String(out, text);
-    return out;
-}
-
-void Append_Number(QByteArray& out, double value)
-{
-    if (!std::isfinite(value)) out += "null";
-    // A whole number within the integers' range is written as one (-0 as 0).
-    else if (std::trunc(value) == value && std::fabs(value) < 9.2e18) Append_Integer(out, static_cast<qint64>(value));
-    else out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+    Writer out(text.size() + 2);
+    out.String(text);
+    return out.Take();
 }
 
 QByteArray Number(double value)
 {
-    QByteArray out;
-    Append_Number(out, value);
-    return out;
+    if (!std::isfinite(value)) return Null();
+    // A whole number within the integers' range is written as one (-0 as 0).
+    if (std::trunc(value) == value && std::fabs(value) < 9.2e18) return Integer(static_cast<qint64>(value));
+    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 Writer::Writer(qsizetype capacity) : text_(capacity, Qt::Uninitialized), at_(text_.data()), end_(at_ + text_.size()) {}
@@ -103,8 +70,7 @@ void Writer::String(QStringView text)
         if (u < 0x20 || u >= 0x80 || u == u'"' || u == u'\\') {  // escaped, or more than a byte each
             QByteArray escaped;
             Append_Escaped(escaped, text);
-            Raw(std::string_view(escaped.constData(), static_cast<size_t>(escaped.size())));
-            return;
+            return Bytes(escaped);
         }
         *to++ = static_cast<char>(u);
     }
@@ -121,8 +87,7 @@ void Writer::Integer(qint64 value)
 void Writer::Number(double value)
 {
     if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 9.2e18) return Integer(static_cast<qint64>(value));
-    const QByteArray text = json::Number(value);
-    Raw(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+    Bytes(json::Number(value));
 }
 
 QByteArray Writer::Take()
@@ -160,17 +125,16 @@ QByteArray Object::Text() const
     if (!std::is_sorted(sorted.begin(), sorted.end(), by_key)) std::sort(sorted.begin(), sorted.end(), by_key);
     qsizetype size = 2;
     for (const auto* member : sorted) size += member->first.size() + member->second.size() + 4;
-    QByteArray out;
-    out.reserve(size);
-    out += '{';
+    Writer out(size);
+    out.Raw('{');
     for (size_t i = 0; i < sorted.size(); ++i) {
-        if (i) out += ',';
-        Append_String(out, sorted[i]->first);
-        out += ':';
-        out += sorted[i]->second;
+        if (i) out.Raw(',');
+        out.String(sorted[i]->first);
+        out.Raw(':');
+        out.Bytes(sorted[i]->second);
     }
-    out += '}';
-    return out;
+    out.Raw('}');
+    return out.Take();
 }
 
 }  // namespace monitor::json

@@ -14,13 +14,8 @@
 namespace monitor::json {
 
 QByteArray String(QStringView text);
-// The same appended to `out`, for text written member by member (in key order) without objects.
-void Append_String(QByteArray& out, QStringView text);
 QByteArray Number(double value);
-void Append_Number(QByteArray& out, double value);
 inline QByteArray Integer(qint64 value) { return QByteArray::number(value); }
-// The same appended to `out`, without a string of its own.
-void Append_Integer(QByteArray& out, qint64 value);
 inline QByteArray Bool(bool value) { return value ? QByteArrayLiteral("true") : QByteArrayLiteral("false"); }
 inline QByteArray Null() { return QByteArrayLiteral("null"); }
 QByteArray Array(const std::vector<QByteArray>& items);
