@@ -159,11 +159,13 @@ void Conversation::Start_Next()
 {
     // What a callback queues goes out once it has returned — or from a loop the callback itself runs
     // while it waits, which must not stall the line.
-    if (completing_) {
-        if (!next_start_.isActive()) next_start_.start(0);
-        return;
-    }
+    if (completing_) return Send_Next_From_Event_Loop();
     Send_Next();
+}
+
+void Conversation::Send_Next_From_Event_Loop()
+{
+    if (!next_start_.isActive()) next_start_.start(0);
 }
 
 void Conversation::Send_Next()
@@ -293,10 +295,7 @@ void Conversation::Complete(Outcome outcome, const QByteArray& reply)
     // A transaction that ended while being sent (nothing sent, or its reply already there) ends
     // within Send_Next: the next one starts from the event loop, so that a queue of transactions
     // that cannot be sent never nests. Otherwise it starts now, without a round of the event loop.
-    if (sending_) {
-        if (!next_start_.isActive()) next_start_.start(0);
-        return;
-    }
+    if (sending_) return Send_Next_From_Event_Loop();
     next_start_.stop();
     Send_Next();
 }

@@ -122,6 +122,7 @@ private:
     void Enqueue(Transaction transaction);
     void Start_Next();
     void Send_Next();
+    void Send_Next_From_Event_Loop();  // once, however often asked before it runs
     void Reply_Came();
     void Window_Ended();
     void Evaluate();

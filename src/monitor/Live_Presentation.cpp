@@ -18,20 +18,20 @@ QString Fixed(double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
     const double units = std::round(value * scale + (value >= 0 ? 1e-9 : -1e-9));
-    if (units < 0 || units >= 1e15 || decimals > 9) return QString::number(units / scale, 'f', decimals);
+    if (units < 0 || units >= 1e15 || decimals < 0 || decimals > 9) return QString::number(units / scale, 'f', decimals);
     // What every reading is: the whole number of its last place, written with the point put in (the
-    // same text as the number's, without going through a double's conversion).
-    char digits[32];
-    char* end = std::to_chars(digits, digits + 20, static_cast<qint64>(units)).ptr;
-    const qsizetype count = end - digits;
-    QString text(std::max<qsizetype>(count, decimals + 1) + (decimals > 0 ? 1 : 0), QLatin1Char('0'));
-    QChar* to = text.data() + text.size();
-    for (qsizetype i = count - 1, placed = 0; i >= 0; --i, ++placed) {
-        if (decimals > 0 && placed == decimals) *--to = QLatin1Char('.');
-        *--to = QLatin1Char(digits[i]);
-    }
-    if (decimals > 0 && count <= decimals) text[text.size() - decimals - 1] = QLatin1Char('.');
-    return text;
+    // same text as the number's, without going through a double's conversion). Padded with zeros to
+    // one digit before the point first: 5 hundredths are "0.05".
+    char digits[20];
+    const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, static_cast<qint64>(units)).ptr - digits);
+    const int width = std::max(count, decimals + 1);
+    char text[32];
+    std::fill(text, text + width - count, '0');
+    std::copy(digits, digits + count, text + width - count);
+    if (decimals == 0) return QString::fromLatin1(text, width);
+    std::copy_backward(text + width - decimals, text + width, text + width + 1);
+    text[width - decimals] = '.';
+    return QString::fromLatin1(text, width + 1);
 }
 
 // The text of packed-decimal registers: each byte as its two upper-case hex digits (the decimal
@@ -92,9 +92,6 @@ QString Phase_Pair(int index, bool line_to_neutral)
     return QLatin1String(line_to_neutral ? neutral[index] : line[index]);
 }
 
-}  // namespace
-
-namespace {
 QString Window_Text(const Reading& r, const Reading_Row* p)
 {
     if (!p || r.validity == Validity::Absent) return {};
@@ -149,8 +146,7 @@ QString Reading_Name(const QString& key, const Display_Options& options, bool ch
         }
         return made;
     }();
-    const bool line_to_neutral = key.startsWith(QLatin1String("mains")) ? options.mains_line_to_neutral : options.gens_line_to_neutral;
-    return phase_names[size_t(p - Reading_Rows().data())][(chinese ? 1 : 0) | (line_to_neutral ? 2 : 0)];
+    return phase_names[size_t(p - Reading_Rows().data())][(chinese ? 1 : 0) | (Line_To_Neutral(*p, options) ? 2 : 0)];
 }
 
 QStringList Reading_Keys(bool auto_start)

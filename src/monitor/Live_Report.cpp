@@ -3,7 +3,6 @@
 #include "config/Module_Info.h"
 #include "i18n/Language.h"
 
-
 #include <QDate>
 
 #include <algorithm>
@@ -31,7 +30,7 @@ void Add_Indicators(Live_Report& report, const Live_State& state, bool chinese)
             function = state.summary->output_functions[size_t(row.output)];
         }
         if (row.source == Indicator_Source::Alarm) {
-            report.indicators.push_back({key, name, row.kind, !report.normal});  // lit whenever NORMAL does not show
+            report.indicators.push_back({key, name, row.kind, !report.normal, {}});  // lit whenever NORMAL does not show
             continue;
         }
         if (const auto it = state.indicators.constFind(key); it != state.indicators.cend())

@@ -110,8 +110,7 @@ Reading Decode_Reading(const Reading_Row& row, int at, QByteArrayView reply, con
     const auto r = [&](int index) { return Register(reply, index); };
     switch (row.rule) {
     case Reading_Rule::Phase_Voltage:
-        return Phase_Voltage(row, at, reply,
-                             QByteArrayView(row.key).startsWith("mains") ? o.mains_line_to_neutral : o.gens_line_to_neutral);
+        return Phase_Voltage(row, at, reply, Line_To_Neutral(row, o));
     case Reading_Rule::Scaled: return Scaled(row, r(at), row.divisor, row.decimals, Unit_Of(row));
     case Reading_Rule::Temperature: return Temperature(row, r(at), o);
     case Reading_Rule::Pressure: return Pressure(row, r(at), o, true);
@@ -131,6 +130,11 @@ Reading Decode_Reading(const Reading_Row& row, int at, QByteArrayView reply, con
     Q_UNREACHABLE();
 }
 }  // namespace
+
+bool Line_To_Neutral(const Reading_Row& row, const Display_Options& options)
+{
+    return QByteArrayView(row.key).startsWith("mains") ? options.mains_line_to_neutral : options.gens_line_to_neutral;
+}
 
 QString Validity_Key(Validity validity)
 {

@@ -25,6 +25,10 @@ struct Display_Options {
     int BA3_Type = 0;
 };
 
+struct Reading_Row;
+// Whether a phase voltage's row is shown line to neutral: the mains' or the generator's mode.
+bool Line_To_Neutral(const Reading_Row& row, const Display_Options& options);
+
 enum class Validity {
     Ok,
     Sensor_Fault,  // the module reports the sender open or shorted ("+++" in the window)
