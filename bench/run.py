@@ -6,6 +6,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 BUILD, SECONDS = sys.argv[1], int(sys.argv[2])
@@ -59,6 +60,18 @@ def cpu_ns_of(pid):
     for task in os.listdir("/proc/%d/task" % pid):
         total += int(open("/proc/%d/task/%s/schedstat" % (pid, task)).read().split()[0])
     return total
+
+
+def quiet_line(link):
+    # A reader stopped mid-transaction leaves its reply on the line; a program started next that does
+    # not clear its input before it asks (mbpoll does not) would take each reply a request late,
+    # already whole, and never wait on the line: every reader starts on an empty line.
+    time.sleep(0.3)  # the longest reply polled here is on the line for about 80 ms
+    fd = os.open(link, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        termios.tcflush(fd, termios.TCIFLUSH)
+    finally:
+        os.close(fd)
 
 
 def cpu_percent_of(pid, seconds):
@@ -156,6 +169,7 @@ try:
         for _ in range(3):
             costs_now = []
             for command, reads_a_second in readers:
+                quiet_line(link)
                 reader = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 time.sleep(2)
                 costs_now.append(cpu_percent_of(reader.pid, max(SECONDS // 2, 5)) * 10 / reads_a_second)  # ms a read

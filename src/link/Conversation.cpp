@@ -5,6 +5,8 @@
 
 #include <QScopedValueRollback>
 
+#include <cmath>
+
 namespace comlink {
 
 namespace {
@@ -100,6 +102,8 @@ Conversation::Conversation(Serial_Port& port, int reply_window_ms, QObject* pare
     window_.callOnTimeout(this, &Conversation::Window_Ended);
     next_start_.setSingleShot(true);
     next_start_.callOnTimeout(this, &Conversation::Send_Next);
+    refusal_check_.setSingleShot(true);
+    refusal_check_.callOnTimeout(this, &Conversation::Look_For_Refusal);
     settle_.setSingleShot(true);
     settle_.callOnTimeout(this, [this] {
         resting_ = false;
@@ -196,10 +200,21 @@ void Conversation::Reply_Came()
     if (current_->end_on_count && waiting == current_->expected) return Evaluate();
     // A module that refuses the request says so in five bytes: no need to wait out the window.
     if (waiting == Exception_Reply_Length && !current_->block && Exception_Came(port_.Peek_All())) return Evaluate();
-    // The next wake worth having: when a refusal's five bytes can be in (a block has no early end),
-    // then when the whole reply can.
-    const qint64 next = !current_->block && waiting < Exception_Reply_Length ? Exception_Reply_Length : current_->expected;
-    if (waiting < next) port_.Wake_After(static_cast<int>(next - waiting));
+    if (waiting >= current_->expected) return;  // too long: the window judges what came
+    // One wake when the whole reply is in. A refusal's five bytes do not bring it: they are looked
+    // for when the rest of the reply could have come, so a refusal takes no longer than an answer
+    // would (a block has no early end).
+    const int to_come = current_->expected - static_cast<int>(waiting);
+    if (!port_.Wake_After(to_come) || current_->block || waiting >= Exception_Reply_Length) return;
+    const int on_the_line_ms = static_cast<int>(std::ceil((Request_Length + to_come) * Byte_Time_Ms));
+    refusal_check_.start(on_the_line_ms + Refusal_Check_Margin_Ms);
+}
+
+void Conversation::Look_For_Refusal()
+{
+    if (!current_) return;
+    port_.Take_Held_Back();
+    Reply_Came();
 }
 
 bool Conversation::Exception_Came(const QByteArray& waiting) const
@@ -218,6 +233,7 @@ void Conversation::Window_Ended()
 void Conversation::Evaluate()
 {
     window_.stop();
+    refusal_check_.stop();
     if (current_->read) Evaluate_Read();
     else Evaluate_Write();
 }

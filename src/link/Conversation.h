@@ -124,6 +124,7 @@ private:
     void Send_Next();
     void Send_Next_From_Event_Loop();  // once, however often asked before it runs
     void Reply_Came();
+    void Look_For_Refusal();
     void Window_Ended();
     void Evaluate();
     void Evaluate_Read();
@@ -139,7 +140,11 @@ private:
     Traffic_Observer* observer_ = nullptr;
     std::deque<Transaction> queue_;
     std::optional<Transaction> current_;
+    // A reply held back until it is whole is looked at this long after it could have come whole,
+    // for a refusal (the module's answer time; a slower module's refusal is looked for again).
+    static constexpr int Refusal_Check_Margin_Ms = 20;
     QTimer window_;
+    QTimer refusal_check_;
     QTimer settle_;
     bool resting_ = false;
     bool completing_ = false;

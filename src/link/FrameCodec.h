@@ -46,6 +46,9 @@ constexpr int Coil_Off = 0;
 // on the line takes.
 constexpr int Broadcast_Address = 0;
 
+// One byte's time on the line: 9600 baud, a start bit, 8 data bits and 2 stop bits.
+constexpr double Byte_Time_Ms = 11.0 * 1000.0 / 9600.0;
+
 // The count (ComCount) that asks for the configuration block.
 constexpr int Config_Block_Count = 255;
 constexpr int Config_Block_Length = 384;

@@ -157,9 +157,9 @@ QString Qt_Serial_Port::Error_Text() const { return error_text_; }
 
 // The line discipline holds a read wake back until VMIN bytes are in (with VTIME 0 and the port
 // non-blocking, reads themselves still return at once with what there is).
-void Qt_Serial_Port::Wake_After(int bytes)
+bool Qt_Serial_Port::Wake_After(int bytes)
 {
-    if (port_.isOpen()) wake_threshold_.Set(port_.handle(), bytes);
+    return port_.isOpen() && wake_threshold_.Set(port_.handle(), bytes);
 }
 
 void Qt_Serial_Port::Take_Held_Back()

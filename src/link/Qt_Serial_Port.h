@@ -24,7 +24,7 @@ public:
     QString Stable_Name() const { return stable_name_; }
     QByteArray Peek_All() const override;
     QString Error_Text() const override;
-    void Wake_After(int bytes) override;
+    bool Wake_After(int bytes) override;
     void Take_Held_Back() override;
 
 private:

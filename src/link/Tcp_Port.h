@@ -74,7 +74,7 @@ public:
     void Clear() override { active_->Clear(); }
     Open_Result Reopen() override { return active_->Reopen(); }
     QString Error_Text() const override { return active_->Error_Text(); }
-    void Wake_After(int bytes) override { active_->Wake_After(bytes); }
+    bool Wake_After(int bytes) override { return active_->Wake_After(bytes); }
     void Take_Held_Back() override { active_->Take_Held_Back(); }
 
 private:

@@ -1,5 +1,6 @@
 #include "sim/In_Process_Port.h"
 
+#include "link/FrameCodec.h"
 #include "link/Tcp_Port.h"
 
 #include <QTimer>
@@ -7,10 +8,6 @@
 #include <cmath>
 
 namespace sim {
-
-namespace {
-constexpr double Byte_Time_Ms = 11.0 * 1000.0 / 9600.0;  // start, 8 data, 2 stop bits
-}
 
 std::vector<QByteArray> In_Process_Line::Answer(const QByteArray& request)
 {
@@ -62,7 +59,7 @@ bool In_Process_Port::Write(const QByteArray& bytes)
 {
     if (!open_) return false;
     for (const QByteArray& reply : line_.Answer(bytes)) {
-        const int on_the_line_ms = int(std::ceil((bytes.size() + reply.size()) * Byte_Time_Ms));
+        const int on_the_line_ms = int(std::ceil((bytes.size() + reply.size()) * comlink::Byte_Time_Ms));
         QTimer::singleShot(on_the_line_ms, this, [this, reply, session = session_] {
             if (!open_ || session != session_) return;
             incoming_ += reply;

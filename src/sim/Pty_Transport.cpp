@@ -35,7 +35,7 @@ void Pty_Transport::Stop() {}
 namespace {
 constexpr int Clock_Tick_Ms = 100;
 constexpr int Pacing_Tick_Ms = 10;
-constexpr double Byte_Time_Ms = 11.0 * 1000.0 / 9600.0;  // start, 8 data, 2 stop bits
+using comlink::Byte_Time_Ms;
 // A pause this long between bytes starts a new frame (well above 3.5 character times).
 constexpr int Frame_Gap_Ms = 20;
 

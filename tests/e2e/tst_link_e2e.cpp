@@ -43,8 +43,16 @@ private slots:
         QVERIFY(image);
         QCOMPARE(*image, model.Image());
 
+        // A reply is read in one wake when it is whole, not byte by byte nor first at a refusal's length.
+        QSignalSpy wakes(&port, &comlink::Serial_Port::Ready_Read);
         QVERIFY(link.Read(1, 3, 0, 28));
+        QVERIFY2(wakes.count() <= 1, qPrintable(QString::number(wakes.count())));
         QVERIFY(link.Read(1, 1, 0, 68));
+        // A refusal's five bytes never make that many: it is found when the reply would have been
+        // whole, not when the window ends.
+        QVERIFY(!link.Read(1, 3, 0, 30));
+        QCOMPARE(link.Last_Outcome(), comlink::Outcome::Exception);
+        QVERIFY(!link.Window_Ran_Out());
 
         // A register write goes to address 0 and waits out its window.
         QVERIFY2(link.Write(0, 6, 4096 + 7, 42), qPrintable(link.Last_Failure_Text()));
