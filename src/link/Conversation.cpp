@@ -102,8 +102,9 @@ Conversation::Conversation(Serial_Port& port, int reply_window_ms, QObject* pare
     window_.callOnTimeout(this, &Conversation::Window_Ended);
     next_start_.setSingleShot(true);
     next_start_.callOnTimeout(this, &Conversation::Send_Next);
-    refusal_check_.setSingleShot(true);
-    refusal_check_.callOnTimeout(this, &Conversation::Look_For_Refusal);
+    look_.setSingleShot(true);
+    look_.setTimerType(Qt::PreciseTimer);  // never early: the reply cannot be whole before
+    look_.callOnTimeout(this, &Conversation::Look);
     settle_.setSingleShot(true);
     settle_.callOnTimeout(this, [this] {
         resting_ = false;
@@ -201,18 +202,23 @@ void Conversation::Reply_Came()
     // A module that refuses the request says so in five bytes: no need to wait out the window.
     if (waiting == Exception_Reply_Length && !current_->block && Exception_Came(port_.Peek_All())) return Evaluate();
     if (waiting >= current_->expected) return;  // too long: the window judges what came
-    // One wake when the whole reply is in. A refusal's five bytes do not bring it: they are looked
-    // for when the rest of the reply could have come, so a refusal takes no longer than an answer
-    // would (a block has no early end).
     const int to_come = current_->expected - static_cast<int>(waiting);
-    if (!port_.Wake_After(to_come) || current_->block || waiting >= Exception_Reply_Length) return;
-    const int on_the_line_ms = static_cast<int>(std::ceil((Request_Length + to_come) * Byte_Time_Ms));
-    refusal_check_.start(on_the_line_ms + Refusal_Check_Margin_Ms);
+    // Until the reply can be whole the line is not watched: it is looked at once when the request and
+    // the reply can have gone over it (a refusal is whole by then too), and no later.
+    if (!current_->looked && port_.Rest()) {
+        look_.start(static_cast<int>(std::ceil((Request_Length + to_come) * Byte_Time_Ms)));
+        return;
+    }
+    // Then one wake for the rest; while fewer bytes than a refusal's came (a module slow to answer),
+    // first when a refusal can be in (a block has no early end).
+    const bool refusal_to_come = !current_->block && waiting < Exception_Reply_Length;
+    port_.Wake_After(refusal_to_come ? Exception_Reply_Length - static_cast<int>(waiting) : to_come);
 }
 
-void Conversation::Look_For_Refusal()
+void Conversation::Look()
 {
     if (!current_) return;
+    current_->looked = true;
     port_.Take_Held_Back();
     Reply_Came();
 }
@@ -233,7 +239,7 @@ void Conversation::Window_Ended()
 void Conversation::Evaluate()
 {
     window_.stop();
-    refusal_check_.stop();
+    look_.stop();
     if (current_->read) Evaluate_Read();
     else Evaluate_Write();
 }

@@ -117,6 +117,7 @@ private:
         int expected = 0;
         bool end_on_count = true;
         int window_ms = 0;  // 0: the line's window when it is sent
+        bool looked = false;  // at the line, once its reply could be whole
         Transaction_Done done;
     };
     void Enqueue(Transaction transaction);
@@ -124,7 +125,7 @@ private:
     void Send_Next();
     void Send_Next_From_Event_Loop();  // once, however often asked before it runs
     void Reply_Came();
-    void Look_For_Refusal();
+    void Look();
     void Window_Ended();
     void Evaluate();
     void Evaluate_Read();
@@ -140,11 +141,8 @@ private:
     Traffic_Observer* observer_ = nullptr;
     std::deque<Transaction> queue_;
     std::optional<Transaction> current_;
-    // A reply held back until it is whole is looked at this long after it could have come whole,
-    // for a refusal (the module's answer time; a slower module's refusal is looked for again).
-    static constexpr int Refusal_Check_Margin_Ms = 20;
     QTimer window_;
-    QTimer refusal_check_;
+    QTimer look_;  // when the reply can be whole
     QTimer settle_;
     bool resting_ = false;
     bool completing_ = false;

@@ -36,8 +36,7 @@ public:
     Wake_Threshold(const Wake_Threshold&) = delete;
     Wake_Threshold& operator=(const Wake_Threshold&) = delete;
 
-    // True when the device now holds its wake back until that many are in (at most 255).
-    bool Set(qintptr handle, int bytes);
+    void Set(qintptr handle, int bytes);
     // The device was opened again: its settings are read afresh at the next change.
     void Forget();
 

@@ -89,6 +89,7 @@ Serial_Port::Open_Result Qt_Serial_Port::Open(const QString& device)
 {
     if (port_.isOpen()) port_.close();
     wake_threshold_.Forget();
+    read_notifier_.clear();
     error_text_.clear();
     device_ = device;
     port_.setPortName(device);
@@ -112,6 +113,8 @@ Serial_Port::Open_Result Qt_Serial_Port::Open(const QString& device)
         return Open_Result::Already_Open;
     }
     port_.clear();
+    for (QSocketNotifier* notifier : port_.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly))
+        if (notifier->type() == QSocketNotifier::Read && notifier->socket() == port_.handle()) read_notifier_ = notifier;
     if (const QString stable = Stable_Name_Of(device); !stable.isEmpty()) stable_name_ = stable;
     else if (device != stable_name_) stable_name_.clear();
     return Open_Result::Opened;
@@ -157,14 +160,26 @@ QString Qt_Serial_Port::Error_Text() const { return error_text_; }
 
 // The line discipline holds a read wake back until VMIN bytes are in (with VTIME 0 and the port
 // non-blocking, reads themselves still return at once with what there is).
-bool Qt_Serial_Port::Wake_After(int bytes)
+void Qt_Serial_Port::Wake_After(int bytes)
 {
-    return port_.isOpen() && wake_threshold_.Set(port_.handle(), bytes);
+    if (port_.isOpen()) wake_threshold_.Set(port_.handle(), bytes);
+}
+
+// QSerialPort watches the device through a socket notifier of its own, its child. While it is held
+// off, bytes that arrive wake neither this program nor its thread in the kernel (a device that is
+// watched is looked at again by the kernel at each arrival, whatever the wake threshold). Without
+// such a notifier (another Qt) the port cannot rest and says each arrival as before.
+bool Qt_Serial_Port::Rest()
+{
+    if (!port_.isOpen() || !read_notifier_ || !read_notifier_->isEnabled()) return false;
+    read_notifier_->setEnabled(false);
+    return true;
 }
 
 void Qt_Serial_Port::Take_Held_Back()
 {
     if (!port_.isOpen()) return;
+    if (read_notifier_) read_notifier_->setEnabled(true);
     Wake_After(1);
     taking_held_back_ = true;
     port_.waitForReadyRead(0);  // reads what is there now; never waits

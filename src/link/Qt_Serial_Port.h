@@ -2,7 +2,9 @@
 #include "link/Device_Handle.h"
 #include "link/Serial_Device.h"
 
+#include <QPointer>
 #include <QSerialPort>
+#include <QSocketNotifier>
 
 namespace comlink {
 
@@ -24,7 +26,8 @@ public:
     QString Stable_Name() const { return stable_name_; }
     QByteArray Peek_All() const override;
     QString Error_Text() const override;
-    bool Wake_After(int bytes) override;
+    void Wake_After(int bytes) override;
+    bool Rest() override;
     void Take_Held_Back() override;
 
 private:
@@ -34,6 +37,7 @@ private:
     QString device_;  // as given to Open, so that it can be opened again
     QString stable_name_;
     bool taking_held_back_ = false;
+    QPointer<QSocketNotifier> read_notifier_;  // the serial port's own, found when it opens
     Wake_Threshold wake_threshold_;
 };
 

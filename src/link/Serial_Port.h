@@ -38,16 +38,14 @@ public:
     virtual QByteArray Peek_All() const = 0;
     virtual void Clear() = 0;
     virtual QString Error_Text() const = 0;
-    // Ready_Read need not come before this many more bytes have arrived: a reply is then read in one
-    // wake instead of one per byte. True when the port holds bytes back so; a port that cannot says
-    // each arrival as before, and false.
-    virtual bool Wake_After(int bytes)
-    {
-        (void)bytes;
-        return false;
-    }
-    // Takes in at once whatever has arrived and was held back by Wake_After (when a reply window ends,
-    // or a refusal is looked for), without saying Ready_Read; every byte is then said again as it comes.
+    // Ready_Read need not come before this many more bytes have arrived: the rest of a reply is then
+    // read in one wake instead of one per byte. A port that cannot hold bytes back says each as before.
+    virtual void Wake_After(int bytes) { (void)bytes; }
+    // The device is not watched at all until Take_Held_Back, for a reply that cannot be whole before
+    // then: what arrives meanwhile wakes nobody. False when the port cannot (it says each arrival).
+    virtual bool Rest() { return false; }
+    // Takes in at once whatever has arrived and was held back by Wake_After or Rest (when a reply can
+    // be whole, or its window ends), without saying Ready_Read; every byte is then said again as it comes.
     virtual void Take_Held_Back() {}
 
 signals:

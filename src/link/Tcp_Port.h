@@ -74,7 +74,8 @@ public:
     void Clear() override { active_->Clear(); }
     Open_Result Reopen() override { return active_->Reopen(); }
     QString Error_Text() const override { return active_->Error_Text(); }
-    bool Wake_After(int bytes) override { return active_->Wake_After(bytes); }
+    void Wake_After(int bytes) override { active_->Wake_After(bytes); }
+    bool Rest() override { return active_->Rest(); }
     void Take_Held_Back() override { active_->Take_Held_Back(); }
 
 private:

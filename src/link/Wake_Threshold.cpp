@@ -23,26 +23,20 @@ void Wake_Threshold::Forget()
     bytes_ = 0;
 }
 
-bool Wake_Threshold::Set(qintptr handle, int bytes)
+void Wake_Threshold::Set(qintptr handle, int bytes)
 {
-    if (handle < 0) return false;
     bytes = std::clamp(bytes, 1, 255);
-    if (bytes != bytes_) {
-        const int fd = static_cast<int>(handle);
-        if (!settings_) {
-            auto read = std::make_unique<Settings>();
-            if (::ioctl(fd, TCGETS2, &read->terminal) != 0) return false;
-            settings_ = std::move(read);
-        }
-        settings_->terminal.c_cc[VMIN] = static_cast<cc_t>(bytes);
-        settings_->terminal.c_cc[VTIME] = 0;
-        if (::ioctl(fd, TCSETS2, &settings_->terminal) != 0) {
-            Forget();
-            return false;
-        }
-        bytes_ = bytes;
+    if (handle < 0 || bytes == bytes_) return;
+    const int fd = static_cast<int>(handle);
+    if (!settings_) {
+        auto read = std::make_unique<Settings>();
+        if (::ioctl(fd, TCGETS2, &read->terminal) != 0) return;
+        settings_ = std::move(read);
     }
-    return true;
+    settings_->terminal.c_cc[VMIN] = static_cast<cc_t>(bytes);
+    settings_->terminal.c_cc[VTIME] = 0;
+    if (::ioctl(fd, TCSETS2, &settings_->terminal) == 0) bytes_ = bytes;
+    else Forget();
 }
 
 }  // namespace comlink

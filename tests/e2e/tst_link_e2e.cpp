@@ -43,16 +43,26 @@ private slots:
         QVERIFY(image);
         QCOMPARE(*image, model.Image());
 
-        // A reply is read in one wake when it is whole, not byte by byte nor first at a refusal's length.
+        // A reply is looked at when it can be whole and read in at most one wake more, not byte by
+        // byte nor first at a refusal's length.
         QSignalSpy wakes(&port, &comlink::Serial_Port::Ready_Read);
         QVERIFY(link.Read(1, 3, 0, 28));
         QVERIFY2(wakes.count() <= 1, qPrintable(QString::number(wakes.count())));
         QVERIFY(link.Read(1, 1, 0, 68));
-        // A refusal's five bytes never make that many: it is found when the reply would have been
-        // whole, not when the window ends.
+        // A refusal's five bytes are found by that look, not when the window ends.
         QVERIFY(!link.Read(1, 3, 0, 30));
         QCOMPARE(link.Last_Outcome(), comlink::Outcome::Exception);
         QVERIFY(!link.Window_Ran_Out());
+        // A resting port is not watched: a reply that comes meanwhile says nothing until it is taken.
+        port.Clear();  // the refusal, left for the next request to clear
+        QVERIFY(port.Rest());
+        wakes.clear();
+        QVERIFY(port.Write(*comlink::Encode_Request(1, 3, 0, 28)));
+        QVERIFY(!wakes.wait(400));  // the reply is on the line for about 80 ms
+        port.Take_Held_Back();
+        QCOMPARE(port.Bytes_Waiting(), qint64(61));
+        QCOMPARE(wakes.count(), 0);
+        port.Clear();
 
         // A register write goes to address 0 and waits out its window.
         QVERIFY2(link.Write(0, 6, 4096 + 7, 42), qPrintable(link.Last_Failure_Text()));
