@@ -5,8 +5,6 @@
 
 #include <QScopedValueRollback>
 
-#include <cmath>
-
 namespace comlink {
 
 namespace {
@@ -203,10 +201,12 @@ void Conversation::Reply_Came()
     if (waiting == Exception_Reply_Length && !current_->block && Exception_Came(port_.Peek_All())) return Evaluate();
     if (waiting >= current_->expected) return;  // too long: the window judges what came
     const int to_come = current_->expected - static_cast<int>(waiting);
-    // Until the reply can be whole the line is not watched: it is looked at once when the request and
-    // the reply can have gone over it (a refusal is whole by then too), and no later.
+    // Until the reply can be whole the line is not watched: it is looked at once when the reply's own
+    // bytes can have come, counted from now (a refusal is whole by then too). Not counting the
+    // request's own time on the line keeps the look from ever coming after the reply: a line that
+    // takes the request at once (a simulator) may answer that much sooner.
     if (!current_->looked && port_.Rest()) {
-        look_.start(static_cast<int>(std::ceil((Request_Length + to_come) * Byte_Time_Ms)));
+        look_.start(static_cast<int>(to_come * Byte_Time_Ms));
         return;
     }
     // Then one wake for the rest; while fewer bytes than a refusal's came (a module slow to answer),
