@@ -194,7 +194,8 @@ private slots:
         comlink::Qt_Serial_Port port;
         Window_Fixture f;
         FrmMain& w = f.Open(port, {module.Path()}, i18n::Language::English, 100);
-        w.Remote().Sample_Timer.Set_Interval(200);  // a tick's two reads take some 105 ms of line time
+        // A tick waits out its replies' line time, some 90 ms, even on this simulator, which answers at once.
+        w.Remote().Sample_Timer.Set_Interval(200);
         Show_Remote(w);
         w.Session().Set_Command_Expiry(1500);  // stands for the ten seconds
         QSignalSpy written(&w.Session(), &monitor::Poll_Cycle::Command_Written);
