@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace monitor::json {
 
@@ -33,6 +34,13 @@ void Append_Escaped(QByteArray& out, QStringView text)
     }
     out += '"';
 }
+
+// A whole number within the integers' range, written as one (-0 as 0); none for any other number.
+std::optional<qint64> Whole_Number(double value)
+{
+    if (!std::isfinite(value) || std::trunc(value) != value || std::fabs(value) >= 9.2e18) return std::nullopt;
+    return static_cast<qint64>(value);
+}
 }  // namespace
 
 QByteArray String(QStringView text)
@@ -45,8 +53,7 @@ QByteArray String(QStringView text)
 QByteArray Number(double value)
 {
     if (!std::isfinite(value)) return Null();
-    // A whole number within the integers' range is written as one (-0 as 0).
-    if (std::trunc(value) == value && std::fabs(value) < 9.2e18) return Integer(static_cast<qint64>(value));
+    if (const std::optional<qint64> whole = Whole_Number(value)) return Integer(*whole);
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
@@ -86,7 +93,7 @@ void Writer::Integer(qint64 value)
 
 void Writer::Number(double value)
 {
-    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 9.2e18) return Integer(static_cast<qint64>(value));
+    if (const std::optional<qint64> whole = Whole_Number(value)) return Integer(*whole);
     Bytes(json::Number(value));
 }
 
